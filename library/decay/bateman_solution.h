@@ -1,0 +1,45 @@
+// CBatemanSolution: the sum of exponentials that gives one nuclide's amount at any age.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "nuclide/isotope.h"
+
+namespace ostrel {
+
+// One exponential term of a Bateman solution.
+struct SContribution {
+    CIsotope m_isotope;         // the path member whose decay rate is the term's rate
+    double m_decayRate = 0.0;   // lambda of that member, per second
+    double m_coefficient = 0.0; // amount coefficient, already multiplied by the input amount
+};
+
+// e^x; every exponential of the aging goes through it.
+double Exp(double x);
+
+class CBatemanSolution {
+public:
+    using ContributionMap = std::map<CIsotope, SContribution>;
+
+    CBatemanSolution() = default;
+
+    void setIsotope(const CIsotope& isotope) { m_isotope = isotope; }
+    const CIsotope& getIsotope() const { return m_isotope; }
+    void addChainParent(const CIsotope& parent) { m_chainParents.insert(parent); }
+    // Adds the contribution's coefficient to the term of its nuclide (a new term starts at 0).
+    void addContribution(const SContribution& contribution);
+    // The input nuclides whose decay paths reach this nuclide.
+    const std::set<CIsotope>& getChainParents() const { return m_chainParents; }
+    const ContributionMap& getContributions() const { return m_contributions; }
+
+    // Sum over the terms of coefficient x Exp(-lambda x years x 3.1536e7); no clamping.
+    double eval(double years) const;
+
+private:
+    std::set<CIsotope> m_chainParents;
+    ContributionMap m_contributions;
+    CIsotope m_isotope;
+};
+
+}  // namespace ostrel

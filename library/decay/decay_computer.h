@@ -1,0 +1,89 @@
+// CDecayComputer: the decay engine; holds an input mixture and ages it along its decay chains.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "decay/bateman_solution.h"
+#include "nuclide/decay_mode.h"
+#include "nuclide/isotope.h"
+#include "nuclide/isotope_data.h"
+#include "nuclide/isotope_database.h"
+#include "nuclide/isotope_mixture.h"
+
+namespace ostrel {
+
+class CDecayComputer {
+public:
+    // Seconds per year (365 days): ages are years at every interface, seconds inside.
+    static constexpr double m_secs_per_year = 3.1536e7;
+
+    // One member of a decay chain: the nuclide and the mode by which it turns into the next
+    // member (nullptr for the last member, a nuclide without decay modes).
+    struct CDecay {
+        CIsotope m_isotope;
+        const CDecayMode* m_decayMode = nullptr;
+    };
+    using DecayChain = std::vector<CDecay>;
+    using DecayChains = std::vector<DecayChain>;
+
+    // One member of the decay path being followed while aging.
+    class CPathInfo {
+    public:
+        void setInfo(const CIsotope& isotope, double decayRate, double branchFraction) {
+            m_isotope = isotope;
+            m_decayRate = decayRate;
+            m_branchFraction = branchFraction;
+        }
+
+        std::vector<double> m_coefficients;
+        CIsotope m_isotope;
+        double m_decayRate = 0.0;       // total rate, per second; 0 for a stable nuclide
+        double m_branchFraction = 0.0;  // share of this member's decays that reach the next
+    };
+
+    // Binds to the default database of the database manager (nullptr when there is none).
+    CDecayComputer();
+
+    // Sets the database, forgets the last aging; the input mixture is kept.
+    void initialize(const CIsotopeDatabase* database);
+    // Input amount of a nuclide, as an atom fraction; replaces an earlier amount.
+    void addInputItem(const CIsotope& isotope, double amount);
+    // Empties the input mixture.
+    void clear();
+
+    const CIsotopeDatabase* getDatabase() const { return m_database; }
+    const CIsotopeData* getIsotopeData(const CIsotope& isotope) const;
+    const CIsotopeMixture& getInputMixture() const { return m_inputMixture; }
+    const CIsotopeMixture& getAgedMixture() const { return m_agedMixture; }
+    // Age of the last aging, seconds.
+    double getAge() const { return m_age; }
+    // The Bateman solution of a nuclide reached by the last aging, or nullptr.
+    const CBatemanSolution* getSolution(const CIsotope& isotope) const;
+
+    // Every decay path from the nuclide to a stable end, depth first. Throws the integer 0
+    // when a nuclide on a path has no record in the database.
+    DecayChains computeDecayChains(const CIsotope& isotope) const;
+
+    // Accepts input unit code 0 (atom fractions); throws COstrelException for any other.
+    void normalizeInputUnits();
+    // Ages the whole input mixture by the given number of years (negative ages decay-correct
+    // back in time). Throws COstrelException without a database, and the integer 0 when a
+    // nuclide on a path has no record.
+    const CIsotopeMixture& ageMixture(double years);
+
+private:
+    void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
+                         double amount);
+    void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
+                               std::vector<CPathInfo>& path);
+
+    CIsotopeMixture m_inputMixture;
+    CIsotopeMixture m_agedMixture;
+    std::map<CIsotope, CBatemanSolution> m_solutions;
+    const CIsotopeDatabase* m_database = nullptr;
+    int m_inputUnits = 0;
+    double m_age = 0.0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,31 @@
+// CDatabaseManager: the process-wide cache of isotope databases, one per data directory.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "legacy/database_id.h"
+#include "nuclide/isotope_database.h"
+
+namespace ostrel {
+
+// Builds a database the first time a data directory is asked for and hands out the same
+// database for every later request. Single-threaded.
+class CDatabaseManager {
+public:
+    ~CDatabaseManager();
+
+    // The instance, created on first use.
+    static CDatabaseManager* getDatabaseManager();
+    // The database of (type, path), or nullptr. An empty path is the default data directory:
+    // OSTREL_LEGACYDATA, else OSTREL_DATA, else DefaultLegacyDataDir.
+    static const CIsotopeDatabase* getIsotopeDatabase(int type, std::string path);
+
+private:
+    CDatabaseManager() = default;
+
+    std::map<DatabaseId, std::unique_ptr<CIsotopeDatabase>> m_databases;
+};
+
+}  // namespace ostrel

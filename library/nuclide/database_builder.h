@@ -1,0 +1,37 @@
+// CDatabaseBuilder: write access to decay data records, for code that builds a database.
+#pragma once
+
+#include <vector>
+
+#include "nuclide/decay_mode.h"
+#include "nuclide/isotope.h"
+#include "nuclide/isotope_data.h"
+#include "nuclide/photon.h"
+
+namespace ostrel {
+
+// The records have read accessors only; the conversion of a data directory, and programs or
+// tests that assemble a database in code, write their fields through these functions.
+class CDatabaseBuilder {
+public:
+    // Sets the record's nuclide and rewrites its printable name.
+    static void setIsotope(CIsotopeData& data, const CIsotope& isotope);
+    static void setHalflife(CIsotopeData& data, double halflife);
+    static void setAtomicMass(CIsotopeData& data, double atomicMass);
+
+    // Appends a decay mode (type -1, no photons, no spectrum) and returns it. The reference is
+    // valid until the next mode is added to the same record.
+    static CDecayMode& addDecayMode(CIsotopeData& data, const CIsotope& daughter,
+                                    double branchFraction);
+    static void setType(CDecayMode& mode, int type);
+    static void addPhoton(CDecayMode& mode, const CPhoton& photon);
+    // Gives the mode its own spectrum of edges.size() - 1 bins.
+    static void setBrem(CDecayMode& mode, const std::vector<double>& edges,
+                        const std::vector<double>& values);
+
+    static int type(const CDecayMode& mode) { return mode.m_type; }
+    static const CDecayMode::CBrem* brem(const CDecayMode& mode) { return mode.m_brem.get(); }
+    static double relError(const CPhoton& photon) { return photon.m_relError; }
+};
+
+}  // namespace ostrel

@@ -1,0 +1,161 @@
+// CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decay/decay_computer.h"
+#include "nuclide/decay_mode.h"
+#include "nuclide/isotope.h"
+
+namespace ostrel {
+
+// Energies in keV; intensities in photons per second per gram of the input material.
+class CPhotonComputer {
+public:
+    enum BinSubject { BREM = 0, LINES = 1 };
+
+    // One line of the line table.
+    class CGammaEntryPrivate {
+    public:
+        static bool EnergyCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
+        static bool IntensityCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
+
+        double m_energy = 0.0;
+        double m_intensity = 0.0;
+        // Every (emitter, daughter) decay that contributes photons to the line.
+        std::set<std::pair<CIsotope, CIsotope>> m_decays;
+    };
+
+    // A binned spectrum. m_values has one entry per edge: entry 0 stands below the first
+    // edge and stays 0, entry k >= 1 is the content of the bin from edge k-1 to edge k.
+    class CBinnedData {
+    public:
+        // -1 below the first edge (or without edges), k for edge k-1 <= energy < edge k, and
+        // the number of edges at or above the last edge.
+        int findBin(double energy);
+
+        int m_defined = 0;
+        std::vector<double> m_edges;
+        std::vector<double> m_values;
+        std::vector<double> m_cumulative;  // 0, then running sums of m_values
+        double m_total = 0.0;
+    };
+
+    // True for a line within m_width keV of m_energy.
+    class CLineSelectionCmp {
+    public:
+        CLineSelectionCmp(double energy, double width) : m_energy(energy), m_width(width) {}
+        bool operator()(const std::pair<const double, CGammaEntryPrivate>& line) const;
+
+        double m_energy;
+        double m_width;
+    };
+
+    // A view of one line with the nuclides that emit it and the input nuclides they descend
+    // from.
+    class CGammaEntry {
+    public:
+        CGammaEntry() = default;
+
+        void newPosition(const CGammaEntryPrivate* line);
+        double getEnergy() const;
+        double getIntensity() const;
+        const std::set<std::pair<CIsotope, CIsotope>>& getDecays() const;
+        const std::set<CIsotope>& getParentIsotopes() const { return m_parents; }
+        const std::set<CIsotope>& getChainParentIsotopes() const { return m_chainParents; }
+        // "[ chain parents ] emitter -> daughter, ...", e.g. "[ Th-228 ] Pb-212 -> Bi-212".
+        std::string getParentDescription() const;
+
+    private:
+        friend class CPhotonIterator;
+        void computeParentIsotopes();
+        void computeChainParentIsotopes();
+
+        const CDecayComputer* m_decayComputer = nullptr;
+        const CGammaEntryPrivate* m_entry = nullptr;
+        std::set<CIsotope> m_chainParents;
+        std::set<CIsotope> m_parents;
+    };
+
+    class CPhotonIterator {
+    public:
+        using Position = std::vector<const CGammaEntryPrivate*>::const_iterator;
+
+        CPhotonIterator() = default;
+        CPhotonIterator(Position begin, Position end, const CDecayComputer* decayComputer);
+
+        bool isValid() const;
+        bool operator==(const CPhotonIterator& other) const;
+        bool operator!=(const CPhotonIterator& other) const { return !(*this == other); }
+        CPhotonIterator& operator++();
+        const CGammaEntry& operator*() const { return m_entry; }
+        const CGammaEntry* operator->() const { return &m_entry; }
+
+    private:
+        CGammaEntry m_entry;
+        Position m_position{};
+        Position m_end{};
+        const CDecayComputer* m_decayComputer = nullptr;
+    };
+
+    explicit CPhotonComputer(const CDecayComputer& decayComputer);
+    CPhotonComputer(const CPhotonComputer&) = delete;
+    CPhotonComputer& operator=(const CPhotonComputer&) = delete;
+
+    // Builds the line table on first use, then sorts it: 0 by energy, 1 by intensity.
+    void computeGammas(int sortOrder);
+    int getNGammas() const { return static_cast<int>(m_gammaList.size()); }
+    void setLinesRange(double low, double high);
+    void getLinesRange(double& low, double& high) const;
+
+    CPhotonIterator beginGammas() const;
+    CPhotonIterator endGammas() const;
+    CPhotonIterator beginSelectedGammas() const;
+    CPhotonIterator endSelectedGammas() const;
+
+    void setBinning(BinSubject subject, const std::vector<double>& edges);
+    void setBinning(BinSubject subject, const double* edges, int count);
+    void selectGammas(const std::vector<double>& energies, double width);
+    void selectGammas(const double* energies, int count, double width);
+    template <typename Iterator>
+    void selectGammas(Iterator first, Iterator last, double width);
+
+    const CBinnedData& getBinnedGammas() const { return m_binnedGammas; }
+    const CBinnedData& getBrem() const { return m_bremSpectrum; }
+    double getLineIntensity() const { return m_lineIntensity; }
+    double getBremIntensity() const;
+    double getTotalIntensity() const { return getLineIntensity() + getBremIntensity(); }
+    void sampleBrem(bool on) { m_sampleBrem = on; }
+    bool sampleBrem() const { return m_sampleBrem; }
+
+    // A photon energy drawn from the source; random() must be uniform on [0, 1).
+    double getPhoton(double (*random)()) const;
+    double getPhoton(float (*random)()) const;
+    // Energy, then the momentum E (sin t cos p, sin t sin p, cos t), isotropic.
+    void getFourVector(double* vector, double (*random)()) const;
+    void getFourVector(double* vector, float (*random)()) const;
+
+private:
+    void buildGammas();
+    void addBrem(const CDecayMode::CBrem* spectrum, double weight);
+    void computeCumulatives();
+
+    std::vector<const CGammaEntryPrivate*> m_gammaList;
+    std::vector<const CGammaEntryPrivate*> m_selectedGammas;
+    CBinnedData m_binnedGammas;
+    CBinnedData m_bremSpectrum;
+    const CDecayComputer& m_decayComputer;
+    std::map<double, CGammaEntryPrivate> m_lines;
+    std::vector<double> m_lineCumulative;
+    double m_lineIntensity = 0.0;
+    bool m_sampleBrem = true;
+    double m_linesLow = 0.0;
+    double m_linesHigh = 0.0;
+    bool m_built = false;
+};
+
+}  // namespace ostrel
