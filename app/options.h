@@ -1,0 +1,41 @@
+// Options: the run settings of the ostrel program, filled stage by stage during a run.
+#pragma once
+
+#include <istream>
+#include <string>
+
+namespace ostrel {
+
+struct Options {
+    // The binning choice for one spectrum part of a Monte Carlo deck.
+    struct SubOptions {
+        // 0 none, 1 the part's default bin file, 2 a user bin file, 3 equal bins,
+        // 4 bins proportional to the energy resolution, 5 KOVA, 6 MORSE, 7 GADRAS.
+        int m_kind = 0;
+        std::string m_fileName;
+        int m_nBins = 0;
+        double m_max = 0.0;       // keV
+        double m_min = 0.0;       // keV
+        double m_slope = 0.0;     // s in dE ~ s sqrt(E) + p
+        double m_pedestal = 0.0;  // p in that formula
+    };
+
+    SubOptions m_gammaBins;
+    SubOptions m_bremBins;
+    SubOptions m_tallyBins;
+    // 0 all lines discrete, 10 all binned, 1 default line list discrete, 2 user line list.
+    int m_lineMode = 0;
+    bool m_brem = false;
+    bool m_makeDecks = false;
+    double m_linesMin = 0.0;  // keV
+    double m_linesMax = 0.0;  // keV; 0 means no line range
+    double m_eMin = 0.0;      // keV, window of the discrete source and unscattered tally
+    double m_eMax = 0.0;
+    std::string m_lineFile;
+    bool m_interactive = false;
+    bool m_quiet = false;
+    std::string m_configFile;
+    std::istream* m_input = nullptr;  // not owned: standard input or the configuration file
+};
+
+}  // namespace ostrel
