@@ -1,0 +1,101 @@
+// ReadProblem: collects the problem lines and runs them through the facade.
+#include "problem_input.h"
+
+#include <sstream>
+#include <string>
+
+#include "input_line.h"
+#include "program_exit.h"
+
+namespace ostrel {
+
+namespace {
+
+bool containsAny(const std::string& line, const char* a, const char* b, const char* c) {
+    return line.find(a) != std::string::npos || line.find(b) != std::string::npos ||
+           line.find(c) != std::string::npos;
+}
+
+// Only these three spellings end the input; the facade itself accepts any mix of cases.
+bool namesAge(const std::string& line) {
+    return containsAny(line, "age", "Age", "AGE");
+}
+bool namesQuit(const std::string& line) {
+    return containsAny(line, "quit", "Quit", "QUIT");
+}
+
+void printIntroduction() {
+    std::cout << std::endl;
+    std::cout << "Enter sources on one or multiple lines." << std::endl;
+    std::cout << "(the total must be between 99.9% and 100%)." << std::endl;
+    std::cout << "Terminate the input by specifying the desired age in years." << std::endl;
+    std::cout << std::endl;
+    std::cout << "Example1: U238 95.0 U235 5.0  Age 10" << std::endl;
+    std::cout << std::endl;
+    std::cout << "Example2: Pa-234m 5e-14" << std::endl;
+    std::cout << "          Pa-234 2e-14" << std::endl;
+    std::cout << "          U-238 1.0" << std::endl;
+    std::cout << "          Age 5.5" << std::endl;
+    std::cout << std::endl;
+}
+
+// Any exception from parsing or aging counts as a refusal, like a false result.
+bool runProblem(COstrel& source, std::istream& problem) {
+    try {
+        return source.loadConfig(problem);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
+    if (options.m_interactive) {
+        printIntroduction();
+    }
+    std::istream& in = *options.m_input;
+    std::stringstream problem;
+    std::string line;
+    while (!in.fail()) {
+        if (options.m_interactive) {
+            std::cout << "Enter <isotope> <percent> or AGE <years> --> " << std::flush;
+        }
+        GetInputLine(in, line);
+        problem << line << ' ';
+        record << line << '\n';
+        if (namesAge(line)) {
+            break;
+        }
+        if (namesQuit(line)) {
+            throw ProgramExit{-1};
+        }
+    }
+    problem.seekg(0);
+    if (!runProblem(source, problem)) {
+        std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
+        std::cerr << "Total configuration input was:" << std::endl;
+        std::cerr << problem.str() << std::endl;
+        throw ProgramExit{-1};
+    }
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    options.m_brem = photons.sampleBrem();
+    photons.getLinesRange(options.m_linesMin, options.m_linesMax);
+}
+
+void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out) {
+    for (const auto& entry : mixture) {
+        out << entry.first.toString() << "  " << entry.second << std::endl;
+    }
+    out << "Total: " << SumComposition(mixture) << std::endl;
+}
+
+double SumComposition(const CIsotopeMixture& mixture) {
+    double sum = 0.0;
+    for (const auto& entry : mixture) {
+        sum += entry.second;
+    }
+    return sum;
+}
+
+}  // namespace ostrel

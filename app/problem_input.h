@@ -1,0 +1,26 @@
+// ReadProblem, PrintComposition and SumComposition: the problem input of the ostrel program.
+#pragma once
+
+#include <iostream>
+#include <ostream>
+
+#include "facade/ostrel.h"
+#include "nuclide/isotope_mixture.h"
+#include "options.h"
+
+namespace ostrel {
+
+// Reads the problem line by line from m_input until a line holds "age", "Age" or "AGE", has
+// the facade parse and age it, and copies the bremsstrahlung switch and the line range into
+// the options. Every line read is appended, with a line end, to the recording. Throws
+// ProgramExit{-1} on a quit word (no message) and after the parse-error message when the
+// facade refuses the problem.
+void ReadProblem(COstrel& source, Options& options, std::ostream& record);
+
+// Prints each entry as "<nuclide>  <amount>" and then "Total: <sum>", one line each.
+void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out = std::cout);
+
+// The sum of the amounts, in identifier order (0 for an empty mixture).
+double SumComposition(const CIsotopeMixture& mixture);
+
+}  // namespace ostrel
