@@ -1,1 +1,81 @@
-// placeholder
+// Reader of bremsstrahlung spectrum files (.BRM): bin count, boundaries and values.
+#include "legacy/legacy_brem_reader.h"
+
+#include <cstdint>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "legacy/legacy_line_io.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kNumbersPerLine = 7;
+constexpr std::size_t kNumberWidth = 11;
+constexpr int kLinesBetweenBlocks = 8;
+
+std::uint64_t linesFor(std::uint64_t numbers) {
+    return (numbers + kNumbersPerLine - 1) / kNumbersPerLine;
+}
+
+// The fewest bytes left after the bin count line for B bins: the spectrum count line and two
+// ignored lines, the boundary lines, eight ignored lines and the value lines, each at least
+// one character (block lines) or just its '\n'.
+std::uint64_t minimumBytesFor(int nBins) {
+    const auto bins = static_cast<std::uint64_t>(nBins);
+    return 3 + 2 * linesFor(bins + 1) + kLinesBetweenBlocks + 2 * linesFor(bins);
+}
+
+// count numbers, seven to a line at columns 0, 11, 22, ...
+std::vector<double> readBlock(CLineReader& reader, int count) {
+    std::vector<double> numbers;
+    numbers.reserve(static_cast<std::size_t>(count));
+    while (static_cast<int>(numbers.size()) < count) {
+        const std::string_view line = reader.getLine(1);
+        for (int k = 0; k < kNumbersPerLine && static_cast<int>(numbers.size()) < count; ++k) {
+            numbers.push_back(NumberAt(line, kNumberWidth * static_cast<std::size_t>(k)));
+        }
+    }
+    return numbers;
+}
+
+}  // namespace
+
+bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::string& id) {
+    if (!IsSafeLegacyId(id)) {
+        return false;
+    }
+    std::string text;
+    if (!ReadWholeFile(MakeFilename(directory, id, true), text)) {
+        return false;
+    }
+    try {
+        CLineReader reader(text);
+        reader.skipLines(3);
+        const int nBins = CountAt(reader.getLine(0), 0);
+        if (nBins < 0 || minimumBytesFor(nBins) > reader.bytesLeft()) {
+            throw READ_FAILURE;
+        }
+        const int nSpectra = CountAt(reader.getLine(0), 0);
+        if (nSpectra != 1) {
+            std::cerr << "Warning: Multiple spectra in brem file not supported\n"
+                      << "Only first spectrum read\n";
+        }
+        reader.skipLines(2);
+        std::vector<double> edges = readBlock(reader, nBins + 1);
+        reader.skipLines(kLinesBetweenBlocks);
+        std::vector<double> values = readBlock(reader, nBins);
+        // Stored together, so a spectrum never has a bin count its vectors do not match.
+        brem.m_binEdges = std::move(edges);
+        brem.m_binValues = std::move(values);
+        brem.m_nBins = nBins;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ostrel

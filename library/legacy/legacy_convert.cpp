@@ -1,1 +1,187 @@
-// placeholder
+// Conversion of a legacy collection into an isotope database: chain walk and atomic masses.
+#include "legacy/legacy_convert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "nuclide/database_builder.h"
+#include "nuclide/elements.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr const char* kNoFile = "NO_FILE";
+
+// Suffixes tried after the element-and-mass ID when a record still lacks its atomic mass.
+constexpr const char* kMassIdSuffixes[] = {"", "A", "B", "M", "MA", "MB"};
+
+CIsotope parseName(const char* name) {
+    CIsotope isotope;
+    isotope.fromString(name);
+    return isotope;
+}
+
+// The record of a nuclide, created when absent, holding that nuclide and its printable name.
+CIsotopeData& recordOf(CIsotopeDatabase& database, const CIsotope& isotope) {
+    CIsotopeData& record = *database.accessIsotopeData(isotope);
+    CDatabaseBuilder::setIsotope(record, isotope);
+    return record;
+}
+
+bool hasModeTo(const CIsotopeData& record, const CIsotope& daughter) {
+    return std::any_of(record.decaysBegin(), record.decaysEnd(),
+                       [&](const CDecayMode& mode) { return mode.getDaughter() == daughter; });
+}
+
+// Lines with no intensity, or an uncertainty as large as the intensity, say nothing usable.
+bool isUsableGamma(const CLegacyGamma& gamma) {
+    return gamma.m_intensity != 0.0 && gamma.m_intensityError < gamma.m_intensity;
+}
+
+// The line's own relative uncertainty and the chain file's common one, added in quadrature.
+double relativeError(const CLegacyGamma& gamma, double commonRelError) {
+    const double own = gamma.m_intensityError / gamma.m_intensity;
+    return std::sqrt(own * own + commonRelError * commonRelError);
+}
+
+void addPhotons(CDecayMode& mode, const CLegacyData& gammaFile, double commonRelError) {
+    for (const CLegacyGamma& gamma : gammaFile.m_gammas) {
+        if (isUsableGamma(gamma)) {
+            CDatabaseBuilder::addPhoton(mode, CPhoton(gamma.m_energy, gamma.m_intensity,
+                                                      relativeError(gamma, commonRelError)));
+        }
+    }
+}
+
+void addBrem(CDecayMode& mode, const CLegacyBranchMember& member,
+             const CLegacyCollection& collection) {
+    if (std::strcmp(member.m_bremFile, kNoFile) == 0) {
+        return;
+    }
+    const auto brem = collection.m_brem.find(LegacyFileToID(member.m_bremFile));
+    if (brem != collection.m_brem.end()) {
+        // Each mode gets its own copy, even when several name the same file.
+        CDatabaseBuilder::setBrem(mode, brem->second.m_binEdges, brem->second.m_binValues);
+    }
+}
+
+// One link of a chain: parent, the member standing for it, and the next member. Returns the
+// child, or an invalid nuclide when the next member's name ends the chain.
+CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
+                     const CIsotope& parent, const CLegacyBranchMember& member,
+                     const CLegacyBranchMember& next, double commonRelError) {
+    CIsotopeData& parentRecord = recordOf(database, parent);
+    CDatabaseBuilder::setHalflife(parentRecord, member.m_halflife);
+    const CIsotope child = parseName(next.m_name);
+    if (!child.isValid()) {
+        return child;
+    }
+    recordOf(database, child);
+    if (!member.m_include || hasModeTo(parentRecord, child)) {
+        return child;
+    }
+    const std::string gammaId = LegacyFileToID(member.m_gammaFile);
+    if (gammaId.empty()) {
+        return child;
+    }
+    // A gamma file that could not be read still gives a decay mode, without photons.
+    const CLegacyData& gammaFile = collection.m_data[gammaId];
+    CDecayMode& mode = CDatabaseBuilder::addDecayMode(parentRecord, child, member.m_branchFraction);
+    addPhotons(mode, gammaFile, commonRelError);
+    addBrem(mode, member, collection);
+    return child;
+}
+
+void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection,
+                const CLegacyData& chainFile) {
+    if (chainFile.m_chains.empty() || chainFile.m_chains.front().empty()) {
+        return;
+    }
+    const CIsotope head = parseName(chainFile.m_name);
+    if (!head.isValid()) {
+        return;
+    }
+    CIsotopeData& headRecord = recordOf(database, head);
+    CDatabaseBuilder::setAtomicMass(headRecord, chainFile.m_atomicMass);
+    CDatabaseBuilder::setHalflife(headRecord, 0.0);
+    const double commonRelError = chainFile.m_commonRelError;
+    for (const auto& chain : chainFile.m_chains) {
+        // The first member always stands for the file's own nuclide; its name is not read.
+        CIsotope parent = head;
+        for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
+            parent =
+                linkMembers(database, collection, parent, chain[j], chain[j + 1], commonRelError);
+            if (!parent.isValid()) {
+                break;
+            }
+        }
+    }
+}
+
+// TH234 for thorium-234, U235 for uranium-235: the symbol and mass number with the second
+// character in capitals. Empty for an atomic number outside the element table.
+std::string baseMassId(const CIsotope& isotope) {
+    const char* symbol = ElementSymbol(isotope.getAtomicNumber());
+    if (symbol == nullptr) {
+        return std::string();
+    }
+    std::string id = symbol + std::to_string(isotope.getMassNumber());
+    id[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(id[1])));
+    return id;
+}
+
+}  // namespace
+
+std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
+    CLegacyCollection collection;
+    collection.Read(id);
+    if (collection.m_data.empty()) {
+        std::cerr << "Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA "
+                     "environment variable."
+                  << std::endl;
+        return nullptr;
+    }
+    auto database = std::make_unique<CIsotopeDatabase>();
+    // Entries the walk adds (gamma files that were never read) come later in ID order or not
+    // at all; they have no chains, so visiting them changes nothing.
+    for (const auto& entry : collection.m_data) {
+        walkChains(*database, collection, entry.second);
+    }
+    FixupBranchRatios(*database);
+    FixupAtomicMasses(*database, collection);
+    return database;
+}
+
+void FixupBranchRatios(CIsotopeDatabase& /*database*/) {
+    // Branch fractions are kept exactly as the data files give them; the fractions of one
+    // nuclide's modes need not add up to 1, and nothing here rescales them.
+}
+
+void FixupAtomicMasses(CIsotopeDatabase& database, const CLegacyCollection& collection) {
+    for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
+        const CIsotopeData* record = it->second.get();
+        if (record == nullptr || record->getAtomicMass() != 0.0) {
+            continue;
+        }
+        const std::string base = baseMassId(it->first);
+        if (base.empty()) {
+            continue;
+        }
+        for (const char* suffix : kMassIdSuffixes) {
+            const auto data = collection.m_data.find(base + suffix);
+            if (data != collection.m_data.end()) {
+                CDatabaseBuilder::setAtomicMass(*database.accessIsotopeData(it->first),
+                                                data->second.m_atomicMass);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace ostrel

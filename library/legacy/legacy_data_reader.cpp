@@ -1,1 +1,147 @@
-// placeholder
+// Reader of decay data files (.GAM): fixed-column header, gamma lines and decay chains.
+#include "legacy/legacy_data_reader.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "legacy/legacy_collection.h"
+#include "legacy/legacy_line_io.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+
+namespace {
+
+// Minimum lengths of the lines that carry data (columns counted from 0).
+constexpr std::size_t kNameLineLength = 55;
+constexpr std::size_t kGammaCountLineLength = 16;
+constexpr std::size_t kFlagLineLength = 24;
+constexpr std::size_t kGammaLineLength = 29;
+constexpr std::size_t kCommonErrorLineLength = 31;
+constexpr std::size_t kChainCountLineLength = 29;
+constexpr std::size_t kMemberCountLineLength = 15;
+constexpr std::size_t kMemberLineLength = 86;
+
+// Longer than this a gamma line carries a tag at columns 41..45.
+constexpr std::size_t kTaggedGammaLength = 41;
+
+constexpr double kPercent = 100.0;
+
+// The fewest bytes a chain can take: an ignored line ("\n") and its member count line.
+constexpr std::uint64_t kMinChainBytes = 1 + kMemberCountLineLength + 1;
+constexpr std::uint64_t kMinMemberBytes = kMemberLineLength + 1;
+
+// A count the rest of the file cannot hold is rejected before anything is allocated for it.
+void requirePlausible(int count, std::uint64_t bytesEach, std::uint64_t bytesBefore,
+                      const CLineReader& reader) {
+    if (count < 0 ||
+        static_cast<std::uint64_t>(count) * bytesEach + bytesBefore > reader.bytesLeft()) {
+        throw READ_FAILURE;
+    }
+}
+
+bool isIntensityFlag(char flag) {
+    return flag == '%' || flag == 'R' || flag == 'r';
+}
+
+CLegacyGamma parseGamma(std::string_view line) {
+    CLegacyGamma gamma;
+    gamma.m_energy = NumberAt(line, 5);
+    gamma.m_intensity = NumberAt(line, 17) / kPercent;
+    gamma.m_intensityError = NumberAt(line, 28) / kPercent;
+    if (line.size() > kTaggedGammaLength) {
+        TextField(line, 41, gamma.m_tag);
+    }
+    return gamma;
+}
+
+CLegacyBranchMember parseMember(std::string_view line) {
+    CLegacyBranchMember member;
+    TextField(line, 5, member.m_name);
+    TextField(line, 15, member.m_gammaFile);
+    TextField(line, 28, member.m_bremFile);
+    member.m_halflife = NumberAt(line, 40);
+    member.m_auxValue1 = NumberAt(line, 54);
+    member.m_type = ParseTypeString(CharAt(line, 61));
+    member.m_branchFraction = NumberAt(line, 67);
+    member.m_auxValue2 = NumberAt(line, 78);
+    const char include = CharAt(line, 86);
+    member.m_include = include == 'Y' || include == 'y';
+    return member;
+}
+
+void readGammaSection(CLineReader& reader, CLegacyData& data) {
+    reader.skipLines(1);  // title
+    const std::string_view nameLine = reader.getLine(kNameLineLength);
+    TextField(nameLine, 19, data.m_name);
+    data.m_atomicMass = NumberAt(nameLine, 54);
+    reader.skipLines(5);
+    const int gammaCount = CountAt(reader.getLine(kGammaCountLineLength), 16);
+    data.m_gammas.clear();
+    reader.skipLines(1);
+    const char flag = CharAt(reader.getLine(kFlagLineLength), 24);
+    if (!isIntensityFlag(flag)) {
+        throw READ_FAILURE;
+    }
+    reader.skipLines(1);
+    // A negative count reads no lines. A count larger than the file only reads the lines that
+    // are there before the reader runs out; nothing is reserved for it.
+    const bool percent = flag == '%';
+    for (int i = 0; i < gammaCount; ++i) {
+        const std::string_view line = reader.getLine(percent ? kGammaLineLength : 0);
+        if (percent) {
+            data.m_gammas.push_back(parseGamma(line));
+        }
+    }
+    reader.skipLines(1);
+    data.m_commonRelError = NumberAt(reader.getLine(kCommonErrorLineLength), 30) / kPercent;
+}
+
+void readChainSection(CLineReader& reader, CLegacyData& data) {
+    reader.skipLines(5);
+    const int chainCount = CountAt(reader.getLine(kChainCountLineLength), 26);
+    requirePlausible(chainCount, kMinChainBytes, 4, reader);
+    data.m_chains.assign(static_cast<std::size_t>(chainCount), {});
+    reader.skipLines(4);
+    for (auto& chain : data.m_chains) {
+        reader.skipLines(1);
+        const int memberCount = CountAt(reader.getLine(kMemberCountLineLength), 15);
+        requirePlausible(memberCount, kMinMemberBytes, 0, reader);
+        chain.reserve(static_cast<std::size_t>(memberCount));
+        for (int k = 0; k < memberCount; ++k) {
+            chain.push_back(parseMember(reader.getLine(kMemberLineLength)));
+        }
+    }
+}
+
+}  // namespace
+
+bool ReadLegacyDataFile(CLegacyData& data, const std::string& directory, const std::string& id,
+                        bool readChains) {
+    if (!IsSafeLegacyId(id)) {
+        return false;
+    }
+    std::string text;
+    if (!ReadWholeFile(MakeFilename(directory, id, false), text)) {
+        return false;
+    }
+    try {
+        CLineReader reader(text);
+        readGammaSection(reader, data);
+        if (readChains) {
+            readChainSection(reader, data);
+        }
+    } catch (...) {
+        // READ_FAILURE from a short or missing line, a bad flag, type letter or count, and
+        // memory exhaustion: the file is rejected, what was read so far stays.
+        return false;
+    }
+    return true;
+}
+
+bool ReadLegacyData(CLegacyData& data, const std::string& directory, const std::string& id,
+                    const std::vector<std::string>& indexIds) {
+    return ReadLegacyDataFile(data, directory, id, LegacyFileHasChains(id, indexIds));
+}
+
+}  // namespace ostrel

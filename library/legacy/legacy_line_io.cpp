@@ -1,1 +1,198 @@
-// placeholder
+// Line and field primitives of the data-file readers, on streams and on in-memory text.
+#include "legacy/legacy_line_io.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+
+namespace {
+
+// White space as a stream's word extraction sees it in the classic locale.
+bool isWordSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::string MakeFilename(const std::string& directory, const std::string& id, bool brem) {
+    std::string path;
+    path.reserve(directory.size() + id.size() + 5);
+    path += directory;
+    path += '/';
+    path += id;
+    path += brem ? ".BRM" : ".GAM";
+    return path;
+}
+
+int ParseTypeString(char letter) {
+    switch (letter) {
+        case 'S':
+            return 0;
+        case 'A':
+            return 1;
+        case 'B':
+            return 2;
+        case 'I':
+            return 3;
+        default:
+            throw READ_FAILURE;
+    }
+}
+
+void SizeString(char* buffer, int width) {
+    if (width < 0) {
+        return;
+    }
+    buffer[width] = '\0';
+    // A field copied from a short line is NUL-padded; those NULs end the text as blanks do.
+    for (int i = width - 1; i >= 0 && (buffer[i] == ' ' || buffer[i] == '\0'); --i) {
+        buffer[i] = '\0';
+    }
+    const std::size_t length = std::strlen(buffer);
+    std::size_t leading = 0;
+    while (leading < length && buffer[leading] == ' ') {
+        ++leading;
+    }
+    if (leading > 0) {
+        std::memmove(buffer, buffer + leading, length - leading + 1);
+    }
+}
+
+void GetLine(std::ifstream& in, std::string& line, std::size_t minLength) {
+    std::getline(in, line);
+    if (!in.good() || line.size() < minLength) {
+        throw READ_FAILURE;
+    }
+}
+
+void EatLine(std::ifstream& in) {
+    using Traits = std::ifstream::traits_type;
+    for (;;) {
+        const Traits::int_type c = in.get();
+        if (Traits::eq_int_type(c, Traits::eof()) || c == '\n') {
+            return;
+        }
+        if (c == '\r') {
+            if (in.peek() == '\n') {
+                in.get();
+            }
+            return;
+        }
+    }
+}
+
+bool IsSafeLegacyId(const std::string& id) {
+    return id.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return false;
+    }
+    text.clear();
+    // Small files are the rule: one read usually takes all of it.
+    constexpr std::size_t kChunk = 16384;
+    std::size_t used = 0;
+    for (;;) {
+        text.resize(used + kChunk);
+        const std::size_t got = std::fread(&text[used], 1, kChunk, file.get());
+        used += got;
+        if (got < kChunk) {
+            break;
+        }
+    }
+    text.resize(used);
+    return std::ferror(file.get()) == 0;
+}
+
+std::string_view CLineReader::getLine(std::size_t minLength) {
+    const std::size_t end = m_text.find('\n', m_position);
+    if (end == std::string::npos) {
+        // A last line without its '\n' leaves a stream at end of input: not accepted.
+        m_position = m_text.size();
+        throw READ_FAILURE;
+    }
+    m_text[end] = '\0';
+    const std::string_view line(m_text.data() + m_position, end - m_position);
+    m_position = end + 1;
+    if (line.size() < minLength) {
+        throw READ_FAILURE;
+    }
+    return line;
+}
+
+void CLineReader::eatLine() {
+    while (m_position < m_text.size()) {
+        const char c = m_text[m_position++];
+        if (c == '\n') {
+            return;
+        }
+        if (c == '\r') {
+            if (m_position < m_text.size() && m_text[m_position] == '\n') {
+                ++m_position;
+            }
+            return;
+        }
+    }
+}
+
+void CLineReader::skipLines(int count) {
+    for (int i = 0; i < count; ++i) {
+        getLine(0);
+    }
+}
+
+std::string_view CLineReader::nextWord() {
+    while (m_position < m_text.size() && isWordSeparator(m_text[m_position])) {
+        ++m_position;
+    }
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && !isWordSeparator(m_text[m_position])) {
+        ++m_position;
+    }
+    return std::string_view(m_text.data() + start, m_position - start);
+}
+
+double NumberAt(std::string_view line, std::size_t column) {
+    if (column >= line.size()) {
+        return 0.0;
+    }
+    // The line is NUL-terminated in its buffer (CLineReader), so strtod stops at its end.
+    return std::strtod(line.data() + column, nullptr);
+}
+
+int CountAt(std::string_view line, std::size_t column) {
+    if (column >= line.size()) {
+        return 0;
+    }
+    const long value = std::strtol(line.data() + column, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+char CharAt(std::string_view line, std::size_t column) {
+    return column < line.size() ? line[column] : '\0';
+}
+
+void CopyTextField(std::string_view line, std::size_t column, char* buffer, std::size_t size) {
+    const std::size_t width = size - 1;
+    std::memset(buffer, 0, size);
+    if (column < line.size()) {
+        const std::size_t count = std::min(width, line.size() - column);
+        std::memcpy(buffer, line.data() + column, count);
+    }
+    SizeString(buffer, static_cast<int>(width));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,46 @@
+// The plain records the data-file readers fill: decay data, gamma lines, chain members, spectra.
+#pragma once
+
+#include <vector>
+
+namespace ostrel {
+
+// One gamma line of a decay data file. Intensities are photons per decay (the file gives
+// percent).
+struct CLegacyGamma {
+    double m_energy = 0.0;          // keV
+    double m_intensity = 0.0;       // photons per decay
+    double m_intensityError = 0.0;  // absolute uncertainty of m_intensity
+    char m_tag[6] = {};             // up to five characters, blank-trimmed
+};
+
+// One member of a decay chain: a nuclide and the decay that leads to the next member.
+struct CLegacyBranchMember {
+    char m_name[8] = {};            // nuclide name, CIsotope text form
+    char m_gammaFile[13] = {};      // decay data file of the decay into the next member, or NO_FILE
+    char m_bremFile[13] = {};       // bremsstrahlung file of that decay, or NO_FILE
+    double m_halflife = 0.0;        // seconds
+    double m_auxValue1 = 0.0;       // stored, not interpreted
+    int m_type = 0;                 // decay-type code of the letter (see ParseTypeString)
+    double m_branchFraction = 0.0;  // fraction of this member's decays that lead to the next
+    double m_auxValue2 = 0.0;       // stored, not interpreted
+    bool m_include = false;         // whether the decay to the next member is used
+};
+
+// The contents of one decay data file (.GAM).
+struct CLegacyData {
+    char m_name[8] = {};            // nuclide name of the file, CIsotope text form
+    double m_atomicMass = 0.0;      // atomic mass units
+    double m_commonRelError = 0.0;  // relative uncertainty common to the lines (a fraction)
+    std::vector<CLegacyGamma> m_gammas;
+    std::vector<std::vector<CLegacyBranchMember>> m_chains;  // members from the head downwards
+};
+
+// One binned bremsstrahlung spectrum (.BRM).
+struct CLegacyBrem {
+    std::vector<double> m_binEdges;   // m_nBins + 1 boundaries, keV
+    std::vector<double> m_binValues;  // m_nBins values
+    int m_nBins = 0;
+};
+
+}  // namespace ostrel
