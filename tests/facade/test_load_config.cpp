@@ -1,0 +1,172 @@
+// Tests of running configuration texts through the facade.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "facade/ostrel.h"
+#include "nuclide/ostrel_exception.h"
+#include "test_source_database.h"
+
+namespace ostrel {
+namespace {
+
+constexpr double kSecondsPerYear = 3.1536e7;
+
+class LoadConfigTest : public ::testing::Test {
+  protected:
+    LoadConfigTest() : m_database(MakeSourceDatabase()) {
+        m_source.getDecayComputer().initialize(m_database.get());
+    }
+
+    bool run(const std::string& text) {
+        std::istringstream in(text);
+        return m_source.loadConfig(in);
+    }
+
+    double inputAmount(const char* name) const {
+        const CIsotopeMixture& input = m_source.getDecayComputer().getInputMixture();
+        const auto it = input.find(Nuclide(name));
+        return it == input.end() ? -1.0 : it->second;
+    }
+
+    // Declared first: the database outlives the facade bound to it.
+    std::unique_ptr<CIsotopeDatabase> m_database;
+    COstrel m_source;
+};
+
+struct TextCase {
+    const char* text;
+    bool accepted;
+};
+
+class LoadConfigTextTest : public LoadConfigTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(LoadConfigTextTest, AcceptsOrRefuses) {
+    EXPECT_EQ(run(GetParam().text), GetParam().accepted) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LoadConfigTextTest,
+    ::testing::Values(
+        TextCase{"U238 100 age 10", true}, TextCase{"u238 100 AGE 1", true},
+        TextCase{"Cs-137 100 aGe 1", true}, TextCase{"U238 100 ages 1", false},
+        TextCase{"brem On U238 100 age 1", true}, TextCase{"brem OFF U238 100 age 1", true},
+        TextCase{"brem oN U238 100 age 1", false}, TextCase{"brem yes U238 100 age 1", false},
+        TextCase{"range 100 50 U238 100 age 1", false}, TextCase{"range 0 0 U238 100 age 1", false},
+        TextCase{"range 50 50 U238 100 age 1", true},
+        TextCase{"range -10 100 U238 100 age 1", true}, TextCase{"range 10 U238 100 age 1", false},
+        TextCase{"# sources\nU238 100 age 1", true}, TextCase{"U238#x 100 age 1", true},
+        TextCase{"U238 100 # age 1", false}, TextCase{"U238 100", false}, TextCase{"", false},
+        TextCase{"238 100 age 1", false}, TextCase{"Xx12 100 age 1", false}, TextCase{"age", false},
+        // Shares and ages that are not finite, and negative shares, are refused; negative
+        // ages decay-correct back in time and are kept.
+        TextCase{"U238 nan age 1", false}, TextCase{"U238 inf age 1", false},
+        TextCase{"U238 -50 age 1", false}, TextCase{"U238 1e999 age 1", false},
+        TextCase{"U238 100 age nan", false}, TextCase{"U238 100 age -inf", false},
+        TextCase{"U238 100 age 1e400", false}, TextCase{"U238 100 age -5", true},
+        TextCase{"U238 -0 age 1", true}, TextCase{"range nan 100 U238 100 age 1", false},
+        TextCase{"range 0 inf U238 100 age 1", false}));
+
+TEST_F(LoadConfigTest, SharesArePercentAndTheAgeIsYears) {
+    ASSERT_TRUE(run("Cs137 95.0% Co60 5 Age 10"));
+    EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 0.95);
+    EXPECT_DOUBLE_EQ(inputAmount("Co60"), 0.05);
+    EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getAge(), 10.0 * kSecondsPerYear);
+    EXPECT_FALSE(m_source.getDecayComputer().getAgedMixture().empty());
+}
+
+TEST_F(LoadConfigTest, LaterShareOfTheSameNuclideReplacesTheEarlier) {
+    ASSERT_TRUE(run("U238 50 U-238 50 age 0"));
+    EXPECT_DOUBLE_EQ(inputAmount("U238"), 0.5);
+}
+
+TEST_F(LoadConfigTest, HashGluedToANuclideWordIsIgnoredByTheNameParser) {
+    ASSERT_TRUE(run("U238#x 100 age 1"));
+    EXPECT_DOUBLE_EQ(inputAmount("U238"), 1.0);
+}
+
+TEST_F(LoadConfigTest, AnAgeThatIsNotANumberIsZero) {
+    ASSERT_TRUE(run("Co60 100 age ten"));
+    EXPECT_EQ(m_source.getDecayComputer().getAge(), 0.0);
+    EXPECT_FALSE(m_source.getDecayComputer().getAgedMixture().empty());
+}
+
+TEST_F(LoadConfigTest, NegativeAgeIsKept) {
+    ASSERT_TRUE(run("Co60 100 age -2"));
+    EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getAge(), -2.0 * kSecondsPerYear);
+}
+
+TEST_F(LoadConfigTest, PhotonSettingsDefaultToBremOnAndNoRange) {
+    ASSERT_TRUE(run("Co60 100 age 1"));
+    double low = -1.0;
+    double high = -1.0;
+    m_source.getPhotonComputer().getLinesRange(low, high);
+    EXPECT_TRUE(m_source.getPhotonComputer().sampleBrem());
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(high, 0.0);
+}
+
+TEST_F(LoadConfigTest, PhotonItemsReachThePhotonEngine) {
+    ASSERT_TRUE(run("brem Off\nrange 50 2000\nCo60 100\nage 1"));
+    double low = 0.0;
+    double high = 0.0;
+    m_source.getPhotonComputer().getLinesRange(low, high);
+    EXPECT_FALSE(m_source.getPhotonComputer().sampleBrem());
+    EXPECT_EQ(low, 50.0);
+    EXPECT_EQ(high, 2000.0);
+}
+
+TEST_F(LoadConfigTest, ItemsBeforeAnErrorStayInEffect) {
+    EXPECT_FALSE(run("brem off range 10 20 U238 100 bogus 5 age 1"));
+    double low = 0.0;
+    double high = 0.0;
+    m_source.getPhotonComputer().getLinesRange(low, high);
+    EXPECT_FALSE(m_source.getPhotonComputer().sampleBrem());
+    EXPECT_EQ(high, 20.0);
+    EXPECT_DOUBLE_EQ(inputAmount("U238"), 1.0);
+    EXPECT_TRUE(m_source.getDecayComputer().getAgedMixture().empty());
+}
+
+TEST_F(LoadConfigTest, NothingAfterTheAgeNumberIsRead) {
+    std::istringstream in("Co60 100 age 1 Cs137 100\nmore");
+    ASSERT_TRUE(m_source.loadConfig(in));
+    EXPECT_EQ(inputAmount("Cs137"), -1.0);
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "Cs137 100");
+}
+
+TEST_F(LoadConfigTest, ARefusedShareAddsNothing) {
+    EXPECT_FALSE(run("Co60 nan age 1"));
+    EXPECT_TRUE(m_source.getDecayComputer().getInputMixture().empty());
+}
+
+TEST_F(LoadConfigTest, ANuclideWithoutDataFailsTheAgingWithTheIntegerException) {
+    EXPECT_THROW(run("Xe135 100 age 1"), int);
+}
+
+TEST_F(LoadConfigTest, AgingWithoutADatabaseThrowsTheLibraryException) {
+    m_source.getDecayComputer().initialize(nullptr);
+    EXPECT_THROW(run("Co60 100 age 1"), COstrelException);
+}
+
+TEST_F(LoadConfigTest, ProcessConfigInfoRunsTheStoredText) {
+    EXPECT_FALSE(m_source.processConfigInfo());
+    m_source.setConfigInfo("Cs137 100 age 2");
+    EXPECT_EQ(m_source.getConfigInfo(), "Cs137 100 age 2");
+    EXPECT_TRUE(m_source.processConfigInfo());
+    EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 1.0);
+}
+
+TEST_F(LoadConfigTest, ASecondRunAddsToTheInputAndAgesAnew) {
+    ASSERT_TRUE(run("Cs137 50 age 1"));
+    ASSERT_TRUE(run("Co60 50 age 2"));
+    EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 0.5);
+    EXPECT_DOUBLE_EQ(inputAmount("Co60"), 0.5);
+    EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getAge(), 2.0 * kSecondsPerYear);
+}
+
+}  // namespace
+}  // namespace ostrel
