@@ -1,0 +1,19 @@
+// OpenDataFile: finds a bin-structure or line-list file in the distribution's search path.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace ostrel {
+
+// Where a file is looked for: a default file of the distribution only in its lib/ directory
+// ($OSTREL_HOME/lib, or ./lib without the variable); a file named by the user in ".", "./lib"
+// and then $OSTREL_HOME/lib.
+enum DataFileSearch { kDistributionFile = 1, kUserFile = 2 };
+
+// Opens `stream` on the first candidate directory + "/" + name that opens. When none does,
+// prints "Unable to locate '<name>' in any of the following locations:" and the candidate
+// directories on the error stream and throws ProgramExit{-1}.
+void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode);
+
+}  // namespace ostrel

@@ -1,0 +1,16 @@
+// WriteLineListing: the human-readable list of gamma lines (output.lin).
+#pragma once
+
+#include <string>
+
+#include "facade/ostrel.h"
+
+namespace ostrel {
+
+// Writes the report and then every computed line, sorted by energy and then by intensity,
+// each with its originating nuclides; leaves the line list sorted by intensity. A file that
+// cannot be opened prints "Unable to open lines file" on the error stream and throws
+// ProgramExit{-1}.
+void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source);
+
+}  // namespace ostrel

@@ -1,0 +1,51 @@
+// MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "facade/ostrel.h"
+#include "options.h"
+
+namespace ostrel {
+
+// Energies in keV, intensities in photons per second per gram of the input material. Each
+// binned source has one intensity per edge: entry 0 (below the first edge) is 0 and entry
+// i >= 1 holds the bin from edge i-1 to edge i; trailing empty bins are dropped.
+struct MCInput {
+    std::vector<double> m_lineEnergies;
+    std::vector<double> m_lineIntensities;
+    std::vector<double> m_binEdges;
+    std::vector<double> m_binIntensities;
+    std::vector<double> m_bremEdges;
+    std::vector<double> m_bremIntensities;
+    std::vector<double> m_unscatteredTally;  // strictly ascending boundaries
+    std::vector<double> m_scatteredTally;
+    std::string m_comment;  // the run report, with the comment prefix of the file it heads
+    double m_lineTotal = 0.0;
+    double m_binTotal = 0.0;
+    double m_bremTotal = 0.0;
+    double m_grandTotal = 0.0;
+};
+
+// Fills the record from the photon engine after the binnings and the line selection are set:
+// the discrete lines of m_lineMode inside [m_eMin, m_eMax], the binned lines, the
+// bremsstrahlung (only with m_brem), the totals and the tallies.
+void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
+
+// The unscattered tally gives each discrete line inside the window, 511.008 keV and
+// 2614.35 keV a window of +-1 part per million, merging windows that touch so that the
+// boundaries strictly ascend; the scattered tally takes the edges of m_tallyBins.
+void FillTallyBins(MCInput& mcInput, const Options& options);
+
+// The source without its trailing zero entries.
+void CopyValues(std::vector<double>& destination, const std::vector<double>& source);
+// The first `count` entries of the source (all of them when it has fewer).
+void CopyValues(std::vector<double>& destination, const std::vector<double>& source,
+                std::size_t count);
+
+// The sum of the entries, 0 for none.
+double SumArray(std::vector<double> values);
+
+}  // namespace ostrel
