@@ -1,19 +1,30 @@
 // The ostrel program: reads a problem, ages it, and writes its gamma-ray source term.
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bin_structures.h"
 #include "command_line.h"
+#include "deck_options.h"
 #include "facade/ostrel.h"
 #include "legacy/database_manager.h"
+#include "line_listing.h"
+#include "mc_input.h"
+#include "mcnp_writer.h"
 #include "options.h"
+#include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
+#include "zek_writer.h"
 
 namespace {
 
 using ostrel::COstrel;
+using ostrel::CPhotonComputer;
+using ostrel::MCInput;
 using ostrel::Options;
 using ostrel::ProgramExit;
 
@@ -66,6 +77,78 @@ void writeRecording(const std::string& recording) {
     file << recording;
 }
 
+// Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
+void applyDeckBinnings(COstrel& source, Options& options) {
+    ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
+    ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
+    if (options.m_lineMode != 0) {
+        const std::vector<double>& edges = source.getPhotonComputer().getBinnedGammas().m_edges;
+        if (!edges.empty()) {
+            options.m_eMin = edges.front();
+            options.m_eMax = edges.back();
+        }
+    }
+}
+
+void computeLines(COstrel& source) {
+    try {
+        source.getPhotonComputer().computeGammas(0);
+    } catch (...) {
+        std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
+void printLineSummary(const COstrel& source, const Options& options) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    std::cout << photons.getNGammas() << " lines computed";
+    if (options.m_linesMax != 0.0) {
+        std::cout << " between " << options.m_linesMin << " keV and " << options.m_linesMax
+                  << " keV";
+    }
+    std::cout << "." << std::endl;
+    std::cout << "Total Gamma Line Intensity: " << photons.getLineIntensity() << " ph/s/gm"
+              << std::endl;
+    if (options.m_brem) {
+        std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
+                  << std::endl;
+    }
+}
+
+void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
+    ostrel::ApplyLineSelection(source, options);
+    mc.m_comment = source.getReport("C ");
+    ostrel::FillMCInput(source, options, mc);
+    ostrel::MCNPWriter().write("output.mci", mc);
+    mc.m_comment = source.getReport("$ ");
+    ostrel::ZEKWriter().write("output.zek", mc);
+}
+
+void printDeckSummary(const MCInput& mc) {
+    if (!mc.m_lineEnergies.empty()) {
+        std::cout << mc.m_lineEnergies.size() << " unbinned lines between "
+                  << mc.m_lineEnergies.front() << " keV and " << mc.m_lineEnergies.back() << " keV"
+                  << std::endl;
+    }
+    std::cout << "Intensity of Unbinned lines is " << mc.m_lineTotal << std::endl;
+    std::cout << "Intensity of Binned lines is " << mc.m_binTotal << std::endl;
+    std::cout << "Intensity of Bremsstrahlung " << mc.m_bremTotal << std::endl;
+    std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
+}
+
+void printFileList(bool withDecks) {
+    std::cout << std::endl;
+    std::cout << std::endl;
+    std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
+    std::cout << "  output.lin = Human readable list of lines" << std::endl;
+    if (withDecks) {
+        std::cout << "  output.mci = MCNP/MCNPX input format" << std::endl;
+        std::cout << "  output.zek = ZEK input format" << std::endl;
+    }
+    std::cout << "  output.def = Recording of user input" << std::endl;
+    std::cout << std::endl;
+}
+
 int run(int argc, const char* const* argv) {
     if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
         std::cerr << "Unable to load database. Exiting..." << std::endl;
@@ -92,7 +175,27 @@ int run(int argc, const char* const* argv) {
         printInputComposition(source);
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
+    ostrel::AskMonteCarloOptions(options, record);
     writeRecording(record.str());
+    if (options.m_makeDecks) {
+        applyDeckBinnings(source, options);
+    }
+    computeLines(source);
+    if (options.m_interactive) {
+        printLineSummary(source, options);
+    }
+    MCInput mc;
+    if (options.m_makeDecks) {
+        writeDecks(source, options, mc);
+        if (options.m_interactive) {
+            printDeckSummary(mc);
+        }
+    }
+    mc.m_comment = source.getReport("");
+    ostrel::WriteLineListing("output.lin", mc.m_comment, source);
+    if (options.m_interactive) {
+        printFileList(options.m_makeDecks);
+    }
     return 0;
 }
 
@@ -104,6 +207,12 @@ int main(int argc, char** argv) {
         status = run(argc, argv);
     } catch (const ProgramExit& exit) {
         status = exit.m_status;
+    } catch (const std::exception& error) {
+        // No stage is meant to let anything else escape (memory exhaustion, a library fault);
+        // stop with a message and the error status rather than abort.
+        std::cerr << "Unexpected error: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Unexpected error." << std::endl;
     }
     std::cout.flush();
     std::cerr.flush();

@@ -1,0 +1,85 @@
+// Tests of the ostrel command line and its help text.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "options.h"
+#include "program_exit.h"
+
+namespace ostrel {
+namespace {
+
+const char* const kUsage = "Usage: ostrel [-hq] [config file]\n";
+const char* const kHelp =
+    "Usage: ostrel [-hq] [config file]\n"
+    "  -h: this help\n"
+    "  -q: quiet (suppress output to stdout)\n"
+    "  config file: a file containing what would otherwise be input on stdin.\n"
+    "If the config file is not specified, ostrel accepts input interactively\n"
+    "from stdin.\n";
+
+struct CommandLineCase {
+    std::vector<const char*> args;  // after the program name
+    int status;                     // -2: no exit, the options below hold
+    std::string errors;
+    bool interactive;
+    bool quiet;
+    std::string configFile;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, FillsOptionsOrEnds) {
+    const CommandLineCase& c = GetParam();
+    std::vector<const char*> argv = {"ostrel"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Options options;
+    int status = -2;
+    ::testing::internal::CaptureStderr();
+    try {
+        ReadCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+    } catch (const ProgramExit& exit) {
+        status = exit.m_status;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.errors);
+    EXPECT_EQ(status, c.status);
+    if (status == -2) {
+        EXPECT_EQ(options.m_interactive, c.interactive);
+        EXPECT_EQ(options.m_quiet, c.quiet);
+        EXPECT_EQ(options.m_configFile, c.configFile);
+    }
+}
+
+const std::string kUnrecognized = std::string("Unrecognized switch\n") + kUsage;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(CommandLineCase{{}, -2, "", true, false, ""},
+                      CommandLineCase{{"-q"}, -2, "", true, true, ""},
+                      CommandLineCase{{"run.cfg"}, -2, "", false, false, "run.cfg"},
+                      CommandLineCase{{"-q", "run.cfg", "-q"}, -2, "", false, true, "run.cfg"},
+                      CommandLineCase{{"-h"}, 0, kHelp, true, false, ""},
+                      CommandLineCase{{"-qh"}, 0, kHelp, true, true, ""},
+                      CommandLineCase{{"-hx"}, 0, kHelp, true, false, ""},
+                      CommandLineCase{{"run.cfg", "-h"}, 0, kHelp, false, false, ""},
+                      CommandLineCase{{"-xh"}, -1, kUnrecognized, true, false, ""},
+                      CommandLineCase{{"-"}, -1, kUnrecognized, true, false, ""},
+                      CommandLineCase{{"-Q"}, -1, kUnrecognized, true, false, ""},
+                      CommandLineCase{{"a.cfg", "b.cfg"},
+                                      -1,
+                                      std::string("Too many arguments.\n") + kUsage,
+                                      false,
+                                      false,
+                                      ""}));
+
+TEST(Help, PrintsSixLines) {
+    std::ostringstream out;
+    PrintHelp(out);
+    EXPECT_EQ(out.str(), kHelp);
+}
+
+}  // namespace
+}  // namespace ostrel
