@@ -1,0 +1,92 @@
+// OpenDataFile: finds a bin-structure or line-list file in the distribution's search path.
+#include "data_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+#include "program_exit.h"
+
+namespace ostrel {
+
+namespace {
+
+struct Candidate {
+    std::string directory;
+    bool fromHome = false;  // came from $OSTREL_HOME
+};
+
+// An empty OSTREL_HOME is taken as unset: appending "/lib" to it would search the root's /lib,
+// which is never the distribution.
+std::string distributionDirectory() {
+    const char* home = std::getenv("OSTREL_HOME");
+    if (home == nullptr || *home == '\0') {
+        return {};
+    }
+    return home;
+}
+
+std::vector<Candidate> candidates(int searchMode, const std::string& home) {
+    std::vector<Candidate> list;
+    if (searchMode == kUserFile) {
+        list.push_back({".", false});
+        list.push_back({"./lib", false});
+        if (!home.empty()) {
+            list.push_back({home + "/lib", true});
+        }
+    } else if (!home.empty()) {
+        list.push_back({home + "/lib", true});
+    } else {
+        list.push_back({"./lib", false});
+    }
+    return list;
+}
+
+// A directory opens as a file stream on this platform but reads nothing, so it is skipped
+// like a missing file.
+bool opensAsFile(std::ifstream& stream, const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return false;
+    }
+    stream.open(path);
+    if (stream.is_open()) {
+        return true;
+    }
+    stream.clear();
+    return false;
+}
+
+}  // namespace
+
+void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode) {
+    if (stream.is_open()) {
+        stream.close();
+    }
+    stream.clear();
+    const std::string home = distributionDirectory();
+    const std::vector<Candidate> directories = candidates(searchMode, home);
+    for (const Candidate& candidate : directories) {
+        if (opensAsFile(stream, candidate.directory + "/" + name)) {
+            return;
+        }
+    }
+    std::cerr << "Unable to locate '" << name << "' in any of the following locations:\n";
+    for (const Candidate& candidate : directories) {
+        std::cerr << "   '" << candidate.directory << "'";
+        if (candidate.fromHome) {
+            std::cerr << " ($OSTREL_HOME/lib) ";
+        }
+        std::cerr << "\n";
+    }
+    if (home.empty()) {
+        std::cerr << "Consider setting OSTREL_HOME environment variable to the location\n";
+        std::cerr << " of the Ostrel distribution.\n";
+    }
+    std::cerr << std::flush;
+    throw ProgramExit{-1};
+}
+
+}  // namespace ostrel

@@ -1,0 +1,145 @@
+// MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
+#include "mc_input.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "bin_structures.h"
+
+namespace ostrel {
+
+namespace {
+
+// Line modes of Options::m_lineMode.
+constexpr int kAllDiscrete = 0;
+constexpr int kAllBinned = 10;
+
+// Energies that always get an unscattered-tally window, keV, as the decks have always placed
+// them: one for annihilation radiation and one for the 2614 keV line of Tl-208 that dominates
+// the thorium series. Both lie a little off the physical energies (510.999 keV, the electron
+// rest energy of CODATA 2018, and 2614.511 keV in ENDF/B-VIII.1), and their +-1 ppm windows do
+// not reach those; a discrete line at either energy still gets its own window.
+constexpr double kAnnihilationEnergy = 511.008;
+constexpr double kThalliumEnergy = 2614.35;
+
+// Half-width of an unscattered-tally window: one part per million of the line energy.
+constexpr double kWindowLow = 0.999999;
+constexpr double kWindowHigh = 1.000001;
+
+using Iterator = CPhotonComputer::CPhotonIterator;
+
+void appendWindowLines(Iterator line, const Iterator& end, const Options& options,
+                       MCInput& mcInput) {
+    for (; line != end; ++line) {
+        const double energy = line->getEnergy();
+        if (energy < options.m_eMin || energy > options.m_eMax) {
+            continue;
+        }
+        mcInput.m_lineEnergies.push_back(energy);
+        mcInput.m_lineIntensities.push_back(line->getIntensity());
+    }
+}
+
+void copyBinned(const CPhotonComputer::CBinnedData& binned, std::vector<double>& edges,
+                std::vector<double>& intensities) {
+    CopyValues(intensities, binned.m_values);
+    CopyValues(edges, binned.m_edges, intensities.size());
+}
+
+void appendIfMissing(std::vector<double>& energies, double energy) {
+    if (std::find(energies.begin(), energies.end(), energy) == energies.end()) {
+        energies.push_back(energy);
+    }
+}
+
+// Appends one window [low, high] to the tally. A window that reaches below the first
+// boundary or above the window's end loses that side, so every boundary lies strictly
+// above the one before it and below the end.
+void appendWindow(std::vector<double>& tally, double low, double high, double end) {
+    if (low > tally.back()) {
+        tally.push_back(low);
+    }
+    if (high < end && high > tally.back()) {
+        tally.push_back(high);
+    }
+}
+
+}  // namespace
+
+void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    if (options.m_lineMode == kAllDiscrete) {
+        appendWindowLines(photons.beginGammas(), photons.endGammas(), options, mcInput);
+    } else if (options.m_lineMode != kAllBinned) {
+        appendWindowLines(photons.beginSelectedGammas(), photons.endSelectedGammas(), options,
+                          mcInput);
+    }
+
+    copyBinned(photons.getBinnedGammas(), mcInput.m_binEdges, mcInput.m_binIntensities);
+    if (options.m_brem) {
+        copyBinned(photons.getBrem(), mcInput.m_bremEdges, mcInput.m_bremIntensities);
+    }
+
+    mcInput.m_lineTotal = SumArray(mcInput.m_lineIntensities);
+    mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
+    mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
+    mcInput.m_grandTotal = mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal;
+
+    FillTallyBins(mcInput, options);
+}
+
+// Windows of lines closer than about two parts per million overlap; they are merged into one
+// window, since a transport code refuses tally boundaries that do not strictly ascend.
+void FillTallyBins(MCInput& mcInput, const Options& options) {
+    std::vector<double> energies = mcInput.m_lineEnergies;
+    appendIfMissing(energies, kAnnihilationEnergy);
+    appendIfMissing(energies, kThalliumEnergy);
+    std::sort(energies.begin(), energies.end());
+
+    std::vector<double>& tally = mcInput.m_unscatteredTally;
+    tally.assign(1, options.m_eMin);
+    bool open = false;
+    double low = 0.0;
+    double high = 0.0;
+    for (const double energy : energies) {
+        if (!(options.m_eMin < energy && energy < options.m_eMax)) {
+            continue;
+        }
+        const double nextLow = energy * kWindowLow;
+        const double nextHigh = energy * kWindowHigh;
+        if (open && nextLow <= high) {
+            high = std::max(high, nextHigh);
+            continue;
+        }
+        if (open) {
+            appendWindow(tally, low, high, options.m_eMax);
+        }
+        low = nextLow;
+        high = nextHigh;
+        open = true;
+    }
+    if (open) {
+        appendWindow(tally, low, high, options.m_eMax);
+    }
+    tally.push_back(options.m_eMax);
+
+    mcInput.m_scatteredTally = MakeBinEdges(options.m_tallyBins);
+}
+
+void CopyValues(std::vector<double>& destination, const std::vector<double>& source) {
+    const auto lastNonZero =
+        std::find_if(source.rbegin(), source.rend(), [](double value) { return value != 0.0; });
+    destination.assign(source.begin(), lastNonZero.base());
+}
+
+void CopyValues(std::vector<double>& destination, const std::vector<double>& source,
+                std::size_t count) {
+    const std::size_t copied = std::min(count, source.size());
+    destination.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(copied));
+}
+
+double SumArray(std::vector<double> values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+}  // namespace ostrel
