@@ -1,1 +1,126 @@
-// placeholder
+// CPhotonComputer: construction, the line range, the build of the line table and its sorts.
+#include "photon/photon_computer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nuclide/isotope_data.h"
+
+namespace ostrel {
+
+namespace {
+
+// Avogadro's number as the photon source has always used it (atoms per mole); with the input
+// mixture's mean atomic mass it turns emissions per atom into emissions per gram.
+constexpr double kAvogadro = 6.023e23;
+
+// Scale of the bremsstrahlung weight (amount / half-life) x 1.4e17; the spectra of the data
+// files are tabulated for it. Written as the integer it is.
+constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
+
+}  // namespace
+
+bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate* a,
+                                                        const CGammaEntryPrivate* b) {
+    return a->m_energy < b->m_energy;
+}
+
+bool CPhotonComputer::CGammaEntryPrivate::IntensityCompare(const CGammaEntryPrivate* a,
+                                                           const CGammaEntryPrivate* b) {
+    return a->m_intensity > b->m_intensity;
+}
+
+CPhotonComputer::CPhotonComputer(const CDecayComputer& decayComputer)
+    : m_decayComputer(decayComputer) {}
+
+void CPhotonComputer::setLinesRange(double low, double high) {
+    m_linesLow = low;
+    m_linesHigh = high;
+}
+
+void CPhotonComputer::getLinesRange(double& low, double& high) const {
+    low = m_linesLow;
+    high = m_linesHigh;
+}
+
+void CPhotonComputer::computeGammas(int sortOrder) {
+    if (!m_built) {
+        buildGammas();
+    }
+    if (sortOrder == 0) {
+        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
+                         &CGammaEntryPrivate::EnergyCompare);
+    } else if (sortOrder == 1) {
+        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
+                         &CGammaEntryPrivate::IntensityCompare);
+    }
+    computeCumulatives();
+}
+
+// Photons per second per atom of the input mixture are summed per line energy; the quotient
+// Avogadro / mean mass then gives photons per second per gram of the input material.
+void CPhotonComputer::buildGammas() {
+    const CIsotopeMixture& aged = m_decayComputer.getAgedMixture();
+    if (aged.empty()) {
+        return;  // nothing aged yet: a later call, after aging, builds the table
+    }
+    m_built = true;
+
+    for (const auto& [isotope, amount] : aged) {
+        const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
+        if (data == nullptr) {
+            continue;
+        }
+        for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
+            const double decaysPerAtom = data->getDecayRate(mode) * amount;
+            for (auto photon = mode->beginPhotons(); photon != mode->endPhotons(); ++photon) {
+                const double energy = photon->getEnergy();
+                // A NaN key would break the ordering of the whole table; such a photon has no
+                // energy to emit at.
+                if (std::isnan(energy) || energy < m_linesLow ||
+                    (m_linesHigh > 0.0 && energy > m_linesHigh)) {
+                    continue;
+                }
+                CGammaEntryPrivate& line = m_lines[energy];
+                line.m_energy = energy;
+                line.m_intensity += decaysPerAtom * photon->getFraction();
+                line.m_decays.insert({data->getIsotope(), mode->getDaughter()});
+            }
+            if (mode->getNBremBins() != 0) {
+                addBrem(mode->m_brem.get(), (amount / data->getHalflife()) * kBremWeightScale);
+            }
+        }
+    }
+
+    const double atomsPerGram = kAvogadro / m_decayComputer.getInputMixture().computeAverageMass();
+    m_gammaList.clear();
+    for (auto& [energy, line] : m_lines) {
+        m_gammaList.push_back(&line);
+        line.m_intensity *= atomsPerGram;
+    }
+}
+
+double CPhotonComputer::getBremIntensity() const {
+    if (m_bremSpectrum.m_cumulative.empty() || !m_sampleBrem) {
+        return 0.0;
+    }
+    return m_bremSpectrum.m_cumulative.back();
+}
+
+CPhotonComputer::CPhotonIterator CPhotonComputer::beginGammas() const {
+    return CPhotonIterator(m_gammaList.begin(), m_gammaList.end(), &m_decayComputer);
+}
+
+CPhotonComputer::CPhotonIterator CPhotonComputer::endGammas() const {
+    return CPhotonIterator();
+}
+
+CPhotonComputer::CPhotonIterator CPhotonComputer::beginSelectedGammas() const {
+    return CPhotonIterator(m_selectedGammas.begin(), m_selectedGammas.end(), &m_decayComputer);
+}
+
+CPhotonComputer::CPhotonIterator CPhotonComputer::endSelectedGammas() const {
+    return CPhotonIterator();
+}
+
+}  // namespace ostrel

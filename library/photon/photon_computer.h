@@ -10,17 +10,20 @@
 #include "decay/decay_computer.h"
 #include "nuclide/decay_mode.h"
 #include "nuclide/isotope.h"
+#include "photon/guide_table.h"
 
 namespace ostrel {
 
 // Energies in keV; intensities in photons per second per gram of the input material.
 class CPhotonComputer {
-public:
+  public:
     enum BinSubject { BREM = 0, LINES = 1 };
+
+    class CPhotonIterator;
 
     // One line of the line table.
     class CGammaEntryPrivate {
-    public:
+      public:
         static bool EnergyCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
         static bool IntensityCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
 
@@ -33,7 +36,7 @@ public:
     // A binned spectrum. m_values has one entry per edge: entry 0 stands below the first
     // edge and stays 0, entry k >= 1 is the content of the bin from edge k-1 to edge k.
     class CBinnedData {
-    public:
+      public:
         // -1 below the first edge (or without edges), k for edge k-1 <= energy < edge k, and
         // the number of edges at or above the last edge.
         int findBin(double energy);
@@ -47,7 +50,7 @@ public:
 
     // True for a line within m_width keV of m_energy.
     class CLineSelectionCmp {
-    public:
+      public:
         CLineSelectionCmp(double energy, double width) : m_energy(energy), m_width(width) {}
         bool operator()(const std::pair<const double, CGammaEntryPrivate>& line) const;
 
@@ -58,7 +61,7 @@ public:
     // A view of one line with the nuclides that emit it and the input nuclides they descend
     // from.
     class CGammaEntry {
-    public:
+      public:
         CGammaEntry() = default;
 
         void newPosition(const CGammaEntryPrivate* line);
@@ -70,7 +73,7 @@ public:
         // "[ chain parents ] emitter -> daughter, ...", e.g. "[ Th-228 ] Pb-212 -> Bi-212".
         std::string getParentDescription() const;
 
-    private:
+      private:
         friend class CPhotonIterator;
         void computeParentIsotopes();
         void computeChainParentIsotopes();
@@ -82,7 +85,7 @@ public:
     };
 
     class CPhotonIterator {
-    public:
+      public:
         using Position = std::vector<const CGammaEntryPrivate*>::const_iterator;
 
         CPhotonIterator() = default;
@@ -95,7 +98,10 @@ public:
         const CGammaEntry& operator*() const { return m_entry; }
         const CGammaEntry* operator->() const { return &m_entry; }
 
-    private:
+      private:
+        // Moves the entry to the line at the current position, or to no line.
+        void showCurrentLine();
+
         CGammaEntry m_entry;
         Position m_position{};
         Position m_end{};
@@ -132,17 +138,34 @@ public:
     void sampleBrem(bool on) { m_sampleBrem = on; }
     bool sampleBrem() const { return m_sampleBrem; }
 
-    // A photon energy drawn from the source; random() must be uniform on [0, 1).
+    // A photon energy drawn from the source: with the bremsstrahlung switch on, a spectrum
+    // photon with probability B / (L + B), else a line chosen in proportion to its intensity.
+    // random() must be uniform on [0, 1); the result is NaN when the branch drawn has nothing
+    // to emit (no line, or no line and no bremsstrahlung, of positive intensity).
     double getPhoton(double (*random)()) const;
     double getPhoton(float (*random)()) const;
     // Energy, then the momentum E (sin t cos p, sin t sin p, cos t), isotropic.
     void getFourVector(double* vector, double (*random)()) const;
     void getFourVector(double* vector, float (*random)()) const;
 
-private:
+  private:
+    using LineSet = std::set<const CGammaEntryPrivate*>;
+
     void buildGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     void computeCumulatives();
+
+    // The steps of selectGammas: bin every line, collect the lines near one requested energy,
+    // then take the collected lines out of the bins into the selection.
+    void binAllLines();
+    void collectLinesNear(double energy, double width, LineSet& chosen) const;
+    void takeSelection(const LineSet& chosen);
+
+    // Sampling for either kind of generator (defined with the public sampling operations).
+    template <typename Random>
+    double drawPhoton(Random random) const;
+    template <typename Random>
+    void drawFourVector(double* vector, Random random) const;
 
     std::vector<const CGammaEntryPrivate*> m_gammaList;
     std::vector<const CGammaEntryPrivate*> m_selectedGammas;
@@ -155,7 +178,25 @@ private:
     bool m_sampleBrem = true;
     double m_linesLow = 0.0;
     double m_linesHigh = 0.0;
+    // The table is built once an aged mixture with entries has been seen.
     bool m_built = false;
+    // Fast inverse-distribution lookup over m_lineCumulative and the spectrum's cumulative
+    // list, rebuilt with them in computeCumulatives.
+    CGuideTable m_lineGuide;
+    CGuideTable m_bremGuide;
 };
+
+// Bins every line on the gamma-line binning, then moves the lines within width keV of any
+// requested energy out of the bins into the selection (each line once), ascending energy.
+template <typename Iterator>
+void CPhotonComputer::selectGammas(Iterator first, Iterator last, double width) {
+    binAllLines();
+    m_selectedGammas.clear();
+    LineSet chosen;
+    for (; first != last; ++first) {
+        collectLinesNear(static_cast<double>(*first), width, chosen);
+    }
+    takeSelection(chosen);
+}
 
 }  // namespace ostrel

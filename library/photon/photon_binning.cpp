@@ -1,0 +1,115 @@
+// CPhotonComputer: binned spectra, the selection of discrete lines, cumulative lists and totals.
+#include "photon/photon_computer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+// 0, then the running sums of the values, in order.
+std::vector<double> RunningSums(const std::vector<double>& values) {
+    std::vector<double> sums;
+    sums.reserve(values.size() + 1);
+    sums.push_back(0.0);
+    for (const double value : values) {
+        sums.push_back(sums.back() + value);
+    }
+    return sums;
+}
+
+void ComputeBinnedCumulative(CPhotonComputer::CBinnedData& binning) {
+    binning.m_cumulative = RunningSums(binning.m_values);
+    binning.m_total = binning.m_cumulative.back();
+}
+
+}  // namespace
+
+int CPhotonComputer::CBinnedData::findBin(double energy) {
+    const int edges = static_cast<int>(m_edges.size());
+    if (edges == 0 || energy < m_edges[0]) {
+        return -1;
+    }
+    for (int k = 1; k < edges; ++k) {
+        if (m_edges[k - 1] <= energy && energy < m_edges[k]) {
+            return k;
+        }
+    }
+    return edges;
+}
+
+bool CPhotonComputer::CLineSelectionCmp::operator()(
+    const std::pair<const double, CGammaEntryPrivate>& line) const {
+    return std::fabs(m_energy - line.second.m_energy) <= m_width;
+}
+
+void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& edges) {
+    CBinnedData& binning = (subject == BREM) ? m_bremSpectrum : m_binnedGammas;
+    binning.m_defined = 1;
+    binning.m_edges = edges;
+    binning.m_values.assign(edges.size(), 0.0);
+}
+
+void CPhotonComputer::setBinning(BinSubject subject, const double* edges, int count) {
+    setBinning(subject,
+               count > 0 ? std::vector<double>(edges, edges + count) : std::vector<double>());
+}
+
+void CPhotonComputer::selectGammas(const std::vector<double>& energies, double width) {
+    selectGammas(energies.begin(), energies.end(), width);
+}
+
+void CPhotonComputer::selectGammas(const double* energies, int count, double width) {
+    selectGammas(energies, energies + (count > 0 ? count : 0), width);
+}
+
+void CPhotonComputer::binAllLines() {
+    const int edges = static_cast<int>(m_binnedGammas.m_edges.size());
+    for (const auto& entry : m_lines) {
+        const int k = m_binnedGammas.findBin(entry.second.m_energy);
+        if (k >= 0 && k < edges) {
+            m_binnedGammas.m_values[static_cast<std::size_t>(k)] += entry.second.m_intensity;
+        }
+    }
+}
+
+void CPhotonComputer::collectLinesNear(double energy, double width, LineSet& chosen) const {
+    const CLineSelectionCmp isNear(energy, width);
+    for (const auto& entry : m_lines) {
+        if (isNear(entry)) {
+            chosen.insert(&entry.second);
+        }
+    }
+}
+
+void CPhotonComputer::takeSelection(const LineSet& chosen) {
+    const int edges = static_cast<int>(m_binnedGammas.m_edges.size());
+    for (const CGammaEntryPrivate* line : chosen) {
+        m_selectedGammas.push_back(line);
+        const int k = m_binnedGammas.findBin(line->m_energy);
+        if (k >= 0 && k < edges) {
+            m_binnedGammas.m_values[static_cast<std::size_t>(k)] -= line->m_intensity;
+        }
+    }
+    std::stable_sort(m_selectedGammas.begin(), m_selectedGammas.end(),
+                     &CGammaEntryPrivate::EnergyCompare);
+    computeCumulatives();
+}
+
+// The sampling guides are rebuilt with the lists they index, so they never go stale.
+void CPhotonComputer::computeCumulatives() {
+    m_lineCumulative.assign(1, 0.0);
+    m_lineCumulative.reserve(m_gammaList.size() + 1);
+    for (const CGammaEntryPrivate* line : m_gammaList) {
+        m_lineCumulative.push_back(m_lineCumulative.back() + line->m_intensity);
+    }
+    m_lineIntensity = m_lineCumulative.back();
+    m_lineGuide.build(m_lineCumulative);
+
+    ComputeBinnedCumulative(m_bremSpectrum);
+    m_bremGuide.build(m_bremSpectrum.m_cumulative);
+    ComputeBinnedCumulative(m_binnedGammas);
+}
+
+}  // namespace ostrel
