@@ -1,0 +1,150 @@
+// Tests of CGuideTable: its lookups agree with a linear scan of the cumulative list everywhere.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "photon/guide_table.h"
+
+namespace ostrel {
+namespace {
+
+// The inverse-distribution search as a plain scan: the first i with c_i <= x < c_{i+1}; 0 for
+// fewer than two entries and below c_0; the last position otherwise.
+int LinearSearch(const std::vector<double>& c, double x) {
+    if (c.size() < 2 || x < c[0]) {
+        return 0;
+    }
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+        if (c[i] <= x && x < c[i + 1]) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(c.size() - 1);
+}
+
+std::vector<double> Cumulative(const std::vector<double>& values, double start = 0.0) {
+    std::vector<double> sums{start};
+    for (const double value : values) {
+        sums.push_back(sums.back() + value);
+    }
+    return sums;
+}
+
+// Every boundary, its neighbours, the ends, out-of-range and non-finite values, and random
+// values in range.
+std::vector<double> Probes(const std::vector<double>& c, std::mt19937_64& generator) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> probes{std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1.0, 0.0};
+    for (const double boundary : c) {
+        probes.push_back(boundary);
+        probes.push_back(std::nextafter(boundary, -inf));
+        probes.push_back(std::nextafter(boundary, inf));
+    }
+    if (!c.empty()) {
+        std::uniform_real_distribution<double> uniform(0.0, 1.0);
+        for (int k = 0; k < 200; ++k) {
+            probes.push_back(c.front() + uniform(generator) * (c.back() - c.front()));
+        }
+    }
+    return probes;
+}
+
+void ExpectAgreement(const std::vector<double>& c, std::mt19937_64& generator) {
+    CGuideTable guide;
+    guide.build(c);
+    for (const double x : Probes(c, generator)) {
+        ASSERT_EQ(guide.find(c, x), LinearSearch(c, x)) << "x " << x << ", list of " << c.size();
+    }
+}
+
+TEST(GuideTableTest, SmallListsAndTheirEdges) {
+    std::mt19937_64 generator(1);
+    ExpectAgreement({}, generator);
+    ExpectAgreement({0.0}, generator);
+    ExpectAgreement({0.0, 0.0}, generator);
+    ExpectAgreement({0.0, 0.0, 0.0, 0.0}, generator);
+    ExpectAgreement(Cumulative({1.0, 3.0}), generator);
+    ExpectAgreement(Cumulative({0.0, 1.0, 0.0, 0.0, 3.0, 0.0}), generator);
+    ExpectAgreement(Cumulative({2.0, 5.0}, 7.5), generator);  // not starting at 0
+}
+
+TEST(GuideTableTest, BoundariesAndZeroEntries) {
+    const std::vector<double> c = Cumulative({1.0, 0.0, 3.0, 0.0, 0.0, 4.0});  // total 8
+    CGuideTable guide;
+    guide.build(c);
+    EXPECT_EQ(guide.find(c, 0.0), 0);
+    EXPECT_EQ(guide.find(c, 1.0), 2);  // the zero entry 1 is skipped
+    EXPECT_EQ(guide.find(c, 3.999), 2);
+    EXPECT_EQ(guide.find(c, 4.0), 5);
+    EXPECT_EQ(guide.find(c, 8.0), 6);  // at the total: past the last entry
+    EXPECT_EQ(guide.firstRising(), 0);
+    EXPECT_EQ(guide.lastRising(), 5);
+}
+
+TEST(GuideTableTest, RisingEntries) {
+    CGuideTable guide;
+    guide.build(Cumulative({0.0, 0.0, 2.0, 0.0, 1.0, 0.0}));
+    EXPECT_EQ(guide.firstRising(), 2);
+    EXPECT_EQ(guide.lastRising(), 4);
+    guide.build(Cumulative({0.0, 0.0}));
+    EXPECT_EQ(guide.firstRising(), -1);
+    EXPECT_EQ(guide.lastRising(), -1);
+}
+
+TEST(GuideTableTest, RandomListsOfEveryShape) {
+    std::mt19937_64 generator(20240607);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int entries = 1 + static_cast<int>(uniform(generator) * (trial < 250 ? 60 : 3000));
+        const double zeroShare = uniform(generator) * 0.6;
+        const double decades = uniform(generator) * 14.0;  // spread of the intensities
+        std::vector<double> values;
+        for (int i = 0; i < entries; ++i) {
+            values.push_back(uniform(generator) < zeroShare
+                                 ? 0.0
+                                 : std::pow(10.0, decades * (uniform(generator) - 0.5)));
+        }
+        if (trial % 7 == 0) {
+            values[static_cast<std::size_t>(entries / 2)] = 1e6;  // one dominant entry
+        }
+        ExpectAgreement(Cumulative(values), generator);
+    }
+}
+
+// Integer intensities summing to a power of two make u * total exactly a boundary.
+TEST(GuideTableTest, DyadicBoundariesHitExactly) {
+    const std::vector<double> c = Cumulative({3.0, 0.0, 5.0, 1.0, 0.0, 7.0});  // total 16
+    CGuideTable guide;
+    guide.build(c);
+    for (int k = 0; k < 16; ++k) {
+        const double x = (k / 16.0) * 16.0;
+        EXPECT_EQ(guide.find(c, x), LinearSearch(c, x)) << "x " << x;
+    }
+}
+
+// A list that goes down somewhere (negative intensities) is searched linearly, with the same
+// answers as the scan.
+TEST(GuideTableTest, NonMonotoneListsFallBackToTheScan) {
+    std::mt19937_64 generator(7);
+    ExpectAgreement(Cumulative({1.0, -0.5, 2.0, 0.0, 3.0}), generator);
+    ExpectAgreement(Cumulative({-1.0, -1.0}), generator);
+    ExpectAgreement({0.0, std::numeric_limits<double>::quiet_NaN(), 1.0}, generator);
+    ExpectAgreement(Cumulative({1.0, std::numeric_limits<double>::infinity()}), generator);
+    ExpectAgreement(Cumulative({1e-320, 1e-320}), generator);  // subnormal range
+}
+
+TEST(GuideTableTest, ListChangedAfterBuildIsStillSearchedCorrectly) {
+    std::vector<double> c = Cumulative({1.0, 2.0, 3.0});
+    CGuideTable guide;
+    guide.build(c);
+    c = Cumulative({1.0, 2.0, 3.0, 4.0});  // another length: the table is not used
+    for (const double x : {0.5, 3.0, 6.5, 9.9}) {
+        EXPECT_EQ(guide.find(c, x), LinearSearch(c, x));
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
