@@ -27,6 +27,9 @@ class CDatabaseManager {
     // OSTREL_LEGACYDATA, else OSTREL_DATA, else DefaultLegacyDataDir.
     static const CIsotopeDatabase* getIsotopeDatabase(int type, std::string path);
 
+    // Number of cached identifiers, null results included.
+    int getNDatabases() const { return static_cast<int>(m_databases.size()); }
+
   private:
     CDatabaseManager() = default;
 
