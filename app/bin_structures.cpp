@@ -38,7 +38,7 @@ constexpr double kProportionalTolerance = 0.01;
 // Work (bins times passes) allowed to the rescaling passes before the scale is found by
 // bisection instead: near a minimum of 0 keV without pedestal the rescaling converges ever
 // more slowly, and with many bins it would seem to hang.
-constexpr double kRescalingWork = 1e8;
+constexpr double kRescalingWork = 2e7;
 constexpr int kMinRescalingPasses = 50;
 constexpr int kBisectionSteps = 300;
 

@@ -1,0 +1,167 @@
+// Tests of the MCNP deck, byte for byte on hand-filled deck records.
+#include "mcnp_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "deck_test_support.h"
+#include "program_exit.h"
+
+namespace ostrel {
+namespace {
+
+using testing::CapturedOutput;
+using testing::ReadFile;
+using testing::ScratchDirectory;
+
+// Five discrete lines, two binned-line bins, one bremsstrahlung bin and short tallies.
+MCInput fullRecord() {
+    MCInput mc;
+    mc.m_comment = "C Ostrel Run: test\nC \n";
+    mc.m_lineEnergies = {100, 200, 300, 400, 500};
+    mc.m_lineIntensities = {1, 2, 3, 4, 5};
+    mc.m_binEdges = {100, 200, 300};
+    mc.m_binIntensities = {0, 5, 7};
+    mc.m_bremEdges = {50, 100};
+    mc.m_bremIntensities = {0, 0.5};
+    mc.m_unscatteredTally = {90, 100, 3300};
+    mc.m_scatteredTally = {90, 1000, 3300};
+    mc.m_lineTotal = 15;
+    mc.m_binTotal = 12;
+    mc.m_bremTotal = 0.5;
+    mc.m_grandTotal = 27.5;
+    return mc;
+}
+
+const char* const kTallies =
+    "FU104    0 1 nt $ Tally SCATTERED and UNSCATTERED flux separately\n"
+    "C\n"
+    "E104     $ UNSCATTERED FLUX TALLY, energy bin boundries (MeV) -    2 bins:\n"
+    "            9.000000E-02  1.000000E-01  3.300000E+00\n"
+    "C\n"
+    "C\n"
+    "FU204    0 1 nt $ Tally SCATTERED and UNSCATTERED flux separately\n"
+    "C\n"
+    "E204     $ SCATTERED FLUX TALLY, energy bin boundries (MeV) -    2 bins:\n"
+    "            9.000000E-02  1.000000E+00  3.300000E+00\n"
+    "C\n"
+    "C       The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
+
+std::string writtenDeck(const MCInput& mc) {
+    ScratchDirectory scratch;
+    const std::string file = (scratch.path() / "output.mci").string();
+    MCNPWriter().write(file, mc);
+    return ReadFile(file);
+}
+
+TEST(MCNPWriter, WritesEverySectionByteForByte) {
+    EXPECT_EQ(writtenDeck(fullRecord()),
+              std::string("C Ostrel Run: test\n"
+                          "C \n"
+                          "\n"
+                          "C 5 unbinned lines between 100 keV and 500 keV\n"
+                          "C Intensity of Unbinned lines is 15\n"
+                          "C Intensity of Binned lines is 12\n"
+                          "C Intensity of Bremmstrahlung 0.5\n"
+                          "C Total intensity of all sources is 27.5\n"
+                          "C ========================================================\n"
+                          "SC1      DISCRETE GAMMA LINE energies (MeV) -    5 lines:\n"
+                          "SI1      L  1.000000E-01  2.000000E-01  3.000000E-01  4.000000E-01\n"
+                          "            5.000000E-01\n"
+                          "C \n"
+                          "SC1      ASSOCIATED photon intensities (photons/sec/gm):\n"
+                          "SP1      D  1.000000E+00  2.000000E+00  3.000000E+00  4.000000E+00\n"
+                          "            5.000000E+00\n"
+                          "C        The integrated intensity for this input type is "
+                          "1.500000E+01 Photons/s/gm\n"
+                          "C \n"
+                          "C \n"
+                          "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -   2 bins:\n"
+                          "SI2        H  1.000000E-01  2.000000E-01  3.000000E-01\n"
+                          "C \n"
+                          "SC2        ASSOCIATED photon intensities (photons/sec/gm):\n"
+                          "SP2        D  0.000000E+00  5.000000E+00  7.000000E+00\n"
+                          "C        The integrated intensity for this input type is "
+                          "1.200000E+01 Photons/s/gm\n"
+                          "C \n"
+                          "C \n"
+                          "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -   1 bins:\n"
+                          "SI3      H  5.000000E-02  1.000000E-01\n"
+                          "C \n"
+                          "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n"
+                          "SP3      D  0.000000E+00  5.000000E-01\n"
+                          "C        The integrated intensity for this input type is "
+                          "5.000000E-01 Photons/s/gm\n"
+                          "C\n"
+                          "C\n") +
+                  kTallies);
+}
+
+TEST(MCNPWriter, WithoutDiscreteLinesTheSummaryFollowsTheReportDirectly) {
+    MCInput mc = fullRecord();
+    mc.m_lineEnergies.clear();
+    mc.m_lineIntensities.clear();
+    const std::string deck = writtenDeck(mc);
+    EXPECT_EQ(deck.rfind("C Ostrel Run: test\nC \nC Intensity of Unbinned lines is 15\n", 0), 0u);
+    EXPECT_EQ(deck.find("SC1"), std::string::npos);
+    EXPECT_NE(deck.find("C ========================================================\nSC2"),
+              std::string::npos);
+}
+
+TEST(MCNPWriter, AnEmptyCommentLeavesOutTheHeader) {
+    MCInput mc = fullRecord();
+    mc.m_comment.clear();
+    EXPECT_EQ(writtenDeck(mc).rfind("SC1      DISCRETE", 0), 0u);
+    mc.m_lineEnergies.clear();
+    mc.m_binEdges.clear();
+    mc.m_bremEdges.clear();
+    EXPECT_EQ(writtenDeck(mc), kTallies);
+}
+
+class MCNPWriteArray : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(MCNPWriteArray, FourValuesPerLine) {
+    std::vector<double> values;
+    for (int i = 1; i <= GetParam().first; ++i) {
+        values.push_back(i);
+    }
+    std::ostringstream out;
+    MCNPWriter().writeArray(values, out, "LBL", 2.0);
+    EXPECT_EQ(out.str(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, MCNPWriteArray,
+    ::testing::Values(
+        std::make_pair(0, "LBL\n"), std::make_pair(1, "LBL  2.000000E+00\n"),
+        std::make_pair(4, "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"),
+        std::make_pair(5,
+                       "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
+                       "            1.000000E+01\n"),
+        std::make_pair(8,
+                       "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
+                       "            1.000000E+01  1.200000E+01  1.400000E+01  1.600000E+01\n")));
+
+TEST(MCNPWriter, CardValuesKeepSignAndThreeDigitExponents) {
+    std::ostringstream out;
+    MCNPWriter().writeArray({-1.5e-120, 6.02e23}, out, "X", 1.0);
+    EXPECT_EQ(out.str(), "X -1.500000E-120  6.020000E+23\n");
+}
+
+TEST(MCNPWriter, AFileThatCannotBeOpenedEndsTheRun) {
+    ScratchDirectory scratch;
+    const std::string file = (scratch.path() / "missing" / "output.mci").string();
+    CapturedOutput output;
+    try {
+        MCNPWriter().write(file, fullRecord());
+        FAIL() << "the deck was written";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.m_status, -1);
+    }
+    EXPECT_EQ(output.err.text(), "Unable to open MCNP deck file '" + file + "'\n");
+}
+
+}  // namespace
+}  // namespace ostrel
