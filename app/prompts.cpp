@@ -93,7 +93,10 @@ void AskString(std::istream& in, std::string& answer, bool interactive, const st
         }
         std::string line;
         GetInputLine(in, line);
-        if (!line.empty() && line.back() == '\r') {
+        // Every trailing carriage return goes: an answer that kept one would be recorded as
+        // "answer\r\n", which reads back without it, so output.def would not replay the run
+        // (a line of carriage returns alone would even replay as the default).
+        while (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (!line.empty()) {

@@ -61,6 +61,18 @@ TEST(AskString, PrintsNothingWhenNotInteractiveAndSkipsComments) {
     EXPECT_EQ(output.out.text(), "");
 }
 
+// An answer recorded with a carriage return would read back without it, so none is kept.
+TEST(AskString, DropsEveryTrailingCarriageReturn) {
+    std::istringstream in("\r\r\r\nbins.dat\r\r\r\n");
+    std::ostringstream record;
+    std::string answer;
+    AskString(in, answer, false, "Enter filename", std::string("dfltbins.dat"), record);
+    EXPECT_EQ(answer, "dfltbins.dat");  // a line of carriage returns alone is empty
+    EXPECT_EQ(record.str(), "\n");
+    AskString(in, answer, false, "Enter filename", std::nullopt, record);
+    EXPECT_EQ(answer, "bins.dat");
+}
+
 TEST(AskString, TakesALastLineWithoutLineEnd) {
     std::istringstream in("last");
     std::ostringstream record;
