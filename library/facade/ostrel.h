@@ -15,8 +15,11 @@ bool isAgeKeyword(const std::string& word);
 bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
 
+// The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
+// written in the configuration language (nuclides with their atom percent, "brem on|off",
+// "range <low> <high>" in keV, ended by "age <years>") and reports the finished run.
 class COstrel {
-public:
+  public:
     COstrel();
     COstrel(const COstrel&) = delete;
     COstrel& operator=(const COstrel&) = delete;
@@ -45,7 +48,7 @@ public:
     // The run report as one text, every line led by the prefix (null counts as empty).
     std::string getReport(const char* prefix) const;
 
-private:
+  private:
     CDecayComputer m_decayComputer;
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
