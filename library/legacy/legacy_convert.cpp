@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "nuclide/database_builder.h"
 #include "nuclide/elements.h"
@@ -21,11 +24,24 @@ constexpr const char* kNoFile = "NO_FILE";
 // Suffixes tried after the element-and-mass ID when a record still lacks its atomic mass.
 constexpr const char* kMassIdSuffixes[] = {"", "A", "B", "M", "MA", "MB"};
 
-CIsotope parseName(const char* name) {
-    CIsotope isotope;
-    isotope.fromString(name);
-    return isotope;
-}
+// Nuclide names parsed once each: a library names every nuclide in its own file and again in
+// the chains of its parents, and the chain walk meets each name many times.
+class CNameParser {
+  public:
+    CIsotope operator()(const char* name) {
+        const auto known = m_parsed.find(name);
+        if (known != m_parsed.end()) {
+            return known->second;
+        }
+        CIsotope isotope;
+        isotope.fromString(name);
+        m_parsed.emplace(name, isotope);
+        return isotope;
+    }
+
+  private:
+    std::unordered_map<std::string, CIsotope> m_parsed;
+};
 
 // The record of a nuclide, created when absent, holding that nuclide and its printable name.
 CIsotopeData& recordOf(CIsotopeDatabase& database, const CIsotope& isotope) {
@@ -37,6 +53,28 @@ CIsotopeData& recordOf(CIsotopeDatabase& database, const CIsotope& isotope) {
 bool hasModeTo(const CIsotopeData& record, const CIsotope& daughter) {
     return std::any_of(record.decaysBegin(), record.decaysEnd(),
                        [&](const CDecayMode& mode) { return mode.getDaughter() == daughter; });
+}
+
+// Whether `target` is `from` or one of its descendants through the decay modes recorded so
+// far. The recorded modes never form a loop (see linkMembers), so the walk ends.
+bool leadsTo(const CIsotopeDatabase& database, const CIsotope& from, const CIsotope& target) {
+    std::set<CIsotope> seen;
+    std::vector<CIsotope> pending = {from};
+    while (!pending.empty()) {
+        const CIsotope isotope = pending.back();
+        pending.pop_back();
+        if (isotope == target) {
+            return true;
+        }
+        const CIsotopeData* record = database.getIsotopeData(isotope);
+        if (record == nullptr || !seen.insert(isotope).second) {
+            continue;
+        }
+        for (auto mode = record->decaysBegin(); mode != record->decaysEnd(); ++mode) {
+            pending.push_back(mode->getDaughter());
+        }
+    }
+    return false;
 }
 
 // Lines with no intensity, or an uncertainty as large as the intensity, say nothing usable.
@@ -74,8 +112,9 @@ void addBrem(CDecayMode& mode, const CLegacyBranchMember& member,
 // One link of a chain: parent, the member standing for it, and the next member. Returns the
 // child, or an invalid nuclide when the next member's name ends the chain.
 CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
-                     const CIsotope& parent, const CLegacyBranchMember& member,
-                     const CLegacyBranchMember& next, double commonRelError) {
+                     CNameParser& parseName, const CIsotope& parent,
+                     const CLegacyBranchMember& member, const CLegacyBranchMember& next,
+                     double commonRelError) {
     CIsotopeData& parentRecord = recordOf(database, parent);
     CDatabaseBuilder::setHalflife(parentRecord, member.m_halflife);
     const CIsotope child = parseName(next.m_name);
@@ -84,6 +123,12 @@ CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
     }
     recordOf(database, child);
     if (!member.m_include || hasModeTo(parentRecord, child)) {
+        return child;
+    }
+    // A damaged or hand-made chain can lead a nuclide back to itself (Tl-208 -> Pb-212 after
+    // Pb-212 -> Bi-212 -> Tl-208). The aging follows every path down to a stable end and would
+    // never finish on a loop, so the link that would close one is left out.
+    if (leadsTo(database, child, parent)) {
         return child;
     }
     const std::string gammaId = LegacyFileToID(member.m_gammaFile);
@@ -98,7 +143,7 @@ CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
     return child;
 }
 
-void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection,
+void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CNameParser& parseName,
                 const CLegacyData& chainFile) {
     if (chainFile.m_chains.empty() || chainFile.m_chains.front().empty()) {
         return;
@@ -115,8 +160,8 @@ void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection,
         // The first member always stands for the file's own nuclide; its name is not read.
         CIsotope parent = head;
         for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
-            parent =
-                linkMembers(database, collection, parent, chain[j], chain[j + 1], commonRelError);
+            parent = linkMembers(database, collection, parseName, parent, chain[j], chain[j + 1],
+                                 commonRelError);
             if (!parent.isValid()) {
                 break;
             }
@@ -150,8 +195,9 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
     auto database = std::make_unique<CIsotopeDatabase>();
     // Entries the walk adds (gamma files that were never read) come later in ID order or not
     // at all; they have no chains, so visiting them changes nothing.
+    CNameParser parseName;
     for (const auto& entry : collection.m_data) {
-        walkChains(*database, collection, entry.second);
+        walkChains(*database, collection, parseName, entry.second);
     }
     FixupBranchRatios(*database);
     FixupAtomicMasses(*database, collection);

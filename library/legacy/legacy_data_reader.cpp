@@ -84,9 +84,13 @@ void readGammaSection(CLineReader& reader, CLegacyData& data) {
         throw READ_FAILURE;
     }
     reader.skipLines(1);
-    // A negative count reads no lines. A count larger than the file only reads the lines that
-    // are there before the reader runs out; nothing is reserved for it.
+    // A negative count reads no lines. A count larger than the file can hold only reads the
+    // lines that are there before the reader runs out; nothing is reserved for it.
     const bool percent = flag == '%';
+    if (percent && gammaCount > 0 &&
+        static_cast<std::uint64_t>(gammaCount) * (kGammaLineLength + 1) <= reader.bytesLeft()) {
+        data.m_gammas.reserve(static_cast<std::size_t>(gammaCount));
+    }
     for (int i = 0; i < gammaCount; ++i) {
         const std::string_view line = reader.getLine(percent ? kGammaLineLength : 0);
         if (percent) {

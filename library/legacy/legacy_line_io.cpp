@@ -2,11 +2,13 @@
 #include "legacy/legacy_line_io.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "nuclide/ostrel_exception.h"
 
@@ -101,19 +103,20 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     if (!file) {
         return false;
     }
+    // A data library is thousands of small files: reading each unbuffered into one stack chunk
+    // spares the stream buffer (and the size query that sets it up) and leaves one read call
+    // per file plus the one that sees the end.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     text.clear();
-    // Small files are the rule: one read usually takes all of it.
     constexpr std::size_t kChunk = 16384;
-    std::size_t used = 0;
+    char chunk[kChunk];
     for (;;) {
-        text.resize(used + kChunk);
-        const std::size_t got = std::fread(&text[used], 1, kChunk, file.get());
-        used += got;
+        const std::size_t got = std::fread(chunk, 1, kChunk, file.get());
+        text.append(chunk, got);
         if (got < kChunk) {
             break;
         }
     }
-    text.resize(used);
     return std::ferror(file.get()) == 0;
 }
 
@@ -170,7 +173,22 @@ double NumberAt(std::string_view line, std::size_t column) {
         return 0.0;
     }
     // The line is NUL-terminated in its buffer (CLineReader), so strtod stops at its end.
-    return std::strtod(line.data() + column, nullptr);
+    const char* const text = line.data() + column;
+    const char* const end = line.data() + line.size();
+    const char* start = text;
+    while (start < end && isWordSeparator(*start)) {
+        ++start;
+    }
+    // std::from_chars reads the same decimal numbers as strtod, correctly rounded, several
+    // times faster; what it does not take (a '+' sign, hexadecimal, a value out of range) or
+    // takes differently goes to strtod itself.
+    double value = 0.0;
+    const auto [next, error] = std::from_chars(start, end, value);
+    if (error != std::errc() || (start < end && *start == '+') ||
+        (next < end && (*next == 'x' || *next == 'X'))) {
+        return std::strtod(text, nullptr);
+    }
+    return value;
 }
 
 int CountAt(std::string_view line, std::size_t column) {

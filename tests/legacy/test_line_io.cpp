@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -289,6 +290,23 @@ TEST(Fields, NumbersAreReadLikeAtof) {
     EXPECT_EQ(NumberAt(line, 28), 0.0);  // past the end of the line
     EXPECT_EQ(NumberAt(line, 500), 0.0);
 }
+
+class NumberTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NumberTexts, AgreeWithAtof) {
+    std::string storage = GetParam();
+    const std::string expectedText = storage;
+    const std::string_view line = LineOf(storage);
+    EXPECT_EQ(NumberAt(line, 0), std::atof(expectedText.c_str())) << expectedText;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, NumberTexts,
+                         ::testing::Values("1173.228", "  99.9826 ", "+5.5", "-0.25", ".5", "5.",
+                                           "1e5", "1.5E+03", "2.5e-7x", "1e", "1e+", "0x1A",
+                                           "0X1p3", "inf", "-infinity", "1e400", "-1e400", "1e-400",
+                                           "4.9e-324", "\t\v 7", "", "   ", "abc", "-", "+", "1,5",
+                                           "0.1000000000000000055511151231257827",
+                                           "9007199254740993"));
 
 TEST(Fields, CountsAreReadLikeAtoiAndSaturate) {
     std::string storage = "12 -4 99999999999 -99999999999 7.9";
