@@ -40,9 +40,16 @@ void appendWindowLines(Iterator line, const Iterator& end, const Options& option
     }
 }
 
+// Lines kept discrete are subtracted from the bins they were first added to, which can leave
+// a rounding residue below zero in a bin that held only such lines (-5.7e-14 next to lines
+// of 270 photons/s/g). A source probability cannot be negative, and transport codes refuse
+// one, so such residues count as empty bins.
 void copyBinned(const CPhotonComputer::CBinnedData& binned, std::vector<double>& edges,
                 std::vector<double>& intensities) {
-    CopyValues(intensities, binned.m_values);
+    std::vector<double> values = binned.m_values;
+    std::replace_if(
+        values.begin(), values.end(), [](double value) { return value < 0.0; }, 0.0);
+    CopyValues(intensities, values);
     CopyValues(edges, binned.m_edges, intensities.size());
 }
 

@@ -245,6 +245,39 @@ TEST_F(DeckFacade, BremsstrahlungOnlyWhenTheProblemHasIt) {
     EXPECT_DOUBLE_EQ(with.m_grandTotal, with.m_lineTotal + with.m_bremTotal);
 }
 
+// Several lines of one bin, all kept discrete: subtracting them again from the bin leaves a
+// rounding residue that may fall below zero; the deck gets an empty bin instead.
+TEST_F(DeckFacade, NoBinnedIntensityIsNegative) {
+    ScratchDirectory scratch;
+    WorkingDirectoryGuard cwd(scratch.path());
+    EnvironmentGuard home("OSTREL_HOME", std::nullopt);
+    scratch.write("lines.dat", "a\nb\nc\nd\n3\nenergies\n661.657\n1173.228\n1332.492\n");
+    int negativeResidues = 0;
+    for (const char* problem : {"Cs137 30 Co60 70 Age 1", "Cs137 41 Co60 59 Age 3.7",
+                                "Cs137 77 Co60 23 Age 12", "Cs137 13 Co60 87 Age 0.3"}) {
+        COstrel source;
+        source.getDecayComputer().initialize(m_database.get());
+        std::istringstream in(problem);
+        ASSERT_TRUE(source.loadConfig(in));
+        ApplyBinning(source, equalBins(1, 600.0, 1400.0), CPhotonComputer::LINES);
+        source.getPhotonComputer().computeGammas(0);
+        Options options = window(600.0, 1400.0);
+        options.m_lineMode = 2;
+        options.m_lineFile = "lines.dat";
+        ApplyLineSelection(source, options);
+        const std::vector<double>& raw = source.getPhotonComputer().getBinnedGammas().m_values;
+        negativeResidues += raw[1] < 0.0 ? 1 : 0;
+        MCInput mc;
+        FillMCInput(source, options, mc);
+        for (const double value : mc.m_binIntensities) {
+            EXPECT_GE(value, 0.0) << problem;
+        }
+        EXPECT_GE(mc.m_binTotal, 0.0);
+        EXPECT_EQ(mc.m_lineEnergies.size(), 3u);
+    }
+    RecordProperty("negative residues", negativeResidues);
+}
+
 std::string energyRow(double energy, double intensity, const std::string& description) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%10.4f %12.5e | ", energy, intensity);
