@@ -82,7 +82,9 @@ bool isUsableGamma(const CLegacyGamma& gamma) {
     return gamma.m_intensity != 0.0 && gamma.m_intensityError < gamma.m_intensity;
 }
 
-// The line's own relative uncertainty and the chain file's common one, added in quadrature.
+// The line's own relative uncertainty and the chain file's common one, independent, added in
+// quadrature (first-order propagation, JCGM 100:2008 "Guide to the expression of uncertainty in
+// measurement", eq. 10).
 double relativeError(const CLegacyGamma& gamma, double commonRelError) {
     const double own = gamma.m_intensityError / gamma.m_intensity;
     return std::sqrt(own * own + commonRelError * commonRelError);
