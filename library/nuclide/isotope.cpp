@@ -122,7 +122,9 @@ CIsotope& CIsotope::parse(const char* text, std::size_t length) {
     if (after < end && *after == 'm') {
         state = after + 1 < end ? saturatingAtoi(after + 1, end) : 1;
     }
-    if (a > kMaxMassNumber || state < 0 || state > kMaxState) {
+    // A negative mass number ("U--18") names no nuclide, and a very long one would not fit the
+    // field.
+    if (a < 0 || a > kMaxMassNumber || state < 0 || state > kMaxState) {
         return *this;
     }
     m_atomicNumber = z;

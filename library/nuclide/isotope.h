@@ -26,9 +26,9 @@ public:
         : m_atomicNumber(atomicNumber), m_massNumber(massNumber), m_state(state) {}
 
     // Parses the text and overwrites all three fields. A text that does not start with a known
-    // symbol, or ends right after it, gives the unset identifier (all fields 0). A mass number
-    // of 1000 or more, or an isomeric state outside 0 ... 9, which no nuclide has and which
-    // could not be printed in a name buffer, also gives the unset identifier.
+    // symbol, or ends right after it, gives the unset identifier (all fields 0). A negative mass
+    // number or one of 1000 or more, or an isomeric state outside 0 ... 9, which no nuclide has
+    // and which could not be printed in a name buffer, also gives the unset identifier.
     CIsotope& fromString(const char* text);
     CIsotope& fromString(const std::string& text);
 
