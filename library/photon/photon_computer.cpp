@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nuclide/isotope_data.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
@@ -92,11 +93,21 @@ void CPhotonComputer::buildGammas() {
         }
     }
 
-    const double atomsPerGram = kAvogadro / m_decayComputer.getInputMixture().computeAverageMass();
+    const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
+    // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
+    // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
+    // Refused like a mixture nuclide without data; the table is left unbuilt.
+    if (!m_lines.empty() && !(meanMass > 0.0 && std::isfinite(meanMass))) {
+        m_lines.clear();
+        m_built = false;
+        throw COstrelException();
+    }
     m_gammaList.clear();
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
-        line.m_intensity *= atomsPerGram;
+        // Multiplied before dividing: for a tiny input (a share of 1e-300 %) Avogadro / mean
+        // mass alone overflows to infinity although the intensity per gram is moderate.
+        line.m_intensity = line.m_intensity * kAvogadro / meanMass;
     }
 }
 
