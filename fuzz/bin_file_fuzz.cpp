@@ -1,0 +1,54 @@
+// Fuzz target: ReadBinFile on one generated bin-structure file, found through OpenDataFile in
+// $OSTREL_HOME/lib of a scratch directory.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bin_files.h"
+#include "data_file.h"
+#include "fuzz_support.h"
+#include "program_exit.h"
+
+using ostrel_fuzz::Require;
+
+namespace {
+
+const ostrel_fuzz::ScratchDirectory& scratch() {
+    static const ostrel_fuzz::ScratchDirectory directory;
+    return directory;
+}
+
+const char* const kName = "fuzzbins.dat";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    std::filesystem::create_directory(scratch().path() + "/lib");
+    setenv("OSTREL_HOME", scratch().path().c_str(), 1);
+    ostrel_fuzz::SilenceStandardStreams();  // "Error parsing" and the other refusals
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ostrel_fuzz::WriteFile(scratch().path() + "/lib/" + kName, data, size);
+    std::vector<double> edges = {1.0, 2.0};
+    try {
+        ostrel::ReadBinFile(kName, edges, ostrel::kDistributionFile);
+    } catch (const ostrel::ProgramExit& exit) {
+        Require(exit.m_status == -1);
+        return 0;
+    }
+    // An accepted structure has at least one bin, finite edges from 0 keV up, strictly
+    // ascending: every bin has a positive width.
+    Require(edges.size() >= 2);
+    Require(edges.size() <= static_cast<std::size_t>(ostrel::kMaxFileCount) + 1);
+    Require(std::isfinite(edges.front()) && edges.front() >= 0.0);
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        Require(std::isfinite(edges[i]) && edges[i] > edges[i - 1]);
+    }
+    return 0;
+}

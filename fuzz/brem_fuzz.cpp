@@ -1,0 +1,40 @@
+// Fuzz target: the bremsstrahlung reader (ReadLegacyBrem) on one generated .BRM file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "legacy/legacy_brem_reader.h"
+#include "legacy/legacy_records.h"
+
+using ostrel_fuzz::Require;
+
+namespace {
+
+const ostrel_fuzz::ScratchDirectory& scratch() {
+    static const ostrel_fuzz::ScratchDirectory directory;
+    return directory;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    ostrel_fuzz::SilenceStandardStreams();  // the multiple-spectra warning
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ostrel_fuzz::WriteFile(scratch().path() + "/FUZZ.BRM", data, size);
+    ostrel::CLegacyBrem brem;
+    const bool read = ostrel::ReadLegacyBrem(brem, scratch().path(), "FUZZ");
+    if (read) {
+        // A spectrum read has as many values as bins and one edge more.
+        Require(brem.m_nBins >= 0);
+        Require(brem.m_binValues.size() == static_cast<std::size_t>(brem.m_nBins));
+        Require(brem.m_binEdges.size() == brem.m_binValues.size() + 1);
+    } else {
+        // A refused file leaves the record as it was.
+        Require(brem.m_nBins == 0 && brem.m_binEdges.empty() && brem.m_binValues.empty());
+    }
+    return 0;
+}

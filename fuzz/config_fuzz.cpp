@@ -1,0 +1,77 @@
+// Fuzz target: the configuration language (COstrel::loadConfig on a stream) against the small
+// fixture library tests/fixtures/mini, and the gamma lines of every problem it accepts.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "facade/ostrel.h"
+#include "fuzz_support.h"
+#include "legacy/database_manager.h"
+#include "nuclide/ostrel_exception.h"
+
+using ostrel_fuzz::Require;
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // Every COstrel asks the database manager for the default database; it must be the
+    // fixture library, built once and cached for the whole run.
+    setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
+    if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
+        std::abort();
+    }
+    ostrel_fuzz::SilenceStandardStreams();
+    return 0;
+}
+
+namespace {
+
+bool isFiniteMixture(const ostrel::CIsotopeMixture& mixture) {
+    for (const auto& entry : mixture) {
+        if (!std::isfinite(entry.second) || entry.second < 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::istringstream in(ostrel_fuzz::AsText(data, size));
+    ostrel::COstrel source;
+    bool accepted = false;
+    try {
+        accepted = source.loadConfig(in);
+    } catch (int) {
+        // A nuclide of the input, or of its chains, without data: the documented refusal.
+        return 0;
+    } catch (const ostrel::COstrelException&) {
+        return 0;
+    }
+    if (!accepted) {
+        return 0;
+    }
+    // An accepted problem holds finite, non-negative amounts before and after aging, and a
+    // finite age: nothing that would carry NaN or infinities into the outputs.
+    const ostrel::CDecayComputer& decay = source.getDecayComputer();
+    Require(isFiniteMixture(decay.getInputMixture()));
+    Require(isFiniteMixture(decay.getAgedMixture()));
+    Require(std::isfinite(decay.getAge()));
+    double low = 0.0;
+    double high = 0.0;
+    source.getPhotonComputer().getLinesRange(low, high);
+    Require(std::isfinite(low) && std::isfinite(high));
+    // The program computes the lines of every accepted problem next; they must be finite too.
+    ostrel::CPhotonComputer& photons = source.getPhotonComputer();
+    try {
+        photons.computeGammas(0);
+    } catch (const ostrel::COstrelException&) {
+        // An input that weighs nothing (all shares 0) has no intensity per gram.
+        Require(source.getDecayComputer().getInputMixture().computeAverageMass() == 0.0);
+        return 0;
+    }
+    Require(std::isfinite(photons.getLineIntensity()) && photons.getLineIntensity() >= 0.0);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// Fuzz target: the whole conversion (ConvertLegacy) of a small fuzzed data directory, and the
+// aging of each nuclide of the database it builds.
+//
+// Input layout: the bytes up to the first line "=== NAME" are the Index file; each such line
+// starts the file NAME (letters, digits, '.', '_' and '-' only), which holds the bytes up to
+// the next header line. So a seed is the files of a fixture directory, each under its header.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "decay/decay_computer.h"
+#include "fuzz_support.h"
+#include "legacy/legacy_convert.h"
+#include "nuclide/ostrel_exception.h"
+
+using ostrel_fuzz::Require;
+
+namespace {
+
+constexpr std::string_view kHeader = "=== ";
+constexpr std::size_t kMaxFiles = 16;
+constexpr std::size_t kMaxNameLength = 16;
+constexpr int kMaxAgedNuclides = 8;
+
+const ostrel_fuzz::ScratchDirectory& scratch() {
+    static const ostrel_fuzz::ScratchDirectory directory;
+    return directory;
+}
+
+bool isSafeName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength || name == "." || name == "..") {
+        return false;
+    }
+    for (const char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeFile(const std::string& name, std::string_view content) {
+    ostrel_fuzz::WriteFile(scratch().path() + "/" + name,
+                           reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+}
+
+// The start of the next header line at or after `from` (itself the start of a line), or npos.
+std::size_t nextHeader(std::string_view input, std::size_t from) {
+    if (input.substr(from, kHeader.size()) == kHeader) {
+        return from;
+    }
+    const std::size_t found = input.find(std::string("\n").append(kHeader), from);
+    return found == std::string_view::npos ? found : found + 1;
+}
+
+// Splits the input into the files of the data directory (see the layout above). A file keeps
+// the line end of its last line; the header line belongs to no file.
+void writeDirectory(std::string_view input) {
+    scratch().clear();
+    std::string name = "Index";
+    std::size_t files = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t header = nextHeader(input, start);
+        const std::size_t end = header == std::string_view::npos ? input.size() : header;
+        if (isSafeName(name) && files < kMaxFiles) {
+            writeFile(name, input.substr(start, end - start));
+            ++files;
+        }
+        if (header == std::string_view::npos) {
+            return;
+        }
+        const std::size_t nameStart = header + kHeader.size();
+        const std::size_t lineEnd = std::min(input.find('\n', nameStart), input.size());
+        name = std::string(input.substr(nameStart, lineEnd - nameStart));
+        start = std::min(lineEnd + 1, input.size());
+    }
+}
+
+// The structure every database must have, whatever the files held.
+void checkDatabase(const ostrel::CIsotopeDatabase& database) {
+    for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
+        Require(it->first.isValid());
+        Require(it->second != nullptr && it->second->getIsotope() == it->first);
+        for (auto mode = it->second->decaysBegin(); mode != it->second->decaysEnd(); ++mode) {
+            // Every daughter has a record, so the chain walk never meets a missing nuclide.
+            Require(database.getIsotopeData(mode->getDaughter()) != nullptr);
+            Require(mode->getNBremBins() >= 0);
+        }
+    }
+}
+
+void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
+    int aged = 0;
+    for (auto it = database.isotopesBegin();
+         it != database.isotopesEnd() && aged < kMaxAgedNuclides; ++it, ++aged) {
+        ostrel::CDecayComputer decay;
+        decay.initialize(&database);
+        decay.addInputItem(it->first, 1.0);
+        decay.normalizeInputUnits();
+        try {
+            decay.ageMixture(1.0);
+        } catch (int) {
+            // A nuclide on a path without a record: the documented refusal.
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    ostrel_fuzz::SilenceStandardStreams();  // the conversion's and the readers' messages
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    writeDirectory(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::unique_ptr<ostrel::CIsotopeDatabase> database;
+    try {
+        database = ostrel::ConvertLegacy(ostrel::DatabaseId(0, scratch().path()));
+    } catch (const ostrel::COstrelException&) {
+        // No index file: the fuzzed name list left it out.
+        return 0;
+    }
+    if (database == nullptr) {
+        return 0;
+    }
+    checkDatabase(*database);
+    ageEachNuclide(*database);
+    return 0;
+}

@@ -1,0 +1,67 @@
+// Fuzz target: the decay data reader (ReadLegacyData) on one generated .GAM file, read both as
+// an indexed file (with its chain section) and as a file named only by a chain member.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "legacy/legacy_data_reader.h"
+#include "legacy/legacy_records.h"
+
+using ostrel_fuzz::Require;
+
+namespace {
+
+const ostrel_fuzz::ScratchDirectory& scratch() {
+    static const ostrel_fuzz::ScratchDirectory directory;
+    return directory;
+}
+
+template <std::size_t N>
+bool isTerminated(const char (&text)[N]) {
+    return std::memchr(text, '\0', N) != nullptr;
+}
+
+// Whatever a reader stores, successful or not, is a well-formed record: texts end within their
+// buffers and nothing holds more entries than the file has lines.
+void checkRecord(const ostrel::CLegacyData& data, std::size_t size) {
+    Require(isTerminated(data.m_name));
+    Require(data.m_gammas.size() <= size);
+    for (const auto& gamma : data.m_gammas) {
+        Require(isTerminated(gamma.m_tag));
+    }
+    Require(data.m_chains.size() <= size);
+    for (const auto& chain : data.m_chains) {
+        Require(chain.size() <= size);
+        for (const auto& member : chain) {
+            Require(isTerminated(member.m_name) && isTerminated(member.m_gammaFile) &&
+                    isTerminated(member.m_bremFile));
+            Require(member.m_type >= 0 && member.m_type <= 3);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ostrel_fuzz::WriteFile(scratch().path() + "/FUZZ.GAM", data, size);
+    const std::vector<std::string> indexed = {"OTHER", "FUZZ"};
+    const std::vector<std::string> notIndexed = {"OTHER"};
+
+    ostrel::CLegacyData withChains;
+    const bool chainsRead = ostrel::ReadLegacyData(withChains, scratch().path(), "FUZZ", indexed);
+    checkRecord(withChains, size);
+
+    ostrel::CLegacyData gammasOnly;
+    const bool gammasRead =
+        ostrel::ReadLegacyData(gammasOnly, scratch().path(), "FUZZ", notIndexed);
+    checkRecord(gammasOnly, size);
+    Require(gammasOnly.m_chains.empty());
+    // The chain section follows the gamma section: a file whose chains read has readable
+    // gamma lines too.
+    Require(!chainsRead || gammasRead);
+    return 0;
+}
