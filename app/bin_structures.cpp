@@ -73,7 +73,11 @@ void requireAscending(const char* what, const std::vector<double>& edges) {
     }
 }
 
-// One pass of the resolution recurrence: edge i = edge i-1 + h (s sqrt(edge i-1) + p).
+// One pass of the resolution recurrence: edge i = edge i-1 + h (s sqrt(edge i-1) + p). The
+// sqrt(E) term is the statistical width of a detector line, which grows with the square root
+// of the number of information carriers and so of the energy (G. F. Knoll, Radiation
+// Detection and Measurement, 4th ed., sections 4.VI and 12.I); p stands for the constant
+// electronic-noise width. Each bin is thus a fixed number of resolution widths.
 double buildProportionalEdges(std::vector<double>& edges, double scale, double slope,
                               double pedestal) {
     for (std::size_t i = 1; i < edges.size(); ++i) {
@@ -175,6 +179,7 @@ void ProportionalBins(std::vector<double>& edges, const Options::SubOptions& sub
     requireAscending("Proportional bins", edges);
 }
 
+// The KOVA (NaI, 65 bins) and MORSE (35 bins) structures as the decks have always offered them.
 const std::vector<double>& KovaBinEdges() {
     static const std::vector<double> edges = {
         73.5,  80.67, 90.54, 100,   107.6, 117.9, 128.9, 140.5, 152.9, 166,   179.9,
