@@ -75,9 +75,9 @@ void requireAscending(const char* what, const std::vector<double>& edges) {
 
 // One pass of the resolution recurrence: edge i = edge i-1 + h (s sqrt(edge i-1) + p). The
 // sqrt(E) term is the statistical width of a detector line, which grows with the square root
-// of the number of information carriers and so of the energy (G. F. Knoll, Radiation
-// Detection and Measurement, 4th ed., sections 4.VI and 12.I); p stands for the constant
-// electronic-noise width. Each bin is thus a fixed number of resolution widths.
+// of the number of charge carriers and so of the energy (G. F. Knoll, Radiation Detection and
+// Measurement, 4th ed., ch. 4, "Energy Resolution"); p stands for a constant noise width.
+// Each bin is thus a fixed number of resolution widths.
 double buildProportionalEdges(std::vector<double>& edges, double scale, double slope,
                               double pedestal) {
     for (std::size_t i = 1; i < edges.size(); ++i) {
