@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""Runs the real ostrel program on one kind of bad input and checks what it gets: the exit
+status, the message (a text that must appear on the error stream or on standard output) and
+which output files exist afterwards. Each case is one row of the "Bad input" table
+(fuzz/BAD_INPUT.md).
+
+  program_cases.py --list                      the case names
+  program_cases.py --ostrel PROG --case NAME   runs one case
+
+Every case runs in a fresh temporary working directory, with OSTREL_LEGACYDATA pointing at
+the small fixture library tests/fixtures/mini (unless the case gives its own data directory),
+OSTREL_HOME at the repository (whose lib/ holds the default bin and line files) and the
+configuration file run.cfg written from the case's text. Standard input is empty.
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+FIXTURES = SOURCE / "tests" / "fixtures"
+MINI = FIXTURES / "mini"
+TIMEOUT_SECONDS = 60
+
+# A complete, well-formed problem without decks, for the cases whose bad input lies elsewhere.
+PLAIN = "Co60 100\nage 1\nn\n"
+
+PARSE_ERROR = "Error parsing your problem input and/or computing decay chain."
+NO_DATABASE = "Unable to load database. Exiting..."
+NO_DATA_FILES = ("Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA "
+                 "environment variable.")
+TOTAL_ZERO = "Error: The total isotope concentration must be between 99.9% and 100%"
+TOTAL_OVER = "Error: The total isotope concentration cannot be greater than 100%"
+TOTAL_UNDER = "Warning: The total isotope concentration is less than 99.9%"
+PREMATURE_END = "Premature end of input."
+
+ALL_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
+NO_DECKS = ("output.def", "output.lin")
+
+# A problem without bremsstrahlung that wants decks: the dialogue goes on with the gamma-line menu.
+DECKS = "brem off Co60 100\nage 1\ny\n"
+
+
+def bin_file_case(content):
+    """Decks whose gamma lines are all discrete and whose scattered tally is binned by the
+    user bin file bins.dat."""
+    return {"config": DECKS + "1\ny\n2\nbins.dat\n", "files": {"bins.dat": content}}
+
+
+def line_list_case(content):
+    """Decks that keep the lines of the user line list lines.dat discrete."""
+    return {"config": DECKS + "4\nlines.dat\n1\n1\n", "files": {"lines.dat": content}}
+
+
+def layout(count, values):
+    """A bin or line file: four free lines, the count, one free line, then the values."""
+    return "title\nfree\nfree\nfree\n" + count + "\nvalues (keV)\n" + "".join(
+        value + "\n" for value in values)
+
+
+def truncated(name, lines):
+    return "".join((MINI / name).read_text().splitlines(True)[:lines])
+
+
+BINARY = bytes(range(256)) * 8  # every byte value, NUL and line ends included
+
+CASES = {
+    # -- the problem: shares and ages
+    "share_not_a_number_alone": {
+        "config": "Co60 abc\nage 1\nn\n", "status": 255, "stderr": [TOTAL_ZERO], "exist": []},
+    "share_not_a_number_reads_as_zero": {
+        "config": "Co60 abc Cs137 100\nage 1\nn\n", "status": 0,
+        "stdout": ["Co-60  0\n"], "exist": NO_DECKS},
+    "share_negative": {
+        "config": "Co60 -5 Cs137 105\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "exist": []},
+    "share_nan": {
+        "config": "Co60 nan\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "share_infinite": {
+        "config": "Co60 inf\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "share_overflowing": {
+        "config": "Co60 1e999\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "exist": []},
+    "age_not_a_number": {
+        "config": "Co60 100\nage ten\nn\n", "status": 0, "stdout": ["Age: 0 s, 0 yrs "],
+        "exist": NO_DECKS},
+    "age_negative": {
+        "config": "Co60 100\nage -3\nn\n", "status": 0, "stdout": ["Age: -9.4608e+07 s, -3 yrs "],
+        "exist": NO_DECKS},
+    "age_nan": {
+        "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "age_infinite": {
+        "config": "Co60 100\nage -inf\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "exist": []},
+    "age_missing": {
+        "config": "Co60 100\n", "status": 255, "stderr": [PARSE_ERROR, "Co60 100 "],
+        "exist": []},
+    # -- the total of the shares
+    "total_zero": {
+        "config": "Co60 0\nage 1\nn\n", "status": 255, "stderr": [TOTAL_ZERO], "exist": []},
+    "total_below_99_9_percent": {
+        "config": "Co60 50\nage 1\nn\n", "status": 0, "stdout": [TOTAL_UNDER],
+        "exist": NO_DECKS},
+    "total_above_100_percent": {
+        "config": "Co60 60 Cs137 50\nage 1\nn\n", "status": 255, "stderr": [TOTAL_OVER],
+        "exist": []},
+    # -- nuclides
+    "nuclide_unknown": {
+        "config": "Xx12 100\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR, "Xx12 100"],
+        "exist": []},
+    "nuclide_without_data": {
+        "config": "Fe55 100\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR, "Fe55 100"],
+        "exist": []},
+    # -- the configuration file
+    "config_missing": {
+        "args": ["nosuch.cfg"], "status": 255,
+        "stderr": ["Unable to open config file 'nosuch.cfg'."], "exist": []},
+    "config_empty": {"config": "", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "config_truncated_in_problem": {
+        "config": "Co60 10", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "config_truncated_in_dialogue": {
+        "config": DECKS + "3\n", "status": 255, "stderr": [PREMATURE_END], "exist": []},
+    "config_binary": {"config": BINARY, "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    "interactive_without_input": {
+        "args": [], "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    # -- the data directory
+    "data_without_index": {
+        "data": FIXTURES / "no_index", "status": 255, "stderr": [NO_DATABASE], "exist": []},
+    "data_missing_directory": {
+        "data": "nosuch-data", "status": 255, "stderr": [NO_DATABASE], "exist": []},
+    "data_only_missing_files": {
+        "data": FIXTURES / "missing_files", "status": 255,
+        "stderr": [NO_DATA_FILES, NO_DATABASE], "exist": []},
+    "data_truncated_file": {
+        "data_files": {"Index": "CO60\n", "CO60.GAM": truncated("CO60.GAM", 20)},
+        "status": 255, "stderr": [NO_DATA_FILES, NO_DATABASE], "exist": []},
+    "data_binary_files": {
+        "data_files": {"Index": BINARY, "CO60.GAM": BINARY},
+        "status": 255, "stderr": [NO_DATA_FILES, NO_DATABASE], "exist": []},
+    "data_truncated_file_among_good_ones": {
+        # The mini library with Co-60's chain file cut short: Co-60 has no data, Cs-137 has.
+        "data_copy": MINI, "data_files": {"CO60.GAM": truncated("CO60.GAM", 26)},
+        "status": 255, "stderr": [PARSE_ERROR],
+        "exist": [], "also": {"config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    "data_names_outside": {
+        # Index entries and member file names with ../, ..\ and absolute paths are never
+        # opened; HEAD, a Co-60 chain inside the directory, is.
+        "data": FIXTURES / "escape" / "lib", "status": 0,
+        "exist": NO_DECKS},
+    "data_absurd_counts": {
+        # Chain, member, gamma and bin counts up to 2e9: each such file is refused without
+        # allocating; the one good file (Co-60) is used.
+        "data": FIXTURES / "rejects", "status": 0,
+        "exist": NO_DECKS},
+    # -- bin-structure files
+    "bin_file_missing": {
+        "config": DECKS + "1\ny\n2\nnosuch.dat\n", "status": 255,
+        "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
+        "exist": ["output.def"]},
+    "bin_file_short": {
+        **bin_file_case(layout("3", ["10", "20"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat' announces 3 bins (4 edges) but ends after 2 of them."],
+        "exist": ["output.def"]},
+    "bin_file_unsorted": {
+        **bin_file_case(layout("2", ["30", "20", "10"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat', line 8: edge 20 keV does not lie above the edge 30 "
+                   "keV before it."], "exist": ["output.def"]},
+    "bin_file_count_zero": {
+        **bin_file_case(layout("0", ["10", "20"])), "status": 255,
+        "stdout": ["Error parsing bins.dat\n"], "exist": ["output.def"]},
+    "bin_file_count_absurd": {
+        **bin_file_case(layout("2000000000", ["10", "20"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat' announces 2000000000 bins; at most 1000000 are "
+                   "accepted."], "exist": ["output.def"]},
+    "bin_file_not_a_number": {
+        **bin_file_case(layout("2", ["10", "twenty", "30"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat', line 8: 'twenty' is not an energy in keV."],
+        "exist": ["output.def"]},
+    # -- line-list files
+    "line_list_missing": {
+        "config": DECKS + "4\nnosuch.dat\n1\n1\n", "status": 255,
+        "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
+        "exist": ["output.def"]},
+    "line_list_short": {
+        **line_list_case(layout("3", ["1173.2", "1332.5"])), "status": 255,
+        "stderr": ["Line list 'lines.dat' announces 3 lines but ends after 2 of them."],
+        "exist": ["output.def"]},
+    "line_list_unsorted": {
+        **line_list_case(layout("2", ["1332.5", "1173.2"])), "status": 0,
+        "exist": ALL_FILES},
+    "line_list_count_zero": {
+        **line_list_case(layout("0", [])), "status": 0, "exist": ALL_FILES},
+    "line_list_count_absurd": {
+        **line_list_case(layout("2000000000", ["1173.2"])), "status": 255,
+        "stderr": ["Line list 'lines.dat' announces 2000000000 lines; at most 1000000 are "
+                   "accepted."], "exist": ["output.def"]},
+    # -- the working directory
+    "working_directory_unwritable": {
+        "unwritable": True, "status": 255,
+        "stderr": ["Unable to open recording file 'output.def'"], "exist": []},
+}
+
+
+def as_bytes(content):
+    return content if isinstance(content, bytes) else content.encode()
+
+
+def make_unwritable(work):
+    """The working directory made read-only; as root, whom permissions do not stop, /proc
+    (where no file can be created) serves instead."""
+    work.chmod(stat.S_IRUSR | stat.S_IXUSR)
+    if not os.access(work, os.W_OK):
+        return work
+    work.chmod(stat.S_IRWXU)
+    return pathlib.Path("/proc")
+
+
+def run(ostrel, case, root):
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    data = case.get("data", MINI)
+    if "data_files" in case:
+        data = pathlib.Path(tempfile.mkdtemp(dir=root)) / "data"
+        if "data_copy" in case:
+            shutil.copytree(case["data_copy"], data)
+        data.mkdir(exist_ok=True)
+        for name, content in case["data_files"].items():
+            (data / name).write_bytes(as_bytes(content))
+    env = {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
+    env.update({"OSTREL_LEGACYDATA": str(data), "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
+    args = case.get("args")
+    if args is None:
+        (work / "run.cfg").write_bytes(as_bytes(case.get("config", PLAIN)))
+        args = [str(work / "run.cfg")]
+    for name, content in case.get("files", {}).items():
+        (work / name).write_bytes(as_bytes(content))
+    cwd = make_unwritable(work) if case.get("unwritable") else work
+    completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=TIMEOUT_SECONDS)
+    work.chmod(stat.S_IRWXU)
+    return completed, work
+
+
+def check(ostrel, name, case, root):
+    completed, work = run(ostrel, case, root)
+    stdout = completed.stdout.decode("latin-1")
+    stderr = completed.stderr.decode("latin-1")
+    failures = []
+    if completed.returncode != case["status"]:
+        failures.append(f"status {completed.returncode}, expected {case['status']}")
+    for text in case.get("stderr", []):
+        if text not in stderr:
+            failures.append(f"error stream lacks {text!r}")
+    for text in case.get("stdout", []):
+        if text not in stdout:
+            failures.append(f"standard output lacks {text!r}")
+    if "exist" in case:
+        produced = sorted(name for name in ALL_FILES if (work / name).exists())
+        if produced != sorted(case["exist"]):
+            failures.append(f"output files {produced}, expected {sorted(case['exist'])}")
+    if failures:
+        failures.append(f"stdout:\n{stdout[-2000:]}\nstderr:\n{stderr[-2000:]}")
+        return [f"{name}: {failure}" for failure in failures]
+    if case.get("also"):
+        # A second run on the same data: only its status is checked.
+        again = {key: value for key, value in case.items()
+                 if key not in ("also", "exist", "stderr", "stdout")}
+        again.update(case["also"])
+        return check(ostrel, name + " (second run)", again, root)
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--list", action="store_true", help="print the case names")
+    parser.add_argument("--ostrel", help="path of the ostrel program")
+    parser.add_argument("--case", help="the case to run")
+    options = parser.parse_args()
+    if options.list:
+        print(";".join(CASES))
+        return 0
+    if not options.ostrel or options.case not in CASES:
+        parser.error("--ostrel and a known --case are needed")
+    root = pathlib.Path(tempfile.mkdtemp(prefix="ostrel-bad-input-"))
+    try:
+        failures = check(options.ostrel, options.case, CASES[options.case], root)
+    finally:
+        for path in root.rglob("*"):
+            if path.is_dir():
+                path.chmod(stat.S_IRWXU)
+        shutil.rmtree(root, ignore_errors=True)
+    for failure in failures:
+        print(failure)
+    print(f"case {options.case}: {'FAILED' if failures else 'passed'}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
