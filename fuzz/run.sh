@@ -67,6 +67,7 @@ for target in "${targets[@]}"; do
 done
 
 failed=0
+reports=()
 printf '%-12s %12s %8s %8s  %s\n' target executions cov ft result
 for target in "${targets[@]}"; do
   status=0
@@ -84,5 +85,13 @@ for target in "${targets[@]}"; do
     result=clean
   fi
   printf '%-12s %12s %8s %8s  %s\n' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  reports+=("$target")
+  [ "$result" = clean ] && unset 'reports[-1]'
+done
+# The sanitizer's or libFuzzer's report of each finding, with the input that caused it.
+for target in "${reports[@]}"; do
+  echo "---- $target"
+  grep -m1 -A40 -E '^==[0-9]+==|runtime error|^SUMMARY' "$build/fuzz-logs/$target.log" || \
+    tail -n 40 "$build/fuzz-logs/$target.log"
 done
 exit "$failed"

@@ -67,6 +67,13 @@ def truncated(name, lines):
     return "".join((MINI / name).read_text().splitlines(True)[:lines])
 
 
+def without_mass(name):
+    """The file with the atomic mass of its name line (the number at column 54) set to 0."""
+    lines = (MINI / name).read_text().splitlines(True)
+    lines[1] = lines[1][:54] + "0\n"
+    return "".join(lines)
+
+
 BINARY = bytes(range(256)) * 8  # every byte value, NUL and line ends included
 
 CASES = {
@@ -147,6 +154,11 @@ CASES = {
         "data_copy": MINI, "data_files": {"CO60.GAM": truncated("CO60.GAM", 26)},
         "status": 255, "stderr": [PARSE_ERROR],
         "exist": [], "also": {"config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    "data_nuclide_without_mass": {
+        # Co-60's file gives no atomic mass: the input weighs nothing, so no intensity per gram.
+        "data_copy": MINI, "data_files": {"CO60.GAM": without_mass("CO60.GAM")},
+        "status": 255, "stderr": ["Problem computing gamma distributions from aged mixture."],
+        "exist": ["output.def"]},
     "data_names_outside": {
         # Index entries and member file names with ../, ..\ and absolute paths are never
         # opened; HEAD, a Co-60 chain inside the directory, is.
