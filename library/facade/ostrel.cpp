@@ -221,7 +221,15 @@ bool COstrel::loadConfig(std::istream& in) {
     }
     // Failures of the aging itself (no database, a nuclide without data) reach the caller.
     m_decayComputer.normalizeInputUnits();
-    m_decayComputer.ageMixture(age);
+    const CIsotopeMixture& aged = m_decayComputer.ageMixture(age);
+    // Far enough back in time the decay correction of a short-lived member exceeds the range
+    // of double and the engine reports its amount as infinite; every line would then be
+    // infinite too, so such a problem is refused rather than run.
+    for (const auto& entry : aged) {
+        if (!std::isfinite(entry.second)) {
+            return false;
+        }
+    }
     return true;
 }
 

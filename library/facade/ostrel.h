@@ -33,7 +33,8 @@ class COstrel {
     bool setupDefault();
     // Runs a configuration file; a null or empty name means the file named by OSTREL_CONFIG.
     bool loadConfig(const char* fileName);
-    // Runs the configuration text read from the stream.
+    // Runs the configuration text read from the stream. False for a malformed text, and for an
+    // age so far back that an aged amount exceeds the range of double.
     bool loadConfig(std::istream& in);
     // Reads the next word; throws the integer 0 when the input has no further word.
     static void getWord(std::istream& in, std::string& word);

@@ -1,0 +1,38 @@
+// Problems aged so far back in time that the decay correction leaves the range of double.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "facade/ostrel.h"
+
+namespace ostrel {
+namespace {
+
+class FarBackInTime : public ::testing::Test {
+  protected:
+    // Every COstrel takes the default database; here the small fixture library.
+    void SetUp() override { setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1); }
+};
+
+TEST_F(FarBackInTime, AnAgeWhoseAgedAmountsOverflowIsRefused) {
+    // 45 years back, Pa-234m (T 69.5 s) below U-238 would need e^(2e7) times its amount.
+    COstrel source;
+    std::istringstream in("U238 95.0 U234 5.0  Age -45");
+    EXPECT_FALSE(source.loadConfig(in));
+}
+
+TEST_F(FarBackInTime, ANearerNegativeAgeIsStillDecayCorrected) {
+    COstrel source;
+    std::istringstream in("Co60 100 age -3");
+    ASSERT_TRUE(source.loadConfig(in));
+    const CIsotopeMixture& aged = source.getDecayComputer().getAgedMixture();
+    const auto cobalt = aged.find(CIsotope(27, 60));
+    ASSERT_NE(cobalt, aged.end());
+    // Three years of Co-60 (T 5.27 y) back: 2^(3 / 5.27) of the present amount.
+    EXPECT_NEAR(cobalt->second, std::exp2(3 * 3.1536e7 / 166344200.0), 1e-9);
+}
+
+}  // namespace
+}  // namespace ostrel
