@@ -34,6 +34,11 @@ int search(const std::vector<double>& cumulative, double x, bool& found) {
     return static_cast<int>(n - 1);
 }
 
+// More buckets make a bucket that holds an entry boundary, where the scan goes on past the
+// first comparison, rarer; four per entry keep that below one lookup in four.
+constexpr std::size_t kBucketsPerEntry = 16;
+constexpr std::size_t kMaxEntries = 0x7FFFFFFFU / kBucketsPerEntry;
+
 bool IsNonDecreasing(const std::vector<double>& cumulative) {
     for (std::size_t i = 0; i + 1 < cumulative.size(); ++i) {
         if (!(cumulative[i + 1] >= cumulative[i])) {  // also false for NaN
@@ -45,15 +50,17 @@ bool IsNonDecreasing(const std::vector<double>& cumulative) {
 
 }  // namespace
 
-int CGuideTable::findLinearly(const std::vector<double>& cumulative, double x) {
+int CGuideTable::findLinearly(double x) const {
     bool found = false;
-    return search(cumulative, x, found);
+    return search(m_cumulative, x, found);
 }
 
 void CGuideTable::build(const std::vector<double>& cumulative) {
-    m_start.clear();
-    m_size = cumulative.size();
-    m_usable = false;
+    m_cumulative = cumulative;
+    m_buckets.clear();
+    m_lastBucket = 0;
+    m_low = kNoLow;
+    m_high = kNoHigh;
     m_firstRising = -1;
     m_lastRising = -1;
     if (cumulative.size() < 2) {
@@ -69,31 +76,36 @@ void CGuideTable::build(const std::vector<double>& cumulative) {
         }
     }
 
-    m_low = cumulative.front();
-    m_high = cumulative.back();
-    const double range = m_high - m_low;
-    if (entries > std::numeric_limits<std::uint32_t>::max() || !IsNonDecreasing(cumulative) ||
-        !std::isfinite(m_low) || !std::isfinite(range) || !(range > 0.0)) {
+    const double low = cumulative.front();
+    const double range = cumulative.back() - low;
+    if (entries > kMaxEntries || !IsNonDecreasing(cumulative) || !std::isfinite(low) ||
+        !std::isfinite(range) || !(range > 0.0)) {
         return;
     }
-    m_scale = static_cast<double>(entries) / range;
+    const std::size_t buckets = entries * kBucketsPerEntry;
+    m_scale = static_cast<double>(buckets) / range;
     if (!std::isfinite(m_scale)) {
         return;
     }
+    m_low = low;  // bucketOf needs it below
 
     // Bucket b starts at the last entry i whose lower bound c_i falls into an earlier bucket.
     // Every x of bucket b then has c_i < x (bucketOf is monotone: c_i >= x would put c_i into
     // bucket b or later), so the forward scan from i cannot pass the answer. Entry 0 is a safe
     // start for the first buckets, since c_0 <= x for every x the table serves.
-    m_start.assign(entries, 0);
+    m_buckets.resize(buckets);
+    m_lastBucket = buckets - 1;
     std::size_t i = 0;
-    for (std::size_t bucket = 0; bucket < entries; ++bucket) {
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
         while (i + 1 < entries && bucketOf(cumulative[i + 1]) < bucket) {
             ++i;
         }
-        m_start[bucket] = static_cast<std::uint32_t>(i);
+        // When the next entry begins in a later bucket (or there is none), every x of this
+        // bucket lies below its beginning, and so in entry i.
+        const bool singleEntry = (i + 1 == entries) || bucketOf(cumulative[i + 1]) > bucket;
+        m_buckets[bucket] = static_cast<std::uint32_t>(i) | (singleEntry ? kSingleEntry : 0U);
     }
-    m_usable = true;
+    m_high = cumulative.back();
 }
 
 }  // namespace ostrel

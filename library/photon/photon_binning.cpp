@@ -101,8 +101,11 @@ void CPhotonComputer::takeSelection(const LineSet& chosen) {
 void CPhotonComputer::computeCumulatives() {
     m_lineCumulative.assign(1, 0.0);
     m_lineCumulative.reserve(m_gammaList.size() + 1);
+    m_lineEnergies.clear();
+    m_lineEnergies.reserve(m_gammaList.size());
     for (const CGammaEntryPrivate* line : m_gammaList) {
         m_lineCumulative.push_back(m_lineCumulative.back() + line->m_intensity);
+        m_lineEnergies.push_back(line->m_energy);
     }
     m_lineIntensity = m_lineCumulative.back();
     m_lineGuide.build(m_lineCumulative);

@@ -184,6 +184,8 @@ class CPhotonComputer {
     // list, rebuilt with them in computeCumulatives.
     CGuideTable m_lineGuide;
     CGuideTable m_bremGuide;
+    // The energies of m_gammaList in list order, side by side for sampling.
+    std::vector<double> m_lineEnergies;
 };
 
 // Bins every line on the gamma-line binning, then moves the lines within width keV of any

@@ -31,26 +31,26 @@ int EmittingEntry(int chosen, int first, int end, const CGuideTable& guide) {
 // scan of the cumulative list from its beginning, in constant expected time.
 template <typename Random>
 double CPhotonComputer::drawPhoton(Random random) const {
+    const double u1 = random();
     const double lines = m_lineIntensity;
     const double brem = m_bremSpectrum.m_total;
-    const double u1 = random();
     const double r = u1 * (lines + brem);
 
     // A spectrum without content has nothing to emit, so the bremsstrahlung branch needs B > 0
     // (otherwise reached only by u1 = 1 or an empty source).
     if (r < lines || !m_sampleBrem || !(brem > 0.0)) {
         const double u2 = random();
-        const int chosen = m_lineGuide.find(m_lineCumulative, u2 * lines);
+        const int chosen = m_lineGuide.find(u2 * lines);
         const int line =
-            EmittingEntry(chosen, 0, static_cast<int>(m_gammaList.size()), m_lineGuide);
-        return line < 0 ? kNoPhoton : m_gammaList[static_cast<std::size_t>(line)]->m_energy;
+            EmittingEntry(chosen, 0, static_cast<int>(m_lineEnergies.size()), m_lineGuide);
+        return line < 0 ? kNoPhoton : m_lineEnergies[static_cast<std::size_t>(line)];
     }
 
     // Value i of the spectrum is the content of the bin from edge i-1 to edge i; value 0 stands
     // below the first edge and is never drawn.
     const double u2 = random();
     const std::vector<double>& edges = m_bremSpectrum.m_edges;
-    const int chosen = m_bremGuide.find(m_bremSpectrum.m_cumulative, u2 * brem);
+    const int chosen = m_bremGuide.find(u2 * brem);
     const int bin = EmittingEntry(chosen, 1, static_cast<int>(edges.size()), m_bremGuide);
     const double u3 = random();
     if (bin < 0) {

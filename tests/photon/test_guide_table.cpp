@@ -56,7 +56,7 @@ void ExpectAgreement(const std::vector<double>& c, std::mt19937_64& generator) {
     CGuideTable guide;
     guide.build(c);
     for (const double x : Probes(c, generator)) {
-        ASSERT_EQ(guide.find(c, x), LinearSearch(c, x)) << "x " << x << ", list of " << c.size();
+        ASSERT_EQ(guide.find(x), LinearSearch(c, x)) << "x " << x << ", list of " << c.size();
     }
 }
 
@@ -75,11 +75,11 @@ TEST(GuideTableTest, BoundariesAndZeroEntries) {
     const std::vector<double> c = Cumulative({1.0, 0.0, 3.0, 0.0, 0.0, 4.0});  // total 8
     CGuideTable guide;
     guide.build(c);
-    EXPECT_EQ(guide.find(c, 0.0), 0);
-    EXPECT_EQ(guide.find(c, 1.0), 2);  // the zero entry 1 is skipped
-    EXPECT_EQ(guide.find(c, 3.999), 2);
-    EXPECT_EQ(guide.find(c, 4.0), 5);
-    EXPECT_EQ(guide.find(c, 8.0), 6);  // at the total: past the last entry
+    EXPECT_EQ(guide.find(0.0), 0);
+    EXPECT_EQ(guide.find(1.0), 2);  // the zero entry 1 is skipped
+    EXPECT_EQ(guide.find(3.999), 2);
+    EXPECT_EQ(guide.find(4.0), 5);
+    EXPECT_EQ(guide.find(8.0), 6);  // at the total: past the last entry
     EXPECT_EQ(guide.firstRising(), 0);
     EXPECT_EQ(guide.lastRising(), 5);
 }
@@ -121,7 +121,7 @@ TEST(GuideTableTest, DyadicBoundariesHitExactly) {
     guide.build(c);
     for (int k = 0; k < 16; ++k) {
         const double x = (k / 16.0) * 16.0;
-        EXPECT_EQ(guide.find(c, x), LinearSearch(c, x)) << "x " << x;
+        EXPECT_EQ(guide.find(x), LinearSearch(c, x)) << "x " << x;
     }
 }
 
@@ -136,13 +136,14 @@ TEST(GuideTableTest, NonMonotoneListsFallBackToTheScan) {
     ExpectAgreement(Cumulative({1e-320, 1e-320}), generator);  // subnormal range
 }
 
-TEST(GuideTableTest, ListChangedAfterBuildIsStillSearchedCorrectly) {
-    std::vector<double> c = Cumulative({1.0, 2.0, 3.0});
+TEST(GuideTableTest, KeepsItsOwnCopyOfTheList) {
+    const std::vector<double> original = Cumulative({1.0, 2.0, 3.0});
+    std::vector<double> c = original;
     CGuideTable guide;
     guide.build(c);
-    c = Cumulative({1.0, 2.0, 3.0, 4.0});  // another length: the table is not used
-    for (const double x : {0.5, 3.0, 6.5, 9.9}) {
-        EXPECT_EQ(guide.find(c, x), LinearSearch(c, x));
+    c = Cumulative({4.0, 2.0, 1.0, 1.0});
+    for (const double x : {0.5, 3.0, 5.5, 6.0, 9.9}) {
+        EXPECT_EQ(guide.find(x), LinearSearch(original, x));
     }
 }
 
