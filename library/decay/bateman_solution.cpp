@@ -1,1 +1,35 @@
-// placeholder
+// CBatemanSolution: accumulating terms and evaluating the sum of exponentials; Exp.
+#include "decay/bateman_solution.h"
+
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+// Seconds per year (365 days), the same constant as CDecayComputer::m_secs_per_year.
+constexpr double kSecondsPerYear = 3.1536e7;
+
+}  // namespace
+
+double Exp(double x) {
+    return std::exp(x);
+}
+
+void CBatemanSolution::addContribution(const SContribution& contribution) {
+    SContribution& term = m_contributions[contribution.m_isotope];
+    term.m_isotope = contribution.m_isotope;
+    term.m_decayRate = contribution.m_decayRate;
+    term.m_coefficient += contribution.m_coefficient;
+}
+
+double CBatemanSolution::eval(double years) const {
+    double sum = 0.0;
+    for (const auto& entry : m_contributions) {
+        const SContribution& term = entry.second;
+        sum += term.m_coefficient * Exp(-term.m_decayRate * years * kSecondsPerYear);
+    }
+    return sum;
+}
+
+}  // namespace ostrel

@@ -40,6 +40,8 @@ public:
         CIsotope m_isotope;
         double m_decayRate = 0.0;       // total rate, per second; 0 for a stable nuclide
         double m_branchFraction = 0.0;  // share of this member's decays that reach the next
+        double m_survival = 1.0;        // e^(-decay rate x age), shared by the deeper members
+        bool m_repeatedRates = false;   // two members up to this one have exactly equal rates
     };
 
     // Binds to the default database of the database manager (nullptr when there is none).
@@ -61,16 +63,26 @@ public:
     // The Bateman solution of a nuclide reached by the last aging, or nullptr.
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
 
-    // Every decay path from the nuclide to a stable end, depth first. Throws the integer 0
-    // when a nuclide on a path has no record in the database.
+    // Every decay path from the nuclide to a stable end, depth first: paths through an earlier
+    // decay mode come first at every branching. Throws the integer 0 when a nuclide on a path
+    // (the nuclide itself included) has no record in the database, and COstrelException when
+    // there is no database.
     DecayChains computeDecayChains(const CIsotope& isotope) const;
 
     // Accepts input unit code 0 (atom fractions); throws COstrelException for any other.
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
     // back in time). Throws COstrelException without a database, and the integer 0 when a
-    // nuclide on a path has no record.
+    // nuclide on a path has no record. Every path member's amount keeps its relative accuracy
+    // at any age, however small it is; each nuclide's total is cut to 0 when it is negative
+    // (back in time, a mixture no past state decays into).
     const CIsotopeMixture& ageMixture(double years);
+
+    // Makes ageMixture use the textbook Bateman sum alone, as a reference for benchmarks and
+    // accuracy tests; that sum loses every digit of small amounts.
+    friend void UsePlainBatemanSum(CDecayComputer& computer, bool plain) {
+        computer.m_plainSum = plain;
+    }
 
 private:
     void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
@@ -84,6 +96,7 @@ private:
     const CIsotopeDatabase* m_database = nullptr;
     int m_inputUnits = 0;
     double m_age = 0.0;
+    bool m_plainSum = false;
 };
 
 }  // namespace ostrel

@@ -1,0 +1,183 @@
+// Bateman step of a decay path: exact coefficients, and the plain sum where it is exact.
+#include "decay/path_amount.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <limits>
+
+#include "decay/bateman_solution.h"
+#include "decay/chain_amount.h"
+
+namespace ostrel {
+
+namespace {
+
+using PathInfo = CDecayComputer::CPathInfo;
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// The smallest positive double: the absolute error of a term whose exponential is subnormal.
+constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
+// The plain sum is kept when its rounding-error bound is below this share of its value.
+constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
+// Amounts below this are below anything the results distinguish; a plain sum whose value and
+// error bound together stay below it needs no closer look.
+constexpr double kNegligibleAmount = 1e-300;
+
+void ReportEqualHalflives() {
+    std::cout << "Error, halflives equal" << std::endl;
+}
+
+// Bateman coefficient of member i (0-based) in a path of k members, all rates distinct from
+// lambda_i: prod_{j<k-1} (lambda_j b_j) / prod_{j != i} (lambda_j - lambda_i) (H. Bateman,
+// Proc. Cambridge Phil. Soc. 15 (1910) 423). Factors are taken in pairs so that the partial
+// products stay in range.
+double ProductCoefficient(const std::vector<PathInfo>& path, std::size_t i) {
+    const std::size_t k = path.size();
+    double coefficient = 1.0;
+    std::size_t feed = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+        if (j == i) {
+            continue;
+        }
+        const double feedRate = path[feed].m_decayRate * path[feed].m_branchFraction;
+        coefficient *= feedRate / (path[j].m_decayRate - path[i].m_decayRate);
+        ++feed;
+    }
+    return coefficient;
+}
+
+// Coefficients of a path whose members include exactly equal rates. A rate mu shared by
+// several members stands in the solution for a term p(t) e^(-mu t) with a polynomial p, which
+// a sum of plain exponentials cannot hold. Every member with a rate of its own gets its exact
+// coefficient; of the members sharing a rate, the first takes what makes the amount at age 0
+// right (minus the sum of the other coefficients, the constant term p(0) when one rate is
+// shared), the others 0. So CBatemanSolution::eval stays finite and exact at age 0, and the
+// long-time limit is right while the slowest rate is unshared; the aged amounts themselves do
+// not come from these coefficients.
+void RepeatedRateCoefficients(const std::vector<PathInfo>& path, std::vector<double>& result) {
+    const std::size_t k = path.size();
+    result.assign(k, 0.0);
+    std::vector<bool> shared(k, false);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            if (j != i && path[j].m_decayRate == path[i].m_decayRate) {
+                shared[i] = true;
+            }
+        }
+    }
+    double ownSum = 0.0;
+    std::size_t firstShared = k;
+    for (std::size_t i = 0; i < k; ++i) {
+        if (shared[i]) {
+            firstShared = std::min(firstShared, i);
+        } else {
+            result[i] = ProductCoefficient(path, i);
+            ownSum += result[i];
+        }
+    }
+    if (firstShared < k) {
+        result[firstShared] = -ownSum;
+    }
+}
+
+}  // namespace
+
+// The textbook recursion: c_k[i] = c_{k-1}[i] f / (lambda_k - lambda_i), c_k[k] the negative
+// sum of the others, v = sum c_k[i] e^(-lambda_i t), cut to 0 when negative.
+double PlainPathAmount(double time, std::vector<PathInfo>& path) {
+    const std::size_t k = path.size();
+    PathInfo& last = path.back();
+    std::vector<double>& c = last.m_coefficients;
+    c.assign(k, 0.0);
+    if (k == 1) {
+        c[0] = 1.0;
+    } else {
+        const PathInfo& before = path[k - 2];
+        const double feed = before.m_decayRate * before.m_branchFraction;
+        double sum = 0.0;
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            const double gap = last.m_decayRate - path[i].m_decayRate;
+            if (gap == 0.0) {
+                ReportEqualHalflives();
+            } else {
+                c[i] = before.m_coefficients[i] * feed / gap;
+            }
+            sum += c[i];
+        }
+        c[k - 1] = -sum;
+    }
+    double v = 0.0;
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        v += c[i] * Exp(-path[i].m_decayRate * time);
+    }
+    v += last.m_decayRate != 0.0 ? c[k - 1] * Exp(-last.m_decayRate * time) : c[k - 1];
+    return v < 0.0 ? 0.0 : v;
+}
+
+// Exact Bateman coefficients (each to a few units of rounding), then the plain sum where a
+// rigorous bound of its rounding error shows it exact, else the divided-difference evaluation
+// of ChainAmount. The bound: each coefficient carries at most 5k roundings, each e^(-lambda t)
+// a relative error of lambda |t| eps from the rounded exponent plus one of exp itself, and a
+// subnormal exponential an absolute error of one subnormal unit.
+double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
+    const std::size_t k = path.size();
+    PathInfo& last = path.back();
+    last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
+    std::vector<double>& c = last.m_coefficients;
+    if (k == 1) {
+        last.m_repeatedRates = false;
+        c.assign(1, 1.0);
+        return last.m_survival;
+    }
+    const PathInfo& before = path[k - 2];
+    bool repeated = before.m_repeatedRates;
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        if (path[i].m_decayRate == last.m_decayRate) {
+            ReportEqualHalflives();
+            repeated = true;
+        }
+    }
+    last.m_repeatedRates = repeated;
+    if (repeated) {
+        RepeatedRateCoefficients(path, c);
+    } else {
+        c.assign(k, 0.0);
+        const double feed = before.m_decayRate * before.m_branchFraction;
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            c[i] = before.m_coefficients[i] * feed / (last.m_decayRate - path[i].m_decayRate);
+        }
+        c[k - 1] = ProductCoefficient(path, k - 1);
+    }
+
+    if (!repeated) {
+        const double roundings = 5.0 * static_cast<double>(k) + 2.0;
+        double v = 0.0;
+        double relativeBound = 0.0;
+        double absoluteBound = 0.0;
+        for (std::size_t i = 0; i < k; ++i) {
+            const double term = c[i] * path[i].m_survival;
+            v += term;
+            relativeBound +=
+                std::fabs(term) * (roundings + path[i].m_decayRate * std::fabs(time));
+            if (path[i].m_survival < std::numeric_limits<double>::min()) {
+                absoluteBound += std::fabs(c[i]) * kSubnormalError;
+            }
+        }
+        const double bound = kEpsilon * relativeBound + absoluteBound;
+        if (bound <= kPlainSumTolerance * std::fabs(v) ||
+            std::fabs(v) + bound < kNegligibleAmount) {
+            return v;
+        }
+    }
+    std::vector<double> rates(k);
+    std::vector<double> branches(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        rates[i] = path[i].m_decayRate;
+        branches[i] = path[i].m_branchFraction;
+    }
+    return ChainAmount(rates, branches, time);
+}
+
+}  // namespace ostrel
