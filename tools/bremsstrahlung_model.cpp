@@ -1,0 +1,296 @@
+// Thick-target bremsstrahlung: beta spectra, radiative yield, Kramers spectrum, binning.
+#include "bremsstrahlung_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace ostrel::convert {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kElectronMass = 510.99895;       // m_e c^2, keV (CODATA 2018)
+constexpr double kFineStructure = 1.0 / 137.036;  // alpha
+constexpr double kYieldPerZMeV = 6e-4;            // Koch and Motz 1959, as quoted by Attix
+constexpr double kKeVPerMeV = 1000.0;
+constexpr int kEdgeDigits = 5;  // significant digits of the source bin edges
+
+// Eight-point Gauss-Legendre rule on [-1, 1], nodes +-x with weight w (M. Abramowitz and
+// I.A. Stegun, Handbook of Mathematical Functions, NBS 1964, Table 25.4).
+constexpr std::array<double, 4> kGaussNodes = {0.183434642495649805, 0.525532409916328986,
+                                               0.796666477413626740, 0.960289856497536232};
+constexpr std::array<double, 4> kGaussWeights = {0.362683783378361983, 0.313706645877887287,
+                                                 0.222381034453374471, 0.101228536290376259};
+
+// A quadrature node of a beta spectrum: kinetic energy and the betas per decay it stands for.
+struct SNode {
+    double energy;
+    double weight;
+};
+
+template <class Density>
+void addGaussNodes(std::vector<SNode>& nodes, double low, double high, const Density& density) {
+    const double middle = 0.5 * (low + high);
+    const double half = 0.5 * (high - low);
+    for (std::size_t k = 0; k < kGaussNodes.size(); ++k) {
+        for (const double sign : {-1.0, 1.0}) {
+            const double energy = middle + sign * half * kGaussNodes[k];
+            nodes.push_back({energy, half * kGaussWeights[k] * density(energy)});
+        }
+    }
+}
+
+// Nodes over [low, high], one Gauss rule per piece between consecutive bin edges, so that
+// the photon yield of each bin, which has a kink at the bin's edges, is smooth on every piece.
+template <class Density>
+void addNodes(std::vector<SNode>& nodes, double low, double high, const std::vector<double>& edges,
+              const Density& density) {
+    auto edge = std::upper_bound(edges.begin(), edges.end(), low);
+    double begin = low;
+    while (begin < high) {
+        const double end = (edge != edges.end() && *edge < high) ? *edge++ : high;
+        addGaussNodes(nodes, begin, end, density);
+        begin = end;
+    }
+}
+
+std::string significant(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*g", kEdgeDigits, value);
+    return buffer;
+}
+
+// value rounded to five significant digits, as a double that reads back from its text.
+double roundedEdge(double value) {
+    return std::strtod(significant(value).c_str(), nullptr);
+}
+
+// The smallest five-digit value at or above value.
+double roundedUpEdge(double value) {
+    double rounded = roundedEdge(value);
+    if (rounded < value) {
+        const double unit = std::pow(10.0, std::floor(std::log10(value)) - (kEdgeDigits - 1));
+        rounded = roundedEdge(rounded + unit);
+    }
+    return rounded;
+}
+
+// ENDF-6 interpolation between (x0, y0) and (x1, y1), law 1 to 5 (ENDF-6 Formats Manual,
+// section 0.5.2); a logarithmic law falls back to linear where a value is not positive.
+double interpolate(int law, double x, double x0, double x1, double y0, double y1) {
+    if (law == 1 || x1 == x0) {
+        return y0;
+    }
+    const bool logX = (law == 3 || law == 5) && x0 > 0.0 && x > 0.0;
+    const bool logY = (law == 4 || law == 5) && y0 > 0.0 && y1 > 0.0;
+    const double t = logX ? std::log(x / x0) / std::log(x1 / x0) : (x - x0) / (x1 - x0);
+    return logY ? y0 * std::pow(y1 / y0, t) : y0 + t * (y1 - y0);
+}
+
+// Law of the interval that starts at point i (from 0).
+int lawOfInterval(const STabulatedBeta& table, std::size_t i) {
+    for (std::size_t r = 0; r < table.rangeEnds.size(); ++r) {
+        if (static_cast<long>(i) + 2 <= table.rangeEnds[r]) {
+            return table.interpolation[r];
+        }
+    }
+    return table.interpolation.empty() ? 2 : table.interpolation.back();
+}
+
+// Upper end of the energies a table gives betas at.
+double tableTop(const STabulatedBeta& table) {
+    double top = 0.0;
+    for (std::size_t i = 0; i + 1 < table.energy.size(); ++i) {
+        const bool histogram = lawOfInterval(table, i) == 1;
+        const bool carries = histogram ? table.density[i] > 0.0
+                                       : (table.density[i] > 0.0 || table.density[i + 1] > 0.0);
+        if (carries) {
+            top = std::max(top, table.energy[i + 1]);
+        }
+    }
+    return top;
+}
+
+double spectrumTop(const std::vector<SBetaBranch>& branches,
+                   const std::vector<STabulatedBeta>& tables) {
+    double top = 0.0;
+    for (const SBetaBranch& branch : branches) {
+        if (branch.intensity > 0.0 && branch.endpoint > 0.0) {
+            top = std::max(top, branch.endpoint);
+        }
+    }
+    for (const STabulatedBeta& table : tables) {
+        top = std::max(top, tableTop(table));
+    }
+    return top;
+}
+
+void addBranchNodes(std::vector<SNode>& nodes, const SBetaBranch& branch,
+                    const std::vector<double>& edges) {
+    if (branch.intensity <= 0.0 || branch.endpoint <= 0.0) {
+        return;
+    }
+    std::vector<SNode> raw;
+    addNodes(raw, 0.0, branch.endpoint, edges, [&branch](double energy) {
+        return CBremsstrahlungModel::AllowedShape(energy, branch);
+    });
+    double total = 0.0;
+    for (const SNode& node : raw) {
+        total += node.weight;
+    }
+    if (!(total > 0.0)) {
+        return;
+    }
+    const double scale = branch.intensity / total;
+    for (SNode node : raw) {
+        node.weight *= scale;
+        nodes.push_back(node);
+    }
+}
+
+void addTableNodes(std::vector<SNode>& nodes, const STabulatedBeta& table,
+                   const std::vector<double>& edges) {
+    for (std::size_t i = 0; i + 1 < table.energy.size(); ++i) {
+        const double x0 = std::max(table.energy[i], 0.0);
+        const double x1 = table.energy[i + 1];
+        if (!(x1 > x0)) {
+            continue;
+        }
+        const int law = lawOfInterval(table, i);
+        const double y0 = table.density[i];
+        const double y1 = table.density[i + 1];
+        addNodes(nodes, x0, x1, edges, [=](double energy) {
+            return std::max(0.0, interpolate(law, energy, x0, x1, y0, y1));
+        });
+    }
+}
+
+}  // namespace
+
+double CBremsstrahlungModel::radiativeYield(double kineticEnergy) const {
+    const double y = kYieldPerZMeV * m_matrixZ * kineticEnergy / kKeVPerMeV;
+    return y / (1.0 + y);
+}
+
+double CBremsstrahlungModel::FermiFunction(int daughterZ, double totalEnergy, bool positron) {
+    const double momentum = std::sqrt(std::max(0.0, totalEnergy * totalEnergy - 1.0));
+    if (daughterZ == 0) {
+        return 1.0;
+    }
+    if (momentum <= 0.0) {
+        return 0.0;  // at rest: outside every spectrum, where the shape vanishes anyway
+    }
+    const double eta =
+        (positron ? -1.0 : 1.0) * kFineStructure * daughterZ * totalEnergy / momentum;
+    const double x = 2.0 * kPi * eta;
+    return x / -std::expm1(-x);
+}
+
+double CBremsstrahlungModel::AllowedShape(double kineticEnergy, const SBetaBranch& branch) {
+    if (kineticEnergy <= 0.0 || kineticEnergy >= branch.endpoint) {
+        return 0.0;
+    }
+    const double w = 1.0 + kineticEnergy / kElectronMass;
+    const double w0 = 1.0 + branch.endpoint / kElectronMass;
+    const double p = std::sqrt(w * w - 1.0);
+    return FermiFunction(branch.daughterZ, w, branch.positron) * p * w * (w0 - w) * (w0 - w);
+}
+
+std::vector<double> CBremsstrahlungModel::SourceBinEdges(double topEnergy) {
+    const double low = std::min(kLowestEdge, topEnergy / 8.0);
+    const int bins = std::max(
+        3, static_cast<int>(std::ceil(std::log(topEnergy / low) / std::log(kBinRatio) - 1e-9)));
+    const double ratio = std::pow(topEnergy / low, 1.0 / bins);
+    std::vector<double> edges;
+    edges.reserve(static_cast<std::size_t>(bins) + 1);
+    for (int i = 0; i < bins; ++i) {
+        const double edge = roundedEdge(low * std::pow(ratio, i));
+        if (edges.empty() || edge > edges.back()) {
+            edges.push_back(edge);
+        }
+    }
+    const double top = roundedUpEdge(topEnergy);
+    if (top > edges.back()) {
+        edges.push_back(top);
+    } else {
+        edges.back() = top;
+    }
+    return edges;
+}
+
+SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& branches,
+                                            const std::vector<STabulatedBeta>& tables) const {
+    const double top = spectrumTop(branches, tables);
+    if (!(top > 0.0)) {
+        return SBremSpectrum();
+    }
+    return compute(branches, tables, SourceBinEdges(top));
+}
+
+SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& branches,
+                                            const std::vector<STabulatedBeta>& tables,
+                                            const std::vector<double>& binEdges) const {
+    SBremSpectrum spectrum;
+    if (binEdges.size() < 2 || !(spectrumTop(branches, tables) > 0.0)) {
+        return spectrum;
+    }
+    spectrum.edges = binEdges;
+    const std::vector<double>& edges = spectrum.edges;
+    std::vector<SNode> nodes;
+    for (const SBetaBranch& branch : branches) {
+        addBranchNodes(nodes, branch, edges);
+    }
+    for (const STabulatedBeta& table : tables) {
+        addTableNodes(nodes, table, edges);
+    }
+
+    // Photons of one electron in the bin [a, b]: the integral of 2 Y (T - k) / (T k) over
+    // k from a to min(b, T), that is (2 Y / T) (T ln(min(b, T) / a) - (min(b, T) - a)). For
+    // the bins wholly below T this is 2 Y ln(b / a) - (2 Y / T)(b - a); those terms are summed
+    // per bin of T and added to the lower bins afterwards, so the fold stays linear.
+    const std::size_t bins = edges.size() - 1;
+    spectrum.photons.assign(bins, 0.0);
+    std::vector<double> logTerm(bins, 0.0);
+    std::vector<double> linearTerm(bins, 0.0);
+    for (const SNode& node : nodes) {
+        if (node.weight <= 0.0) {
+            continue;
+        }
+        const double energy = node.energy;
+        const double yield = radiativeYield(energy);
+        spectrum.betas += node.weight;
+        spectrum.betaEnergy += node.weight * energy;
+        spectrum.radiatedEnergy += node.weight * yield * energy;
+        if (energy <= edges.front()) {
+            continue;
+        }
+        const std::size_t bin = std::min<std::size_t>(
+            bins - 1,
+            static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), energy) -
+                                     edges.begin() - 1));
+        const double low = edges[bin];
+        const double factor = 2.0 * node.weight * yield;
+        spectrum.photons[bin] +=
+            factor / energy * (energy * std::log(energy / low) - (energy - low));
+        logTerm[bin] += factor;
+        linearTerm[bin] += factor / energy;
+    }
+    double logSum = 0.0;
+    double linearSum = 0.0;
+    for (std::size_t j = bins; j-- > 0;) {
+        spectrum.photons[j] +=
+            logSum * std::log(edges[j + 1] / edges[j]) - linearSum * (edges[j + 1] - edges[j]);
+        logSum += logTerm[j];
+        linearSum += linearTerm[j];
+    }
+    for (double& photons : spectrum.photons) {
+        photons = std::max(photons, 0.0);
+    }
+    return spectrum;
+}
+
+}  // namespace ostrel::convert

@@ -1,0 +1,106 @@
+// The whole conversion: read, map, write.
+#include "converter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "ame_mass_table.h"
+#include "convert_error.h"
+#include "data_directory_writer.h"
+#include "endf_decay_reader.h"
+
+namespace ostrel::convert {
+
+namespace {
+
+// The label most files carry (the first line of an ENDF tape names its library).
+std::string evaluationLabel(const std::vector<SEndfDecayFile>& files) {
+    std::map<std::string, int> counts;
+    for (const SEndfDecayFile& file : files) {
+        ++counts[file.label];
+    }
+    std::string label;
+    int most = 0;
+    for (const auto& [text, count] : counts) {
+        if (count > most) {
+            label = text;
+            most = count;
+        }
+    }
+    return label.empty() ? "(unlabelled ENDF-6 decay files)" : label;
+}
+
+std::string matrixText(double matrixZ) {
+    if (matrixZ > 0.0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", matrixZ);
+        return std::string("Z = ") + buffer + " for every emitter";
+    }
+    return "the emitter's own element";
+}
+
+}  // namespace
+
+const char* ConverterVersion() {
+    return OSTREL_CONVERT_VERSION;  // the project's version, defined by the build
+}
+
+SConversionResult RunConversion(const SConverterOptions& options,
+                                const ProgressCallback& progress) {
+    SConversionResult result;
+    const std::vector<std::string> paths = ListEndfDecayFiles(options.evaluationDirectory);
+    if (paths.empty()) {
+        throw CConvertError(options.evaluationDirectory, "no ENDF-6 decay files (*.endf) here");
+    }
+    const CAmeMassTable masses = CAmeMassTable::Read(options.massTable);
+
+    std::vector<SEndfDecayFile> files;
+    std::vector<SLeftOut> unreadable;
+    files.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        try {
+            files.push_back(ReadEndfDecayFile(paths[i]));
+            if (files.back().lenientLines > 0) {
+                result.warnings.push_back(paths[i] + ": " +
+                                          std::to_string(files.back().lenientLines) +
+                                          " lines with fields out of their columns, read by "
+                                          "the blanks between the numbers");
+            }
+        } catch (const CConvertError& error) {
+            if (!options.skipUnreadable) {
+                throw;
+            }
+            result.warnings.push_back(std::string(error.what()) + " (file left out)");
+            unreadable.push_back({std::filesystem::path(paths[i]).filename().string(),
+                                  std::string("unreadable, left out: ") + error.what()});
+        }
+        if (progress) {
+            progress(i + 1, paths.size(), paths[i]);
+        }
+    }
+
+    SMappingOptions mapping;
+    mapping.matrixZ = options.matrixZ;
+    SDataLibrary library = MapEvaluation(files, masses, mapping);
+    library.summary.evaluationFiles = static_cast<int>(paths.size());
+    library.summary.leftOutNuclides.insert(library.summary.leftOutNuclides.begin(),
+                                           unreadable.begin(), unreadable.end());
+
+    SDirectoryInfo info;
+    info.command = options.command;
+    info.version = ConverterVersion();
+    info.evaluation = evaluationLabel(files);
+    info.matrix = matrixText(options.matrixZ);
+    const std::vector<SDataFile> output = DataDirectoryFiles(library, info);
+    WriteDataDirectory(output, options.outputDirectory);
+
+    result.summary = library.summary;
+    result.filesWritten = output.size();
+    for (const SDataFile& file : output) {
+        result.bytesWritten += file.text.size();
+    }
+    return result;
+}
+
+}  // namespace ostrel::convert

@@ -1,0 +1,579 @@
+// Writer of a data directory in the fixed-column layouts the library's loader reads.
+#include "data_directory_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "conversion_report.h"
+#include "convert_error.h"
+#include "fixed_columns.h"
+#include "nuclide/elements.h"
+
+namespace ostrel::convert {
+
+const char* const kReadmeFirstLine = "Ostrel nuclear data directory, written by ostrel-convert.";
+const char* const kNoLinesId = "NOLINES";
+
+namespace {
+
+constexpr const char* kNoFile = "NO_FILE";
+// Last members of chains without a daughter: no nuclide has these names, so they end the
+// chain after its first member has given the half-life.
+constexpr const char* kFissionMember = "fission";
+constexpr const char* kNoDaughterMember = "none";
+constexpr std::size_t kMaxIdLength = 8;  // 12-character file names with ".GAM"
+constexpr std::size_t kNameWidth = 7;
+constexpr double kLn2 = 0.693147180559945309;
+// The photon engine's constants: Avogadro's number as it writes it, and the factor of its
+// bremsstrahlung weight (amount / half-life x 1.4e17).
+constexpr double kAvogadro = 6.023e23;
+constexpr double kBremWeightFactor = 1.4e17;
+constexpr double kPercent = 100.0;
+// Mode letters: A, B, ... without M, which ends the IDs of isomers.
+constexpr const char* kModeLetters = "ABCDEFGHIJKLNOPQRSTUVWXYZ";
+
+// Columns of a decay data file (from 0).
+constexpr std::size_t kNameColumn = 19;
+constexpr std::size_t kMassColumn = 54;
+constexpr std::size_t kLineCountColumn = 16;
+constexpr std::size_t kFlagColumn = 24;
+constexpr std::size_t kCommonErrorColumn = 30;
+constexpr std::size_t kChainCountColumn = 26;
+constexpr std::size_t kMemberCountColumn = 15;
+// Gamma line: energy, intensity and uncertainty, each followed by a blank column.
+constexpr std::size_t kEnergyColumn = 5;
+constexpr std::size_t kIntensityColumn = 17;
+constexpr std::size_t kUncertaintyColumn = 29;
+constexpr std::size_t kTagColumn = 41;
+constexpr std::size_t kLineNumberWidth = 11;
+// Member line.
+constexpr std::size_t kMemberNameColumn = 5;
+constexpr std::size_t kGammaFileColumn = 15;
+constexpr std::size_t kBremFileColumn = 28;
+constexpr std::size_t kFileNameWidth = 12;
+constexpr std::size_t kHalflifeColumn = 40;
+constexpr std::size_t kHalflifeWidth = 14;  // up to column 53; 54 stays blank
+constexpr std::size_t kRtypColumn = 55;
+constexpr std::size_t kRtypWidth = 6;  // up to column 60
+constexpr std::size_t kTypeColumn = 61;
+constexpr std::size_t kBranchColumn = 67;
+constexpr std::size_t kBranchWidth = 11;  // up to column 77; 78 stays blank
+constexpr std::size_t kAuxColumn = 79;
+constexpr std::size_t kAuxWidth = 6;  // up to column 84
+constexpr std::size_t kIncludeColumn = 86;
+// Bremsstrahlung file: seven numbers to a line, at columns 0, 11, 22, ...
+constexpr std::size_t kBremPerLine = 7;
+constexpr std::size_t kBremFieldWidth = 11;
+// Ten characters hold five digits of a value like 1.2345e-12 and four of 1.234e-100: enough
+// for a model spectrum, whose smallest values lie in its far tail.
+constexpr int kBremDigits = 4;
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string formatted(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::string checkedId(std::string id) {
+    if (id.size() > kMaxIdLength) {
+        throw std::length_error("data file ID " + id + " longer than " +
+                                std::to_string(kMaxIdLength) + " characters");
+    }
+    return id;
+}
+
+std::string line(const CFixedLine& fixed) {
+    return fixed.str() + "\n";
+}
+
+std::string line(const std::string& text) {
+    return text + "\n";
+}
+
+// One decay of a nuclide as the chain section names it.
+std::string decayTitle(const SPlannedNuclide& nuclide, const SPlannedMode& mode) {
+    std::string kinds;
+    for (const double rtyp : mode.rtyps) {
+        kinds += (kinds.empty() ? "" : " + ") + DescribeDecayMode(rtyp);
+    }
+    return nuclide.isotope.toString() + " -> " + mode.daughter.toString() + " (" + kinds + ")";
+}
+
+std::string gammaLine(const SPlannedPhoton& photon) {
+    CFixedLine fixed;
+    fixed.number(kEnergyColumn, photon.energy, kLineNumberWidth)
+        .number(kIntensityColumn, photon.fraction * kPercent, kLineNumberWidth)
+        .number(kUncertaintyColumn, photon.uncertainty * kPercent, kLineNumberWidth)
+        .text(kTagColumn, photon.xray ? "xray" : "gamma", 5);
+    return line(fixed);
+}
+
+// The gamma section, which every decay data file has: title, name and mass, the lines.
+// Lines not read by the loader stay short; the README explains the columns.
+std::string gammaSection(const std::string& title, const std::string& name, double mass,
+                         const std::string& about, const std::vector<SPlannedPhoton>& photons) {
+    std::string text = line(title);
+    text += line(CFixedLine()
+                     .text(0, "Nuclide:")
+                     .text(kNameColumn, name, kNameWidth)
+                     .text(30, "Atomic mass (u):")
+                     .text(kMassColumn, FormatNumber(mass, 20)));
+    text += line(about);
+    text += line("");
+    text += line("");
+    text += line("");
+    text += line("");
+    text += line(CFixedLine()
+                     .text(0, "Number of lines:")
+                     .count(kLineCountColumn, static_cast<long long>(photons.size()), 6));
+    text += line("");
+    text += line(CFixedLine().text(0, "Intensity unit:").character(kFlagColumn, '%'));
+    text += line(CFixedLine()
+                     .text(kEnergyColumn, "keV")
+                     .text(kIntensityColumn, "%")
+                     .text(kUncertaintyColumn, "+- %"));
+    for (const SPlannedPhoton& photon : photons) {
+        text += gammaLine(photon);
+    }
+    text += line("");
+    text += line(CFixedLine().text(0, "Common uncertainty (%):").text(kCommonErrorColumn, "0"));
+    return text;
+}
+
+struct SMember {
+    std::string name;
+    std::string gammaFile = kNoFile;
+    std::string bremFile = kNoFile;
+    double halflife = 0.0;
+    double rtyp = 0.0;
+    char type = 'S';
+    double branch = 0.0;
+    bool include = false;
+};
+
+std::string memberLine(const SMember& member) {
+    CFixedLine fixed;
+    fixed.text(kMemberNameColumn, member.name, kNameWidth)
+        .text(kGammaFileColumn, member.gammaFile, kFileNameWidth)
+        .text(kBremFileColumn, member.bremFile, kFileNameWidth)
+        .number(kHalflifeColumn, member.halflife, kHalflifeWidth)
+        .number(kRtypColumn, member.rtyp, kRtypWidth)
+        .character(kTypeColumn, member.type)
+        .number(kBranchColumn, member.branch, kBranchWidth)
+        .number(kAuxColumn, 0.0, kAuxWidth)
+        .character(kIncludeColumn, member.include ? 'Y' : 'N');
+    return line(fixed);
+}
+
+std::string chain(const std::string& title, const std::vector<SMember>& members) {
+    std::string text = line(title);
+    text += line(CFixedLine()
+                     .text(0, "Members:")
+                     .count(kMemberCountColumn, static_cast<long long>(members.size()), 3));
+    for (const SMember& member : members) {
+        text += memberLine(member);
+    }
+    return text;
+}
+
+// Where the lines of each mode go: the first mode with lines uses the nuclide's own file,
+// later ones a file of their own, modes without lines the shared empty file.
+std::vector<std::string> gammaIds(const SPlannedNuclide& nuclide) {
+    const std::string id = NuclideId(nuclide.isotope);
+    std::vector<std::string> ids;
+    bool ownFileUsed = false;
+    for (std::size_t m = 0; m < nuclide.modes.size(); ++m) {
+        if (nuclide.modes[m].photons.empty()) {
+            ids.push_back(kNoLinesId);
+        } else if (!ownFileUsed) {
+            ids.push_back(id);
+            ownFileUsed = true;
+        } else {
+            ids.push_back(ModeGammaId(id, m));
+        }
+    }
+    return ids;
+}
+
+std::string chainSection(const SPlannedNuclide& nuclide, const std::vector<std::string>& ids) {
+    const std::string id = NuclideId(nuclide.isotope);
+    const std::string name = NuclideFieldName(nuclide.isotope);
+    std::vector<std::string> chains;
+    for (std::size_t m = 0; m < nuclide.modes.size(); ++m) {
+        const SPlannedMode& mode = nuclide.modes[m];
+        SMember parent;
+        parent.name = name;
+        parent.gammaFile = ids[m] + ".GAM";
+        parent.bremFile = mode.carriesBrem ? id + ".BRM" : kNoFile;
+        parent.halflife = nuclide.halflife;
+        parent.rtyp = mode.rtyps.front();
+        parent.type = mode.typeLetter;
+        parent.branch = mode.branchFraction;
+        parent.include = true;
+        SMember daughter;
+        daughter.name = NuclideFieldName(mode.daughter);
+        chains.push_back(chain("Decay " + decayTitle(nuclide, mode), {parent, daughter}));
+    }
+    for (const SPlannedOpenMode& open : nuclide.openModes) {
+        SMember parent;
+        parent.name = name;
+        parent.halflife = nuclide.halflife;
+        parent.rtyp = open.rtyp;
+        parent.branch = open.branchFraction;
+        SMember end;
+        end.name = open.fission ? kFissionMember : kNoDaughterMember;
+        chains.push_back(chain(
+            "Decay " + nuclide.isotope.toString() + " by " + DescribeDecayMode(open.rtyp) +
+                (open.fission ? ": no single daughter" : ": no daughter name") + ", no decay mode",
+            {parent, end}));
+    }
+    if (chains.empty()) {
+        SMember self;
+        self.name = name;
+        chains.push_back(chain(
+            nuclide.halflife > 0.0 ? "No decay mode with a daughter" : "Stable: no decay", {self}));
+    }
+    std::string text = line("Decay chains, one per decay mode: the nuclide, then its daughter");
+    text += line("");
+    text += line("");
+    text += line("");
+    text += line("");
+    text += line(CFixedLine()
+                     .text(0, "Number of decay chains:")
+                     .count(kChainCountColumn, static_cast<long long>(chains.size()), 3));
+    text += line(CFixedLine()
+                     .text(kMemberNameColumn, "Member")
+                     .text(kGammaFileColumn, "Gamma file")
+                     .text(kBremFileColumn, "Brem file")
+                     .text(kHalflifeColumn, "Half-life s")
+                     .text(kRtypColumn, "RTYP")
+                     .character(kTypeColumn, 'T')
+                     .text(kBranchColumn, "Branch")
+                     .text(kAuxColumn, "Aux")
+                     .character(kIncludeColumn, 'Y'));
+    text += line("");
+    text += line("");
+    text += line("");
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        text += chains[c];
+    }
+    return text;
+}
+
+std::string halflifeText(const SPlannedNuclide& nuclide) {
+    return nuclide.halflife > 0.0 ? "Half-life: " + FormatNumber(nuclide.halflife, 20) + " s"
+                                  : "Half-life: none (stable)";
+}
+
+SDataFile nuclideFile(const SPlannedNuclide& nuclide, const std::vector<std::string>& ids) {
+    const std::string id = NuclideId(nuclide.isotope);
+    const std::string source =
+        nuclide.sourceFile.empty() ? "no file of its own in the evaluation" : nuclide.sourceFile;
+    std::vector<SPlannedPhoton> own;
+    std::string about = halflifeText(nuclide) + "; atomic mass from " + nuclide.massSource;
+    for (std::size_t m = 0; m < nuclide.modes.size(); ++m) {
+        if (ids[m] == id) {
+            own = nuclide.modes[m].photons;
+            about += "; lines of the decay " + decayTitle(nuclide, nuclide.modes[m]);
+        }
+    }
+    SDataFile file;
+    file.name = id + ".GAM";
+    file.text = gammaSection("Decay data of " + nuclide.isotope.toString() + " (" + source + ")",
+                             NuclideFieldName(nuclide.isotope), nuclide.atomicMass, about, own) +
+                chainSection(nuclide, ids);
+    return file;
+}
+
+SDataFile modeFile(const SPlannedNuclide& nuclide, const SPlannedMode& mode,
+                   const std::string& id) {
+    SDataFile file;
+    file.name = id + ".GAM";
+    file.text = gammaSection("Gamma lines of the decay " + decayTitle(nuclide, mode),
+                             NuclideFieldName(nuclide.isotope), nuclide.atomicMass,
+                             "Lines per decay of this mode only (" + nuclide.sourceFile + ")",
+                             mode.photons);
+    return file;
+}
+
+SDataFile noLinesFile() {
+    SDataFile file;
+    file.name = std::string(kNoLinesId) + ".GAM";
+    file.text = gammaSection("No lines: the gamma file of every decay mode that emits none", "",
+                             0.0, "Shared by all such modes", {});
+    return file;
+}
+
+std::string numberRows(const std::vector<double>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); i += kBremPerLine) {
+        CFixedLine fixed;
+        for (std::size_t k = 0; k < kBremPerLine && i + k < values.size(); ++k) {
+            fixed.number(k * kBremFieldWidth, values[i + k], kBremFieldWidth - 1, kBremDigits);
+        }
+        text += line(fixed);
+    }
+    return text;
+}
+
+SDataFile bremFile(const SPlannedNuclide& nuclide) {
+    const SBremSpectrum& brem = nuclide.brem;
+    // The photon engine weighs each spectrum with amount / half-life x 1.4e17: this factor
+    // makes weight x value photons per second per gram of a material of the nuclide.
+    const double scale = kLn2 * kAvogadro / (kBremWeightFactor * nuclide.atomicMass);
+    std::vector<double> values;
+    for (const double photons : brem.photons) {
+        values.push_back(photons * scale);
+    }
+    std::string text =
+        line("Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
+             "): thick target, matrix Z = " + FormatNumber(nuclide.bremMatrixZ, 6) + ", " +
+             formatted("%.6g", brem.radiatedEnergy) + " keV radiated per decay");
+    text += line(
+        "Model: allowed beta shapes or the tabulated spectra, Koch-Motz radiative yield,"
+        " Kramers spectrum (README)");
+    text += line("Values: photons per decay in the bin x ln 2 x 6.023e23 / (1.4e17 x " +
+                 FormatNumber(nuclide.atomicMass, 20) + " u)");
+    text +=
+        line(CFixedLine().text(0, std::to_string(brem.photons.size())).text(12, "Number of bins"));
+    text += line(CFixedLine().text(0, "1").text(12, "Number of spectra"));
+    text += line("");
+    text += line("Bin boundaries (keV)");
+    text += numberRows(brem.edges);
+    text += line("");
+    for (int k = 0; k < 6; ++k) {
+        text += line("");
+    }
+    text += line("Bin values");
+    text += numberRows(values);
+    SDataFile file;
+    file.name = NuclideId(nuclide.isotope) + ".BRM";
+    file.text = text;
+    return file;
+}
+
+SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
+    std::string text = "# Ostrel data directory: the IDs of the nuclides' decay data files\n";
+    text += "# (ID.GAM), whose decay chains are read. From " + info.evaluation +
+            " by ostrel-convert " + info.version + "; see README.\n";
+    for (const SPlannedNuclide& nuclide : library.nuclides) {
+        text += NuclideId(nuclide.isotope) + "\n";
+    }
+    SDataFile file;
+    file.name = "Index";
+    file.text = text;
+    return file;
+}
+
+SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info) {
+    std::ostringstream out;
+    out << kReadmeFirstLine << "\n"
+        << "Generated files: do not edit them, run the converter again.\n\n"
+        << "Evaluation:   " << info.evaluation
+        << " radioactive decay sublibrary (ENDF-6, MF 8 / MT 457), National Nuclear Data\n"
+        << "              Center, Brookhaven; decay data as in ENDF/B-VIII.0 (D.A. Brown et al.,\n"
+        << "              Nuclear Data Sheets 148 (2018) 1).\n"
+        << "Mass table:   AME2020 (W.J. Huang et al., Chinese Physics C45 (2021) 030002;\n"
+        << "              M. Wang et al., C45 (2021) 030003), atomic masses of ground states.\n"
+        << "Converter:    ostrel-convert " << info.version << "\n"
+        << "Command:      " << info.command << "\n\n"
+        << "Summary\n"
+        << SummaryCounts(library.summary) << "\n"
+        << R"(Contents
+- Index: the ID of every nuclide's decay data file, in nuclide order.
+- ID.GAM, one per nuclide (IDs: upper-case symbol, mass number, M or M<n> for isomers, e.g.
+  CS137, BA137M, TA180M2): name and atomic mass, the lines of its first decay mode that emits
+  any, and one decay chain per decay mode of the evaluation: the nuclide, then its daughter,
+  with the evaluation's half-life and branch fraction (not rescaled), the mode's RTYP and
+  type letter (A alpha, B beta or electron capture, I isomeric transition, S other).
+  Line columns: energy (keV), photons per 100 decays of the decay mode, its absolute
+  uncertainty in the same unit, and the spectrum the line comes from (gamma: STYP 0; xray:
+  STYP 9, X-rays and annihilation radiation).
+- ID<letter>.GAM (e.g. K40B): the lines of a further decay mode of nuclide ID; the letter is
+  the mode's place among the nuclide's chains (A, B, ... without M).
+- NOLINES.GAM: the file of every decay mode without lines.
+- ID.BRM: the bremsstrahlung spectrum of a beta emitter, on one of its decay modes.
+
+Mapping
+- Every nuclide of the evaluation is a record, isomers included (state = LISO). Names are the
+  printed form (Cs-137, Ba-137m), without the hyphen where 7 characters are too few (Ta180m2).
+- Atomic mass: AME2020 for (Z, A); an isomer takes its ground state's mass; a nuclide the
+  table lacks takes AWR x 1.00866491595 u.
+- Decay modes: every mode with a single daughter (RTYP read digit by digit: beta-, EC/beta+,
+  IT, alpha, n, p and their sequences), daughter state from RFS, branch fraction BR. Modes of
+  one nuclide with the same daughter are merged, their branches added. Spontaneous fission has
+  no single daughter: its chain ends in the member 'fission', which keeps the half-life but
+  makes no decay mode ('none' likewise for a daughter outside the element table). A nuclide without a half-life in the evaluation is written as stable.
+- Lines: every discrete line of the gamma spectrum (STYP 0) and of the X-ray and annihilation
+  spectrum (STYP 9), energy ER, FD x RI photons per decay of the nuclide, attached to the mode
+  of its RTYP (the largest branch among several) and written per decay of that mode,
+  FD x RI / BR, so partial decay rate x photons per decay of the mode is the evaluation's
+  emission rate; absolute uncertainty from those of FD and RI. The loader leaves out lines of
+  intensity 0 and lines whose uncertainty is not below their intensity.
+- A daughter without a file of its own is a stable record with its AME2020 mass.
+
+Bremsstrahlung model
+- Electrons (STYP 1) and positrons (STYP 2, endpoint = ER - 2 m_e c^2, intensity FD x RIS) of
+  each branch: allowed shape N(W) ~ F(Z', W) p W (W0 - W)^2 with the non-relativistic Fermi
+  function F = 2 pi eta / (1 - exp(-2 pi eta)), eta = +-alpha Z' W / p (R.D. Evans, The Atomic
+  Nucleus, 1955), normalised to FD x RI; the tabulated spectrum (FC x RP(E)) where the
+  evaluation gives one.
+- Each beta stops in a matrix of atomic number Z (the emitter's own element unless the
+  converter was told another; here: )"
+        << info.matrix << R"(). Radiative yield
+  Y(T) = 6e-4 Z T / (1 + 6e-4 Z T), T in MeV (H.W. Koch and J.W. Motz, Rev. Mod. Phys. 31
+  (1959) 920, in the form of F.H. Attix, Introduction to Radiological Physics and Radiation
+  Dosimetry, 1986); photon spectrum of one electron from Kramers' law,
+  dN/dk = 2 Y(T) (T - k) / (T k), 0 < k < T, radiating Y(T) T in all. Evans' rule of thumb,
+  3.5e-4 Z E0 (MeV) of the mean beta energy radiated, holds to within about 20 %.
+- Source bins from 1 keV (or an eighth of the top energy) to the highest beta energy, each
+  8 % wider than the one below. Values: photons per decay in the bin x ln 2 x 6.023e23 /
+  (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,
+  gives photons per second per gram of a material made of the nuclide.
+
+)" << SummaryDetails(library.summary);
+    SDataFile file;
+    file.name = "README";
+    file.text = out.str();
+    return file;
+}
+
+bool isOwnedName(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::string extension = path.extension().string();
+    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM";
+}
+
+bool writtenByConverter(const std::filesystem::path& directory) {
+    std::ifstream in(directory / "README");
+    std::string first;
+    return in && std::getline(in, first) && first == kReadmeFirstLine;
+}
+
+void prepareDirectory(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw CConvertError(directory, "cannot create the output directory: " + error.message());
+    }
+    const bool empty = fs::is_empty(directory, error);
+    if (error) {
+        throw CConvertError(directory, "cannot read the output directory: " + error.message());
+    }
+    if (empty) {
+        return;
+    }
+    if (!writtenByConverter(directory)) {
+        throw CConvertError(directory,
+                            "the output directory is not empty and was not written by "
+                            "ostrel-convert (no README of its own); choose an empty one");
+    }
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        if (entry.is_regular_file() && isOwnedName(entry.path())) {
+            stale.push_back(entry.path());
+        }
+    }
+    for (const fs::path& path : stale) {
+        fs::remove(path, error);
+        if (error) {
+            throw CConvertError(path.string(), "cannot remove the old file: " + error.message());
+        }
+    }
+}
+
+}  // namespace
+
+std::string NuclideId(const CIsotope& isotope) {
+    const char* symbol = ElementSymbol(isotope.getAtomicNumber());
+    if (symbol == nullptr) {
+        throw std::length_error("no element symbol for Z = " +
+                                std::to_string(isotope.getAtomicNumber()));
+    }
+    std::string id = upper(symbol) + std::to_string(isotope.getMassNumber());
+    if (isotope.getState() == 1) {
+        id += "M";
+    } else if (isotope.getState() > 1) {
+        id += "M" + std::to_string(isotope.getState());
+    }
+    return checkedId(id);
+}
+
+std::string ModeGammaId(const std::string& nuclideId, std::size_t modeIndex) {
+    const std::string letters = kModeLetters;
+    if (modeIndex >= letters.size()) {
+        throw std::length_error("more decay modes than mode letters for " + nuclideId);
+    }
+    return checkedId(nuclideId + letters[modeIndex]);
+}
+
+std::string NuclideFieldName(const CIsotope& isotope) {
+    std::string name = isotope.toString();
+    if (name.size() > kNameWidth) {
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    }
+    if (name.size() > kNameWidth) {
+        throw std::length_error("nuclide name " + name + " longer than 7 characters");
+    }
+    return name;
+}
+
+std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info) {
+    std::vector<SDataFile> files;
+    for (const SPlannedNuclide& nuclide : library.nuclides) {
+        const std::vector<std::string> ids = gammaIds(nuclide);
+        files.push_back(nuclideFile(nuclide, ids));
+        const std::string id = NuclideId(nuclide.isotope);
+        for (std::size_t m = 0; m < nuclide.modes.size(); ++m) {
+            if (ids[m] != id && ids[m] != kNoLinesId) {
+                files.push_back(modeFile(nuclide, nuclide.modes[m], ids[m]));
+            }
+        }
+        if (!nuclide.brem.empty() &&
+            std::any_of(nuclide.modes.begin(), nuclide.modes.end(),
+                        [](const SPlannedMode& mode) { return mode.carriesBrem; })) {
+            files.push_back(bremFile(nuclide));
+        }
+    }
+    files.push_back(noLinesFile());
+    files.push_back(indexFile(library, info));
+    files.push_back(readmeFile(library, info));
+    std::sort(files.begin(), files.end(),
+              [](const SDataFile& a, const SDataFile& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        if (files[i].name == files[i - 1].name) {
+            throw std::logic_error("two data files named " + files[i].name);
+        }
+    }
+    return files;
+}
+
+void WriteDataDirectory(const std::vector<SDataFile>& files, const std::string& directory) {
+    prepareDirectory(directory);
+    for (const SDataFile& file : files) {
+        const std::string path = (std::filesystem::path(directory) / file.name).string();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << file.text;
+        out.close();
+        if (!out) {
+            throw CConvertError(path, "cannot write the file");
+        }
+    }
+}
+
+}  // namespace ostrel::convert
