@@ -70,10 +70,11 @@ double readShare(std::istream& in) {
     return percent;
 }
 
-// Ages may be negative (decay correction back in time) but must be finite.
+// Ages may be negative (decay correction back in time) but must be finite, in seconds too:
+// 1e300 years is a number, 3.15e307 s times more is not.
 double readAge(std::istream& in) {
     const double years = readNumber(in);
-    if (!std::isfinite(years)) {
+    if (!std::isfinite(years * CDecayComputer::m_secs_per_year)) {
         parseError();
     }
     return years;

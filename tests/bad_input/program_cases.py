@@ -108,6 +108,9 @@ CASES = {
     "age_infinite": {
         "config": "Co60 100\nage -inf\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
+    "age_beyond_seconds": {
+        "config": "Co60 100\nage 9.9e300\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "exist": []},
     "age_missing": {
         "config": "Co60 100\n", "status": 255, "stderr": [PARSE_ERROR, "Co60 100 "],
         "exist": []},

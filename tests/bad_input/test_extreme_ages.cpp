@@ -1,4 +1,4 @@
-// Problems aged so far back in time that the decay correction leaves the range of double.
+// Ages beyond the range of double: far back in time, and too many years to count in seconds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,20 +10,20 @@
 namespace ostrel {
 namespace {
 
-class FarBackInTime : public ::testing::Test {
+class ExtremeAge : public ::testing::Test {
   protected:
     // Every COstrel takes the default database; here the small fixture library.
     void SetUp() override { setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1); }
 };
 
-TEST_F(FarBackInTime, AnAgeWhoseAgedAmountsOverflowIsRefused) {
+TEST_F(ExtremeAge, AnAgeWhoseAgedAmountsOverflowIsRefused) {
     // 45 years back, Pa-234m (T 69.5 s) below U-238 would need e^(2e7) times its amount.
     COstrel source;
     std::istringstream in("U238 95.0 U234 5.0  Age -45");
     EXPECT_FALSE(source.loadConfig(in));
 }
 
-TEST_F(FarBackInTime, ANearerNegativeAgeIsStillDecayCorrected) {
+TEST_F(ExtremeAge, ANearerNegativeAgeIsStillDecayCorrected) {
     COstrel source;
     std::istringstream in("Co60 100 age -3");
     ASSERT_TRUE(source.loadConfig(in));
@@ -32,6 +32,22 @@ TEST_F(FarBackInTime, ANearerNegativeAgeIsStillDecayCorrected) {
     ASSERT_NE(cobalt, aged.end());
     // Three years of Co-60 (T 5.27 y) back: 2^(3 / 5.27) of the present amount.
     EXPECT_NEAR(cobalt->second, std::exp2(3 * 3.1536e7 / 166344200.0), 1e-9);
+}
+
+TEST_F(ExtremeAge, AnAgeTooLongToCountInSecondsIsRefused) {
+    // 9.9e300 years is a number; in seconds it is not.
+    for (const char* text : {"Age 99E299", "Co60 100 age 9.9e300", "Co60 100 age -9.9e300"}) {
+        COstrel source;
+        std::istringstream in(text);
+        EXPECT_FALSE(source.loadConfig(in)) << text;
+    }
+}
+
+TEST_F(ExtremeAge, TheLongestAgeThatFitsIsKept) {
+    COstrel source;
+    std::istringstream in("Co60 100 age 5e300");
+    ASSERT_TRUE(source.loadConfig(in));
+    EXPECT_DOUBLE_EQ(source.getDecayComputer().getAge(), 5e300 * 3.1536e7);
 }
 
 }  // namespace
