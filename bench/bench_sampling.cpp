@@ -210,6 +210,7 @@ void OnEverySource(benchmark::internal::Benchmark* benchmark) {
 }
 
 // The photon computer must give the linear search's energies for the same deviates.
+// Checked once per source.
 bool SameAsLinearSearch(const Source& source) {
     const std::uint64_t start = g_state;
     std::vector<double> fast;
@@ -238,7 +239,12 @@ BENCHMARK(BM_TwoDeviates);
 
 void BM_GetPhoton(benchmark::State& state) {
     const Source& source = SourceOf(state);
-    if (!SameAsLinearSearch(source)) {
+    static const bool exact[2][2] = {
+        {SameAsLinearSearch(TheSource(Spread::kDecades, Order::kIntensity)),
+         SameAsLinearSearch(TheSource(Spread::kDecades, Order::kEnergy))},
+        {SameAsLinearSearch(TheSource(Spread::kFlat, Order::kIntensity)),
+         SameAsLinearSearch(TheSource(Spread::kFlat, Order::kEnergy))}};
+    if (!exact[state.range(0)][state.range(1)]) {
         state.SkipWithError("getPhoton differs from the linear search");
         return;
     }

@@ -2,6 +2,7 @@
 // must agree with.
 #include "photon/guide_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,10 +35,12 @@ int search(const std::vector<double>& cumulative, double x, bool& found) {
     return static_cast<int>(n - 1);
 }
 
-// More buckets make a bucket that holds an entry boundary, where the scan goes on past the
-// first comparison, rarer; four per entry keep that below one lookup in four.
+// With b buckets per entry at most one lookup in b falls into a bucket that holds an entry
+// boundary and has to compare. Sixteen (64 bytes per entry) sampled faster than 4, 8 or 32 on
+// 5000 lines (bench/bench_sampling.cpp); beyond 2^22 buckets (16 MB) a list gets one per entry.
 constexpr std::size_t kBucketsPerEntry = 16;
-constexpr std::size_t kMaxEntries = 0x7FFFFFFFU / kBucketsPerEntry;
+constexpr std::size_t kMaxBuckets = std::size_t{1} << 22;
+constexpr std::size_t kMaxEntries = 0x7FFFFFFFU;  // start entries keep the top bit free
 
 bool IsNonDecreasing(const std::vector<double>& cumulative) {
     for (std::size_t i = 0; i + 1 < cumulative.size(); ++i) {
@@ -82,7 +85,8 @@ void CGuideTable::build(const std::vector<double>& cumulative) {
         !std::isfinite(range) || !(range > 0.0)) {
         return;
     }
-    const std::size_t buckets = entries * kBucketsPerEntry;
+    const std::size_t buckets =
+        std::max(entries, std::min(entries * kBucketsPerEntry, kMaxBuckets));
     m_scale = static_cast<double>(buckets) / range;
     if (!std::isfinite(m_scale)) {
         return;

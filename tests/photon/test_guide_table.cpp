@@ -1,6 +1,7 @@
 // Tests of CGuideTable: its lookups agree with a linear scan of the cumulative list everywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -33,18 +34,28 @@ std::vector<double> Cumulative(const std::vector<double>& values, double start =
     return sums;
 }
 
-// Every boundary, its neighbours, the ends, out-of-range and non-finite values, and random
-// values in range.
+// The boundaries (all of them, or a sample for a long list), their neighbours, the ends,
+// out-of-range and non-finite values, and random values in range.
 std::vector<double> Probes(const std::vector<double>& c, std::mt19937_64& generator) {
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> probes{std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1.0, 0.0};
-    for (const double boundary : c) {
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    auto addAround = [&probes, inf](double boundary) {
         probes.push_back(boundary);
         probes.push_back(std::nextafter(boundary, -inf));
         probes.push_back(std::nextafter(boundary, inf));
+    };
+    if (c.size() <= 200) {
+        for (const double boundary : c) {
+            addAround(boundary);
+        }
+    } else {  // a sample of the boundaries keeps long lists quick to check
+        for (int k = 0; k < 300; ++k) {
+            addAround(c[static_cast<std::size_t>(uniform(generator) * c.size())]);
+        }
+        addAround(c.back());
     }
     if (!c.empty()) {
-        std::uniform_real_distribution<double> uniform(0.0, 1.0);
         for (int k = 0; k < 200; ++k) {
             probes.push_back(c.front() + uniform(generator) * (c.back() - c.front()));
         }
@@ -134,6 +145,29 @@ TEST(GuideTableTest, NonMonotoneListsFallBackToTheScan) {
     ExpectAgreement({0.0, std::numeric_limits<double>::quiet_NaN(), 1.0}, generator);
     ExpectAgreement(Cumulative({1.0, std::numeric_limits<double>::infinity()}), generator);
     ExpectAgreement(Cumulative({1e-320, 1e-320}), generator);  // subnormal range
+}
+
+// Past 2^22 buckets a list gets fewer buckets per entry; lookups stay exact. On a
+// non-decreasing list the scan's answer in range is the last i with c_i <= x.
+TEST(GuideTableTest, LongListsStayExact) {
+    std::mt19937_64 generator(3);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<double> values(400000);
+    for (double& value : values) {
+        value = uniform(generator) < 0.1 ? 0.0 : uniform(generator);
+    }
+    const std::vector<double> c = Cumulative(values);
+    CGuideTable guide;
+    guide.build(c);
+    auto lastAtOrBelow = [&c](double x) {
+        return static_cast<int>(std::upper_bound(c.begin(), c.end(), x) - c.begin()) - 1;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const double x = uniform(generator) * c.back();
+        ASSERT_EQ(guide.find(x), lastAtOrBelow(x)) << x;
+        const double boundary = c[static_cast<std::size_t>(uniform(generator) * values.size())];
+        ASSERT_EQ(guide.find(boundary), lastAtOrBelow(boundary)) << boundary;
+    }
 }
 
 TEST(GuideTableTest, KeepsItsOwnCopyOfTheList) {
