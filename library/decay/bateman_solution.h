@@ -10,16 +10,16 @@ namespace ostrel {
 
 // One exponential term of a Bateman solution.
 struct SContribution {
-    CIsotope m_isotope;         // the path member whose decay rate is the term's rate
-    double m_decayRate = 0.0;   // lambda of that member, per second
-    double m_coefficient = 0.0; // amount coefficient, already multiplied by the input amount
+    CIsotope m_isotope;          // the path member whose decay rate is the term's rate
+    double m_decayRate = 0.0;    // lambda of that member, per second
+    double m_coefficient = 0.0;  // amount coefficient, already multiplied by the input amount
 };
 
 // e^x; every exponential of the aging goes through it.
 double Exp(double x);
 
 class CBatemanSolution {
-public:
+  public:
     using ContributionMap = std::map<CIsotope, SContribution>;
 
     CBatemanSolution() = default;
@@ -36,7 +36,7 @@ public:
     // Sum over the terms of coefficient x Exp(-lambda x years x 3.1536e7); no clamping.
     double eval(double years) const;
 
-private:
+  private:
     std::set<CIsotope> m_chainParents;
     ContributionMap m_contributions;
     CIsotope m_isotope;

@@ -1,4 +1,4 @@
-// ChainAmount: Bateman amounts as scaled divided differences of the exponential.
+// ChainAmount: Bateman amounts as divided differences of the exponential.
 //
 // With nodes x_i = -lambda_i t, the Bateman sum of a linear chain is
 //   N_n(t) = prod_{j<n} (lambda_j b_j t) * exp[x_1, ..., x_n],
@@ -19,19 +19,18 @@
 // and the sum has full relative accuracy whatever the spread:
 //   exp[x_i..x_j] = e^{x_i} sum_{q>=0} h_q(z) / (m - 1 + q)!,  z_p = x_p - x_i >= 0,
 // with h_q the complete homogeneous symmetric polynomial of degree q of the m shifted nodes
-// (the Hermite-Genocchi formula expanded in powers; de Boor, "Divided differences", Surveys in
-// Approximation Theory 1 (2005), section 7).
+// (the Hermite-Genocchi formula expanded in powers; C. de Boor, "Divided differences", Surveys
+// in Approximation Theory 1 (2005) 46-69).
 //
-// Divided differences of many widely spaced nodes under- and overflow long before the amount
-// does, so the table holds them scaled: E[i][j] = exp[x_i..x_j] * prod_{p=i}^{j-1} u_p with
-// u_p = max(x_p+1 - x_p, 1). The scale is divided out again, together with the product of the
-// lambda_j b_j t, in binary exponent and mantissa parts so that no intermediate leaves the
-// range of double.
+// Divided differences of many widely spaced nodes, and the products of the lambda_j b_j t,
+// leave the range of double long before the amount does, so the table and the products are
+// kept as a double mantissa with a separate binary exponent.
 #include "decay/chain_amount.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace ostrel {
@@ -43,49 +42,71 @@ namespace {
 constexpr double kRecurrenceRatio = 0.125;
 // Runs of nodes spreading by at most this much are always summed as a Taylor series.
 constexpr double kTaylorSpread = 1.0;
-// Below this exponent e^x is formed from a rescaled sum, not multiplied in directly, so that
-// the prefactor does not underflow before the (possibly large) series multiplies it.
-constexpr double kSafeExponent = -700.0;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 // Safety bound on the number of Taylor terms; the widest runs the recurrence hands over need a
 // few hundred.
 constexpr int kMaxTaylorTerms = 4000;
+// Runs wider than this always take the recurrence: their Taylor sums would leave the range of
+// double, and with at most a few dozen nodes the recurrence is well conditioned there.
+constexpr double kWidestTaylorSpread = 500.0;
 
-// A double kept as mantissa x 2^exponent, for products whose partial results leave the range
-// of double although the final value does not.
-class CScaledProduct {
-public:
-    explicit CScaledProduct(double value) { absorb(value); }
-    void multiply(double factor) { absorb(m_mantissa * factor); }
-    void divide(double divisor) { absorb(m_mantissa / divisor); }
-    double value() const { return std::ldexp(m_mantissa, m_exponent); }
+// A positive or negative number m x 2^e with a double mantissa m (0.5 <= |m| < 1, or 0) and
+// a 64-bit exponent: double precision without under- or overflow.
+class CWide {
+  public:
+    CWide() = default;
+    explicit CWide(double value) { set(value, 0); }
+
+    // e^x; for |x| beyond kFarExponent, an infinity or 0 as double would give.
+    static CWide exp(double x) {
+        constexpr double kFarExponent = 1e15;
+        if (x > kFarExponent || x < -kFarExponent) {
+            return CWide(std::exp(x));
+        }
+        const double k = std::nearbyint(x / std::log(2.0));
+        CWide result(std::exp(x - k * std::log(2.0)));
+        result.m_exponent += static_cast<std::int64_t>(k);
+        return result;
+    }
+
+    CWide operator*(double factor) const { return make(m_mantissa * factor, m_exponent); }
+    CWide operator/(double divisor) const { return make(m_mantissa / divisor, m_exponent); }
+    CWide operator*(const CWide& other) const {
+        return make(m_mantissa * other.m_mantissa, m_exponent + other.m_exponent);
+    }
+    // Difference of two numbers, this one the larger in magnitude.
+    CWide minus(const CWide& smaller) const {
+        return make(m_mantissa - smaller.aligned(m_exponent), m_exponent);
+    }
+    // this / other as a double, for comparisons of size; other must not be 0.
+    double ratio(const CWide& other) const { return aligned(other.m_exponent) / other.m_mantissa; }
     bool isZero() const { return m_mantissa == 0.0; }
-    void scaleByPowerOfTwo(int power) { m_exponent += power; }
+    double toDouble() const { return aligned(0); }
 
-private:
-    void absorb(double value) {
-        int exponent = 0;
-        m_mantissa = std::frexp(value, &exponent);
-        m_exponent += exponent;
+  private:
+    static CWide make(double mantissa, std::int64_t exponent) {
+        CWide result;
+        result.set(mantissa, exponent);
+        return result;
+    }
+
+    void set(double mantissa, std::int64_t exponent) {
+        int shift = 0;
+        m_mantissa = std::frexp(mantissa, &shift);
+        m_exponent = std::isfinite(mantissa) && mantissa != 0.0 ? exponent + shift : 0;
+    }
+
+    // The mantissa expressed on the scale 2^exponent, as a double (0 or an infinity when far
+    // off that scale).
+    double aligned(std::int64_t exponent) const {
+        constexpr std::int64_t kFar = 100000;
+        const std::int64_t shift = std::clamp(m_exponent - exponent, -kFar, kFar);
+        return std::ldexp(m_mantissa, static_cast<int>(shift));
     }
 
     double m_mantissa = 0.0;
-    int m_exponent = 0;
+    std::int64_t m_exponent = 0;
 };
-
-// result x e^x, with e^x split as 2^k e^(x - k ln 2) so that it cannot under- or overflow
-// before the product does.
-void MultiplyByExp(CScaledProduct& result, double x) {
-    // Far beyond the range of double either way, e^x decides the result alone.
-    constexpr double kFarExponent = 1e6;
-    if (x > kFarExponent || x < -kFarExponent) {
-        result.multiply(std::exp(x));
-        return;
-    }
-    const double k = std::nearbyint(x / std::log(2.0));
-    result.multiply(std::exp(x - k * std::log(2.0)));
-    result.scaleByPowerOfTwo(static_cast<int>(k));
-}
 
 // Forward in time, the amount of the n-th member is at most the chance that n exponential
 // sojourns of rates at least lambda_min last longer than t together, which is at most that of a
@@ -102,51 +123,42 @@ bool IsNegligible(double top, std::size_t n) {
     return logBound < std::log(1e-300);
 }
 
-// Scaled divided-difference table of the exponential over sorted nodes.
+// Divided-difference table of the exponential over sorted nodes, filled on demand.
 class CDividedDifferences {
-public:
+  public:
     explicit CDividedDifferences(std::vector<double> sortedNodes)
         : m_nodes(std::move(sortedNodes)),
           m_size(m_nodes.size()),
-          m_table(m_size * m_size, std::numeric_limits<double>::quiet_NaN()),
-          m_scales(m_size, 1.0) {
-        for (std::size_t p = 0; p + 1 < m_size; ++p) {
-            m_scales[p] = std::max(m_nodes[p + 1] - m_nodes[p], 1.0);
+          m_table(m_size * m_size),
+          m_known(m_size * m_size, false) {}
+
+    // exp[x_i .. x_j] (inclusive).
+    const CWide& entry(std::size_t i, std::size_t j) {
+        const std::size_t index = i * m_size + j;
+        if (!m_known[index]) {
+            m_table[index] = compute(i, j);
+            m_known[index] = true;
         }
+        return m_table[index];
     }
 
-    // E[i][j] for the run of nodes i ... j (inclusive).
-    double scaled(std::size_t i, std::size_t j) {
-        double& entry = m_table[i * m_size + j];
-        if (std::isnan(entry)) {
-            entry = compute(i, j);
-        }
-        return entry;
-    }
-
-    // The scale factors u_p, p = 0 ... n-2.
-    const std::vector<double>& scales() const { return m_scales; }
-
-private:
-    double compute(std::size_t i, std::size_t j) {
+  private:
+    CWide compute(std::size_t i, std::size_t j) {
         const double spread = m_nodes[j] - m_nodes[i];
         if (i == j || spread <= kTaylorSpread) {
             return taylor(i, j);
         }
-        const double leading = scaled(i + 1, j) * m_scales[i];
-        const double subtracted = scaled(i, j - 1) * m_scales[j - 1];
-        if (!std::isfinite(leading)) {
-            // Back in time beyond the range of double: the difference is as large.
-            return leading;
-        }
-        if (subtracted <= kRecurrenceRatio * leading) {
-            return (leading - subtracted) / spread;
+        const CWide leading = entry(i + 1, j);
+        const CWide subtracted = entry(i, j - 1);
+        if (leading.isZero() || subtracted.isZero() ||
+            subtracted.ratio(leading) <= kRecurrenceRatio || spread > kWidestTaylorSpread) {
+            return leading.minus(subtracted) / spread;
         }
         return taylor(i, j);
     }
 
-    // Taylor series about the run's smallest node, all terms positive; scaled by the run's u_p.
-    double taylor(std::size_t i, std::size_t j) {
+    // Taylor series about the run's smallest node, all terms positive.
+    CWide taylor(std::size_t i, std::size_t j) const {
         const std::size_t m = j - i + 1;
         std::vector<double> shifted(m);
         for (std::size_t p = 0; p < m; ++p) {
@@ -175,22 +187,13 @@ private:
                 break;
             }
         }
-        for (std::size_t p = i; p < j; ++p) {
-            sum *= m_scales[p];
-        }
-        const double lowest = m_nodes[i];
-        if (lowest >= kSafeExponent || sum == 0.0 || !std::isfinite(sum)) {
-            return std::exp(lowest) * sum;
-        }
-        int exponent = 0;
-        const double mantissa = std::frexp(sum, &exponent);
-        return std::exp(lowest + exponent * std::log(2.0)) * mantissa;
+        return CWide::exp(m_nodes[i]) * sum;
     }
 
     std::vector<double> m_nodes;
     std::size_t m_size;
-    std::vector<double> m_table;
-    std::vector<double> m_scales;
+    std::vector<CWide> m_table;
+    std::vector<bool> m_known;
 };
 
 }  // namespace
@@ -201,10 +204,9 @@ double ChainAmount(const std::vector<double>& rates, const std::vector<double>& 
     if (n == 0) {
         return 0.0;
     }
-    // prod_{j<n} lambda_j b_j t, kept scaled.
-    CScaledProduct result(1.0);
+    CWide result(1.0);
     for (std::size_t j = 0; j + 1 < n; ++j) {
-        result.multiply(rates[j] * branches[j] * time);
+        result = result * (rates[j] * branches[j] * time);
     }
     if (result.isZero()) {
         return 0.0;
@@ -219,17 +221,12 @@ double ChainAmount(const std::vector<double>& rates, const std::vector<double>& 
         return 0.0;
     }
     // exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top]: with the largest node at 0 the
-    // entries that matter stay far from under- and overflow.
+    // nodes near it, which carry the result, keep their digits.
     for (double& node : nodes) {
         node -= top;
     }
     CDividedDifferences table(std::move(nodes));
-    result.multiply(table.scaled(0, n - 1));
-    for (std::size_t p = 0; p + 1 < n; ++p) {
-        result.divide(table.scales()[p]);
-    }
-    MultiplyByExp(result, top);
-    return result.value();
+    return (result * table.entry(0, n - 1) * CWide::exp(top)).toDouble();
 }
 
 }  // namespace ostrel

@@ -7,7 +7,8 @@ namespace ostrel {
 
 // Amount of the last of n chain members after `time` seconds, per unit amount of the first
 // member at time 0 (the others start empty): the Bateman solution
-//   N_n(t) = prod_{j<n} (lambda_j b_j) * sum_i exp(-lambda_i t) / prod_{j!=i} (lambda_j - lambda_i),
+//   N_n(t) = prod_{j<n} (lambda_j b_j) * sum_i exp(-lambda_i t) / prod_{j!=i} (lambda_j -
+//   lambda_i),
 // evaluated without the cancellation of that sum, so that the result keeps its relative
 // accuracy however small it is, for any spread of the rates (stiff chains included), for equal
 // and nearly equal rates, and for negative times (decay correction back in time).

@@ -14,7 +14,7 @@
 namespace ostrel {
 
 class CDecayComputer {
-public:
+  public:
     // Seconds per year (365 days): ages are years at every interface, seconds inside.
     static constexpr double m_secs_per_year = 3.1536e7;
 
@@ -29,7 +29,7 @@ public:
 
     // One member of the decay path being followed while aging.
     class CPathInfo {
-    public:
+      public:
         void setInfo(const CIsotope& isotope, double decayRate, double branchFraction) {
             m_isotope = isotope;
             m_decayRate = decayRate;
@@ -84,7 +84,7 @@ public:
         computer.m_plainSum = plain;
     }
 
-private:
+  private:
     void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
                          double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,

@@ -159,15 +159,15 @@ double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
         for (std::size_t i = 0; i < k; ++i) {
             const double term = c[i] * path[i].m_survival;
             v += term;
-            relativeBound +=
-                std::fabs(term) * (roundings + path[i].m_decayRate * std::fabs(time));
+            relativeBound += std::fabs(term) * (roundings + path[i].m_decayRate * std::fabs(time));
             if (path[i].m_survival < std::numeric_limits<double>::min()) {
                 absoluteBound += std::fabs(c[i]) * kSubnormalError;
             }
         }
         const double bound = kEpsilon * relativeBound + absoluteBound;
-        if (bound <= kPlainSumTolerance * std::fabs(v) ||
-            std::fabs(v) + bound < kNegligibleAmount) {
+        const bool exact =
+            bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
+        if (exact && std::isfinite(bound)) {
             return v;
         }
     }

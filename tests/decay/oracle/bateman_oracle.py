@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""High-precision oracle for the decay engine's aged amounts.
+
+Reads the dump of tests/decay/oracle_dump.cpp (decay data, cases, the library's per-path and
+aged amounts), rebuilds every decay path from the decay data on its own, recomputes every path
+member's amount with Python's decimal module, and compares:
+  - the set of paths: the library's must be exactly the oracle's;
+  - each path member's amount (the Bateman step's value before any cut to 0);
+  - each nuclide's aged amount: the sum over its paths, cut to 0 when negative.
+An amount whose exact value exceeds 1e-300 in magnitude must be within --tolerance (1e-10)
+relative; a smaller one must be at most 2e-300 in magnitude. An aged total is compared within
+the tolerance times the sum of the magnitudes of its path amounts (the same thing forward in
+time, where no amount is negative). Exact values beyond the range of double must come out as
+an infinity of the same sign.
+
+Exact amounts. For a path of n members with rates l_i and branch fractions b_i, the last
+member's amount per unit input is the Bateman solution
+    prod_{j<n} (l_j b_j) * sum_i exp(-l_i t) / prod_{j!=i} (l_j - l_i)
+(H. Bateman, Proc. Cambridge Phil. Soc. 15 (1910) 423), summed at 150 significant digits. The
+sum cancels where amounts are small; the working precision is raised until at least 40 digits
+survive the cancellation. Exactly equal rates make that sum singular; a path with repeated
+rates is summed in the confluent form (the residues of the Laplace transform at its poles of
+higher order, with their t^r e^(-mu t) terms). Rates, branch fractions and times are the dump's
+doubles taken exactly; the paths are rebuilt from the dump's decay data.
+
+Usage:
+  bateman_oracle.py [--tolerance T] [--report-only] [--max-failures N] --run PROGRAM [ARGS...]
+  bateman_oracle.py [options] --dump FILE
+"""
+import argparse
+import decimal
+import subprocess
+import sys
+import time
+from decimal import Decimal
+
+BASE_DIGITS = 150
+GUARD_DIGITS = 40
+DOUBLE_MAX = Decimal(sys.float_info.max)
+TINY = Decimal('1e-300')
+# An amount beyond any range whose sign cannot be told.
+BEYOND = Decimal('NaN')
+
+
+def make_context(digits):
+    return decimal.Context(prec=digits, Emin=decimal.MIN_EMIN, Emax=decimal.MAX_EMAX,
+                           traps=[decimal.InvalidOperation, decimal.DivisionByZero])
+
+
+def exact(text):
+    """The double written as text, as an exact Decimal (nan and inf stay special)."""
+    return Decimal(float(text))
+
+
+class DecayData:
+    def __init__(self):
+        self.rates = {}
+        self.modes = {}
+
+    def add_nuclide(self, name, rate):
+        self.rates[name] = exact(rate)
+        self.modes[name] = []
+
+    def add_mode(self, parent, daughter, fraction):
+        self.modes[parent].append((daughter, exact(fraction)))
+
+    def next_members(self, nuclide):
+        """(daughter, branch fraction) of each decay mode; a nuclide with one decay mode passes
+        all its decays on, whatever the record's branch fraction says."""
+        modes = self.modes[nuclide]
+        if len(modes) == 1:
+            return [(modes[0][0], Decimal(1))]
+        return modes
+
+
+class Oracle:
+    """Exact Bateman amounts of every path prefix below a head."""
+
+    def __init__(self, data):
+        self.data = data
+        self.exp_cache = {}
+
+    def _exp(self, rate, seconds):
+        context = decimal.getcontext()
+        key = (context.prec, rate, seconds)
+        value = self.exp_cache.get(key)
+        if value is None:
+            value = (-(rate * seconds)).exp()
+            self.exp_cache[key] = value
+        return value
+
+    def amounts(self, head, seconds):
+        """{path prefix (tuple of names): exact amount of its last member per unit input}."""
+        result = {}
+        stack = [((head,), [self.data.rates[head]], [], None)]
+        while stack:
+            names, rates, fractions, parent_coefficients = stack.pop()
+            amount, coefficients = self._prefix_amount(rates, fractions, seconds,
+                                                       parent_coefficients)
+            result[names] = amount
+            for daughter, fraction in reversed(self.data.next_members(names[-1])):
+                if daughter not in self.data.rates:
+                    raise KeyError('path reaches %s, which has no record' % daughter)
+                stack.append((names + (daughter,), rates + [self.data.rates[daughter]],
+                              fractions + [fraction], coefficients))
+        return result
+
+    def _prefix_amount(self, rates, fractions, seconds, parent_coefficients):
+        """Amount of the prefix's last member, and its coefficients for the next members (None
+        when the prefix repeats a rate)."""
+        with decimal.localcontext(make_context(BASE_DIGITS)):
+            coefficients = None
+            if len(set(rates)) == len(rates):
+                coefficients = self._simple_coefficients(rates, fractions, parent_coefficients)
+                terms = [c * self._exp(rates[i], seconds) for i, c in enumerate(coefficients)]
+            else:
+                terms = self._confluent_terms(rates, fractions, seconds)
+            amount, lost = self._sum(terms)
+        digits = BASE_DIGITS
+        while digits - lost < GUARD_DIGITS:
+            digits = lost + GUARD_DIGITS + 20
+            with decimal.localcontext(make_context(digits)):
+                amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
+        return amount, coefficients
+
+    @staticmethod
+    def _sum(terms):
+        """The sum, and the number of digits its cancellation costs. Back in time, terms can
+        exceed even decimal's range: the sum is then that infinity, or BEYOND when infinities
+        of both signs meet."""
+        infinite = set(term for term in terms if term.is_infinite())
+        if infinite:
+            return (infinite.pop() if len(infinite) == 1 else BEYOND), 0
+        total = sum(terms, Decimal(0))
+        largest = max(abs(term) for term in terms)
+        if largest == 0:
+            return total, 0
+        if total == 0:
+            return total, decimal.getcontext().prec
+        return total, max(0, (largest / abs(total)).adjusted() + 1)
+
+    @staticmethod
+    def _simple_coefficients(rates, fractions, parent_coefficients):
+        """Bateman coefficients of distinct rates: prod_{j<k} l_j b_j / prod_{j!=i} (l_j - l_i),
+        built from the parent prefix's coefficients."""
+        k = len(rates)
+        if k == 1:
+            return [Decimal(1)]
+        last = rates[-1]
+        feed = rates[-2] * fractions[-1]
+        coefficients = [c * feed / (last - rates[i]) for i, c in enumerate(parent_coefficients)]
+        own = Decimal(1)
+        for j in range(k - 1):
+            own = own * (rates[j] * fractions[j]) / (rates[j] - last)
+        coefficients.append(own)
+        return coefficients
+
+    def _confluent_terms(self, rates, fractions, seconds):
+        """Terms of the Bateman solution with repeated rates allowed: the residues of
+        C e^(st) / prod_g (s + mu_g)^(m_g) at s = -mu_g, C = prod_{j<k} l_j b_j; a rate of
+        multiplicity m gives e^(-mu t) sum_r t^r / r! g_(m-1-r), with g_q the Taylor
+        coefficients at -mu of the product over the other rates of (s + mu_h)^(-m_h)."""
+        scale = Decimal(1)
+        for j in range(len(rates) - 1):
+            scale *= rates[j] * fractions[j]
+        groups = {}
+        for rate in rates:
+            groups[rate] = groups.get(rate, 0) + 1
+        terms = []
+        for mu, m in groups.items():
+            g = [Decimal(1)] + [Decimal(0)] * (m - 1)
+            for other, multiplicity in groups.items():
+                if other == mu:
+                    continue
+                d = other - mu
+                # (d + e)^(-n) = d^(-n) sum_q (-1)^q C(n + q - 1, q) (e / d)^q
+                series = []
+                factor = d ** -multiplicity
+                for q in range(m):
+                    series.append(factor)
+                    factor = -factor * (multiplicity + q) / ((q + 1) * d)
+                g = [sum(g[a] * series[n - a] for a in range(n + 1)) for n in range(m)]
+            e = self._exp(mu, seconds)
+            power = Decimal(1)
+            for r in range(m):
+                terms.append(scale * e * power * g[m - 1 - r])
+                power = power * seconds / (r + 1)
+        return terms
+
+
+def close_enough(library, truth, scale, tolerance):
+    """library: float; truth: exact Decimal; scale: the magnitude errors are measured against."""
+    if library != library:
+        return False, float('inf')
+    if truth.is_nan():
+        return library in (float('inf'), float('-inf')), 0.0
+    if abs(truth) > DOUBLE_MAX:
+        same_sign = (library > 0) == (truth > 0)
+        return library in (float('inf'), float('-inf')) and same_sign, 0.0
+    if library in (float('inf'), float('-inf')):
+        return False, float('inf')
+    if scale <= TINY:
+        return abs(library) <= 2e-300, 0.0
+    error = float(abs(Decimal(library) - truth) / scale)
+    return error <= tolerance, error
+
+
+def parse_dump(stream):
+    data = DecayData()
+    cases = []
+    case = None
+    for line in stream:
+        fields = line.split()
+        if not fields:
+            continue
+        kind = fields[0]
+        if kind == 'nuclide':
+            data.add_nuclide(fields[1], fields[2])
+        elif kind == 'mode':
+            data.add_mode(fields[1], fields[2], fields[3])
+        elif kind == 'case':
+            case = {'head': fields[1], 'years': fields[2], 'seconds': exact(fields[3]),
+                    'members': {}, 'aged': {}}
+        elif kind == 'member' and case is not None:
+            count = int(fields[2])
+            case['members'][tuple(fields[3:3 + count])] = float(fields[1])
+        elif kind == 'aged' and case is not None:
+            case['aged'][fields[1]] = float(fields[2])
+        elif kind == 'end' and case is not None:
+            cases.append(case)
+            case = None
+    return data, cases
+
+
+class Checker:
+    def __init__(self, data, tolerance, max_failures):
+        self.tolerance = tolerance
+        self.max_failures = max_failures
+        self.failures = []
+        self.worst = (0.0, '')
+        self.compared = 0
+        self.oracle = Oracle(data)
+
+    def fail(self, text):
+        self.failures.append(text)
+
+    def compare(self, what, library, truth, scale):
+        self.compared += 1
+        ok, error = close_enough(library, truth, scale, self.tolerance)
+        if not ok and error == 0.0:
+            error = float('inf')
+        text = '%s: library %r, exact %s' % (what, library, format(truth, '.17g'))
+        if error > self.worst[0]:
+            self.worst = (error, text)
+        if not ok:
+            self.fail('%s (relative error %.3g)' % (text, error))
+
+    def check_case(self, case):
+        label = '%s at %s years' % (case['head'], case['years'])
+        seconds = case['seconds']
+        exact_members = self.oracle.amounts(case['head'], seconds)
+        totals = {}
+        magnitudes = {}
+        # Paths share their first members: each distinct path prefix counts once.
+        for prefix, amount in exact_members.items():
+            name = prefix[-1]
+            if amount.is_nan() or totals.get(name, Decimal(0)).is_nan():
+                totals[name] = magnitudes[name] = BEYOND
+                continue
+            if amount.is_infinite() and totals.get(name, Decimal(0)) == -amount:
+                totals[name] = magnitudes[name] = BEYOND
+                continue
+            totals[name] = totals.get(name, Decimal(0)) + amount
+            magnitudes[name] = magnitudes.get(name, Decimal(0)) + abs(amount)
+        if set(exact_members) != set(case['members']):
+            missing = sorted(set(exact_members) - set(case['members']))[:3]
+            extra = sorted(set(case['members']) - set(exact_members))[:3]
+            self.fail('%s: paths differ; missing %s, unexpected %s' % (label, missing, extra))
+        for prefix, amount in exact_members.items():
+            if prefix in case['members']:
+                self.compare('%s, path %s' % (label, '>'.join(prefix)),
+                             case['members'][prefix], amount, abs(amount))
+        if set(totals) != set(case['aged']):
+            self.fail('%s: aged nuclides differ: %s'
+                      % (label, sorted(set(totals) ^ set(case['aged']))[:5]))
+        for name, total in totals.items():
+            if name not in case['aged']:
+                continue
+            library = case['aged'][name]
+            if total.is_nan():
+                self.compared += 1
+                if library != float('inf') and library != 0.0:
+                    self.fail('%s, aged %s: library %r, exact beyond any range'
+                              % (label, name, library))
+                continue
+            if magnitudes[name] > DOUBLE_MAX:
+                # Path amounts beyond the range of double: their sum cannot be formed in double;
+                # the library must say so with an infinity, not a NaN or a finite number.
+                # A negative total is cut to 0, unless the signs could not be told apart.
+                self.compared += 1
+                clamped = max(total, Decimal(0))
+                if library != float('inf') and not (
+                        clamped <= DOUBLE_MAX and
+                        close_enough(library, clamped, clamped, self.tolerance)[0]):
+                    self.fail('%s, aged %s: library %r, exact %s beyond double'
+                              % (label, name, library, format(total, '.6g')))
+                continue
+            self.compare('%s, aged %s' % (label, name), library, max(total, Decimal(0)),
+                         magnitudes[name])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--tolerance', type=float, default=1e-10)
+    parser.add_argument('--report-only', action='store_true',
+                        help='report the worst error but do not fail')
+    parser.add_argument('--max-failures', type=int, default=20)
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument('--dump', help='read the dump from a file')
+    source.add_argument('--run', nargs=argparse.REMAINDER,
+                        help='run the dump program with its arguments and read its output')
+    options = parser.parse_args()
+
+    started = time.time()
+    decimal.setcontext(make_context(BASE_DIGITS))
+    if options.dump:
+        with open(options.dump) as stream:
+            data, cases = parse_dump(stream)
+    else:
+        output = subprocess.run(options.run, check=True, stdout=subprocess.PIPE,
+                                universal_newlines=True).stdout
+        data, cases = parse_dump(output.splitlines())
+    if not cases:
+        print('bateman_oracle: the dump holds no cases')
+        return 1
+    checker = Checker(data, options.tolerance, options.max_failures)
+    for case in cases:
+        checker.check_case(case)
+    print('bateman_oracle: %d cases, %d amounts compared in %.1f s'
+          % (len(cases), checker.compared, time.time() - started))
+    print('worst relative error %.3g (%s)' % checker.worst)
+    if checker.failures:
+        print('%d amounts off by more than %g:' % (len(checker.failures), options.tolerance))
+        for text in checker.failures[:options.max_failures]:
+            print('  ' + text)
+        return 0 if options.report_only else 1
+    print('all amounts within %g' % options.tolerance)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
