@@ -383,10 +383,9 @@ SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
         << "Generated files: do not edit them, run the converter again.\n\n"
-        << "Evaluation:   " << info.evaluation
-        << " radioactive decay sublibrary (ENDF-6, MF 8 / MT 457), National Nuclear Data\n"
-        << "              Center, Brookhaven; decay data as in ENDF/B-VIII.0 (D.A. Brown et al.,\n"
-        << "              Nuclear Data Sheets 148 (2018) 1).\n"
+        << "Evaluation:   " << info.evaluation << " radioactive decay sublibrary (ENDF-6, MF 8,\n"
+        << "              MT 457), National Nuclear Data Center, Brookhaven; the decay data of\n"
+        << "              ENDF/B-VIII.0 (D.A. Brown et al., Nuclear Data Sheets 148 (2018) 1).\n"
         << "Mass table:   AME2020 (W.J. Huang et al., Chinese Physics C45 (2021) 030002;\n"
         << "              M. Wang et al., C45 (2021) 030003), atomic masses of ground states.\n"
         << "Converter:    ostrel-convert " << info.version << "\n"
@@ -417,7 +416,8 @@ Mapping
   IT, alpha, n, p and their sequences), daughter state from RFS, branch fraction BR. Modes of
   one nuclide with the same daughter are merged, their branches added. Spontaneous fission has
   no single daughter: its chain ends in the member 'fission', which keeps the half-life but
-  makes no decay mode ('none' likewise for a daughter outside the element table). A nuclide without a half-life in the evaluation is written as stable.
+  makes no decay mode ('none' likewise for a daughter outside the element table). A nuclide
+  without a half-life in the evaluation is written as stable.
 - Lines: every discrete line of the gamma spectrum (STYP 0) and of the X-ray and annihilation
   spectrum (STYP 9), energy ER, FD x RI photons per decay of the nuclide, attached to the mode
   of its RTYP (the largest branch among several) and written per decay of that mode,
@@ -438,8 +438,10 @@ Bremsstrahlung model
   Y(T) = 6e-4 Z T / (1 + 6e-4 Z T), T in MeV (H.W. Koch and J.W. Motz, Rev. Mod. Phys. 31
   (1959) 920, in the form of F.H. Attix, Introduction to Radiological Physics and Radiation
   Dosimetry, 1986); photon spectrum of one electron from Kramers' law,
-  dN/dk = 2 Y(T) (T - k) / (T k), 0 < k < T, radiating Y(T) T in all. Evans' rule of thumb,
-  3.5e-4 Z E0 (MeV) of the mean beta energy radiated, holds to within about 20 %.
+  dN/dk = 2 Y(T) (T - k) / (T k), 0 < k < T, radiating Y(T) T in all. For allowed spectra
+  this radiates 15 to 25 % less than Evans' rule of thumb, 3.5e-4 Z E0 (MeV) of the beta
+  energy. Conversion and Auger electrons and the internal bremsstrahlung of electron capture
+  are not included.
 - Source bins from 1 keV (or an eighth of the top energy) to the highest beta energy, each
   8 % wider than the one below. Values: photons per decay in the bin x ln 2 x 6.023e23 /
   (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,

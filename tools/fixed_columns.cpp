@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace ostrel::convert {
 
@@ -44,34 +47,34 @@ std::string shorterForm(double value, int digits) {
     return exponent.size() < general.size() ? exponent : general;
 }
 
-bool readsBackExactly(const std::string& text, double value) {
-    return std::strtod(text.c_str(), nullptr) == value;
-}
-
 }  // namespace
 
 std::string FormatNumber(double value, std::size_t maxChars, int minDigits) {
     if (!std::isfinite(value)) {
         throw std::logic_error("number to write is not finite");
     }
-    std::string best;
-    int bestDigits = 0;
-    for (int digits = 1; digits <= kMaxSignificantDigits; ++digits) {
-        std::string text = shorterForm(value, digits);
-        if (text.size() > maxChars) {
-            continue;
-        }
-        if (readsBackExactly(text, value)) {
+    // The fewest significant digits that read back exactly (std::to_chars gives the shortest
+    // round trip); from there down, the first form that fits is the most precise one.
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific).ptr;
+    const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    const std::string_view mantissa = shortest.substr(0, shortest.find('e'));
+    int digits = 0;
+    for (const char c : mantissa) {
+        digits += (c >= '0' && c <= '9') ? 1 : 0;
+    }
+    for (int d = std::min(digits, kMaxSignificantDigits); d >= 1; --d) {
+        std::string text = shorterForm(value, d);
+        if (text.size() <= maxChars) {
+            if (d < digits && d < minDigits) {
+                break;  // neither exact nor precise enough
+            }
             return text;
         }
-        best = text;
-        bestDigits = digits;
     }
-    if (bestDigits < minDigits) {
-        throw std::logic_error("field of " + std::to_string(maxChars) +
-                               " characters too narrow for " + generalForm(value, 17));
-    }
-    return best;
+    throw std::logic_error("field of " + std::to_string(maxChars) +
+                           " characters too narrow for " + generalForm(value, 17));
 }
 
 void CFixedLine::place(std::size_t column, std::string_view text) {
