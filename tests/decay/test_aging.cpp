@@ -1,1 +1,281 @@
-// placeholder
+// Tests of mixture aging: amounts, Bateman solutions, failures, equal rates and negative ages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decay/decay_computer.h"
+#include "decay_test_support.h"
+#include "endf_chains.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+namespace {
+
+using testing::AddNuclide;
+using testing::Iso;
+using testing::Rate;
+
+constexpr double kYear = CDecayComputer::m_secs_per_year;
+
+// Relative difference, for amounts that must keep all their digits.
+double Relative(double value, double expected) {
+    return std::fabs(value - expected) / std::fabs(expected);
+}
+
+class Aging : public ::testing::Test {
+  protected:
+    void SetUp() override { computer.initialize(&database); }
+
+    double aged(const char* name) const { return computer.getAgedMixture().at(Iso(name)); }
+
+    CIsotopeDatabase database;
+    CDecayComputer computer;
+};
+
+TEST_F(Aging, StableNuclideKeepsItsAmount) {
+    AddNuclide(database, "Pb208", 0.0);
+    computer.addInputItem(Iso("Pb208"), 0.4);
+    for (const double years : {0.0, 1e-6, 1e9, -5.0}) {
+        computer.ageMixture(years);
+        EXPECT_EQ(aged("Pb208"), 0.4) << years;
+        const CBatemanSolution* solution = computer.getSolution(Iso("Pb208"));
+        ASSERT_NE(solution, nullptr);
+        ASSERT_EQ(solution->getContributions().size(), 1u);
+        const SContribution& term = solution->getContributions().at(Iso("Pb208"));
+        EXPECT_EQ(term.m_decayRate, 0.0);
+        EXPECT_EQ(term.m_coefficient, 0.4);
+        EXPECT_EQ(solution->getChainParents(), std::set<CIsotope>{Iso("Pb208")});
+    }
+}
+
+// One radioactive nuclide over a stable daughter, at ages where the daughter holds from 1e-17
+// of the input to almost all of it: both amounts to full relative accuracy.
+class SingleDecay : public Aging, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SingleDecay, ParentAndDaughterExact) {
+    const double halflife = 1.6634e8;  // Co-60
+    AddNuclide(database, "Co60", halflife, {{"Ni60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 0.5);
+    const double years = GetParam();
+    computer.ageMixture(years);
+    const double x = -Rate(halflife) * years * kYear;
+    EXPECT_LT(Relative(aged("Co60"), 0.5 * std::exp(x)), 1e-14);
+    EXPECT_LT(Relative(aged("Ni60"), -0.5 * std::expm1(x)), 1e-13);
+    EXPECT_EQ(computer.getAge(), years * kYear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, SingleDecay, ::testing::Values(1e-9, 1e-6, 1.0, 5.27, 100.0));
+
+TEST_F(Aging, AgeZeroKeepsInputsAndListsDescendantsEmpty) {
+    AddNuclide(database, "Ra226", 5.049e10, {{"Rn222", 1.0}});
+    AddNuclide(database, "Rn222", 3.3035e5, {{"Po218", 1.0}});
+    computer.addInputItem(Iso("Ra226"), 1.0);
+    computer.ageMixture(0.0);
+    EXPECT_EQ(aged("Ra226"), 1.0);
+    EXPECT_EQ(aged("Rn222"), 0.0);
+    EXPECT_EQ(aged("Po218"), 0.0);
+    EXPECT_EQ(computer.getAgedMixture().size(), 3u);
+}
+
+TEST_F(Aging, BranchingSharesTheDecays) {
+    AddNuclide(database, "Cu64", 45721.0, {{"Ni64", 0.6}, {"Zn64", 0.4}});
+    computer.addInputItem(Iso("Cu64"), 2.0);
+    computer.ageMixture(1.0);
+    EXPECT_DOUBLE_EQ(aged("Ni64"), 1.2);
+    EXPECT_DOUBLE_EQ(aged("Zn64"), 0.8);
+    EXPECT_LT(Relative(aged("Cu64"), 2.0 * std::exp2(-1.0 * kYear / 45721.0)), 1e-12);
+}
+
+TEST_F(Aging, SingleModeIsFollowedWhateverItsFraction) {
+    AddNuclide(database, "Pu242", 1.17868e13, {{"U238", 0.9999945}});
+    computer.addInputItem(Iso("Pu242"), 1.0);
+    computer.ageMixture(1e9);
+    EXPECT_DOUBLE_EQ(aged("U238") + aged("Pu242"), 1.0);
+}
+
+TEST_F(Aging, DescendantInTheInputAddsUp) {
+    const double parent = 2.4e4;
+    const double daughter = 3.6e3;
+    AddNuclide(database, "Pa234", parent, {{"U234", 1.0}});
+    AddNuclide(database, "Pa234m", daughter, {{"Pa234", 1.0}});
+    AddNuclide(database, "U234", 0.0);
+    computer.addInputItem(Iso("Pa234m"), 0.3);
+    computer.addInputItem(Iso("Pa234"), 0.7);
+    const double t = 1000.0;
+    computer.ageMixture(t / kYear);
+    const double l1 = Rate(daughter);
+    const double l2 = Rate(parent);
+    const double fed = 0.3 * l1 / (l2 - l1) * (std::exp(-l1 * t) - std::exp(-l2 * t));
+    EXPECT_LT(Relative(aged("Pa234"), 0.7 * std::exp(-l2 * t) + fed), 1e-13);
+    const CBatemanSolution* solution = computer.getSolution(Iso("Pa234"));
+    ASSERT_NE(solution, nullptr);
+    EXPECT_EQ(solution->getChainParents(), (std::set<CIsotope>{Iso("Pa234"), Iso("Pa234m")}));
+    EXPECT_EQ(computer.getSolution(Iso("U234"))->getChainParents().size(), 2u);
+}
+
+TEST_F(Aging, EvalAtTheAgedAgeGivesTheAgedAmount) {
+    testing::AddEndfChains(database);
+    computer.addInputItem(Iso("Th232"), 1.0);
+    const double years = 30.0;
+    computer.ageMixture(years);
+    // (Pb-208, still a billionth of the input, is where the sum of exponentials cancels.)
+    for (const char* name : {"Th232", "Ra228", "Ac228", "Th228", "Ra224", "Pb212", "Tl208"}) {
+        EXPECT_LT(Relative(computer.getSolution(Iso(name))->eval(years), aged(name)), 1e-9) << name;
+    }
+}
+
+TEST_F(Aging, ContributionsAreTheBatemanCoefficients) {
+    const double h1 = 1000.0;
+    const double h2 = 100.0;
+    AddNuclide(database, "Mo99", h1, {{"Tc99m", 0.9}, {"Tc99", 0.1}});
+    AddNuclide(database, "Tc99m", h2, {{"Tc99", 1.0}});
+    computer.addInputItem(Iso("Mo99"), 2.0);
+    computer.ageMixture(1e-5);
+    const double l1 = Rate(h1);
+    const double l2 = Rate(h2);
+    const CBatemanSolution::ContributionMap& terms =
+        computer.getSolution(Iso("Tc99m"))->getContributions();
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_DOUBLE_EQ(terms.at(Iso("Mo99")).m_coefficient, 2.0 * 0.9 * l1 / (l2 - l1));
+    EXPECT_DOUBLE_EQ(terms.at(Iso("Tc99m")).m_coefficient, 2.0 * 0.9 * l1 / (l1 - l2));
+    EXPECT_EQ(terms.at(Iso("Tc99m")).m_decayRate, l2);
+    // Tc-99 is reached by two paths; the Mo-99 terms of both add up, and the stable term
+    // carries everything that ends there.
+    const CBatemanSolution::ContributionMap& stable =
+        computer.getSolution(Iso("Tc99"))->getContributions();
+    EXPECT_DOUBLE_EQ(stable.at(Iso("Tc99")).m_coefficient, 2.0);
+    EXPECT_DOUBLE_EQ(stable.at(Iso("Mo99")).m_coefficient, -2.0 * 0.1 - 2.0 * 0.9 * l2 / (l2 - l1));
+}
+
+TEST_F(Aging, MissingRecordThrowsZeroAndKeepsTheAge) {
+    AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 1.0);
+    computer.ageMixture(2.0);
+    AddNuclide(database, "Sr90", 9.1e8);
+    CDatabaseBuilder::addDecayMode(*database.accessIsotopeData(Iso("Sr90")), Iso("Y90"), 1.0);
+    computer.addInputItem(Iso("Sr90"), 1.0);
+    try {
+        computer.ageMixture(7.0);
+        FAIL() << "no exception";
+    } catch (int code) {
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(computer.getAge(), 2.0 * kYear);
+}
+
+TEST_F(Aging, NoDatabaseChangesNothing) {
+    AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 1.0);
+    computer.ageMixture(2.0);
+    CDecayComputer unbound = computer;
+    unbound.initialize(nullptr);
+    EXPECT_THROW(unbound.ageMixture(3.0), COstrelException);
+    EXPECT_TRUE(unbound.getAgedMixture().empty());
+    EXPECT_EQ(unbound.getAge(), 0.0);
+}
+
+// 1 - (1 + x) e^(-x), by its Taylor series where the closed form cancels.
+double OneMinusOnePlusXTimesExp(double x) {
+    if (x > 0.1) {
+        return 1.0 - (1.0 + x) * std::exp(-x);
+    }
+    double sum = 0.0;
+    double power = x;
+    for (int n = 2; n < 30; ++n) {
+        power *= -x / n;  // (-1)^(n+1) x^n / n!
+        sum -= (n - 1) * power;
+    }
+    return sum;
+}
+
+// Two members with exactly equal rates: N2 = a lambda t e^(-lambda t), and the stable end
+// a (1 - (1 + lambda t) e^(-lambda t)); the message is printed once, the amounts stay exact.
+class EqualRates : public Aging, public ::testing::WithParamInterface<double> {};
+
+TEST_P(EqualRates, AnalyticSolution) {
+    const double halflife = 3600.0;
+    AddNuclide(database, "Sn125", halflife, {{"Sb125", 1.0}});
+    AddNuclide(database, "Sb125", halflife, {{"Te125", 1.0}});
+    computer.addInputItem(Iso("Sn125"), 0.8);
+    const double lt = GetParam();
+    ::testing::internal::CaptureStdout();
+    computer.ageMixture(lt / Rate(halflife) / kYear);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Error, halflives equal\n");
+    const double lambdaT = Rate(halflife) * computer.getAge();
+    EXPECT_LT(Relative(aged("Sb125"), 0.8 * lambdaT * std::exp(-lambdaT)), 1e-12);
+    const double stable = 0.8 * OneMinusOnePlusXTimesExp(lambdaT);
+    EXPECT_LT(Relative(aged("Te125"), stable), 1e-12);
+    // The solutions stay finite and right at age 0.
+    for (const char* name : {"Sn125", "Sb125", "Te125"}) {
+        const CBatemanSolution* solution = computer.getSolution(Iso(name));
+        EXPECT_TRUE(std::isfinite(solution->eval(computer.getAge() / kYear))) << name;
+        EXPECT_NEAR(solution->eval(0.0), name == std::string("Sn125") ? 0.8 : 0.0, 1e-15);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LambdaT, EqualRates, ::testing::Values(1e-8, 1e-3, 0.5, 1.0, 30.0));
+
+TEST_F(Aging, NearlyEqualRatesApproachTheEqualLimit) {
+    const double halflife = 3600.0;
+    AddNuclide(database, "Sn125", halflife, {{"Sb125", 1.0}});
+    AddNuclide(database, "Sb125", halflife * (1.0 + 1e-13), {{"Te125", 1.0}});
+    computer.addInputItem(Iso("Sn125"), 1.0);
+    computer.ageMixture(2.0 * halflife / kYear);
+    const double lambdaT = Rate(halflife) * computer.getAge();
+    EXPECT_LT(Relative(aged("Sb125"), lambdaT * std::exp(-lambdaT)), 1e-11);
+}
+
+TEST_F(Aging, BackInTimeUndoesForwardAging) {
+    // Pu-241 over Am-241 over Np-237 (taken as stable here), aged 10 years and back.
+    AddNuclide(database, "Pu241", 4.509581e8, {{"Am241", 1.0}});
+    AddNuclide(database, "Am241", 1.365180e10, {{"Np237", 1.0}});
+    computer.addInputItem(Iso("Pu241"), 1.0);
+    const double years = 10.0;
+    const CIsotopeMixture forward = computer.ageMixture(years);
+    computer.clear();
+    for (const auto& entry : forward) {
+        computer.addInputItem(entry.first, entry.second);
+    }
+    computer.ageMixture(-years);
+    EXPECT_LT(Relative(aged("Pu241"), 1.0), 1e-14);
+    // The daughters, fed and then taken back, cancel to rounding; a negative residue is cut
+    // to 0. (Cut per path, as the textbook step does, Am-241 would keep its own amount.)
+    for (const char* name : {"Am241", "Np237"}) {
+        EXPECT_LT(aged(name), 1e-16) << name;
+        EXPECT_GE(aged(name), 0.0) << name;
+    }
+}
+
+TEST_F(Aging, BackInTimeSingleNuclideGrows) {
+    const double halflife = 1e6;
+    AddNuclide(database, "Co60", halflife, {{"Ni60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 0.5);
+    computer.ageMixture(-1.0);
+    EXPECT_LT(Relative(aged("Co60"), 0.5 * std::exp(Rate(halflife) * kYear)), 1e-13);
+    // The daughter's path amount is negative: no past state of Co-60 alone decays into it.
+    EXPECT_EQ(aged("Ni60"), 0.0);
+}
+
+// The textbook sum, kept as the reference of the benchmark, loses small amounts entirely:
+// Pb-206 a millionth of a year below U-238 is about 1e-89 (two-sided bound from the Gamma
+// sojourn argument), the plain sum gives tens of orders of magnitude more.
+TEST_F(Aging, PlainSumReferenceShowsTheCancellation) {
+    testing::AddEndfChains(database);
+    computer.addInputItem(Iso("U238"), 1.0);
+    computer.ageMixture(1e-6);
+    const double exact = aged("Pb206");
+    EXPECT_GT(exact, 1e-95);
+    EXPECT_LT(exact, 1e-85);
+    UsePlainBatemanSum(computer, true);
+    computer.ageMixture(1e-6);
+    EXPECT_GT(aged("Pb206"), 1e-40);
+    UsePlainBatemanSum(computer, false);
+    computer.ageMixture(1e-6);
+    EXPECT_EQ(aged("Pb206"), exact);
+}
+
+}  // namespace
+}  // namespace ostrel
