@@ -35,11 +35,12 @@ constexpr double kSelectionWidth = 0.1;
 
 // ProportionalBins stops when its last edge lies this close to the requested maximum, keV.
 constexpr double kProportionalTolerance = 0.01;
-// Work (bins times passes) allowed to the rescaling passes before the scale is found by
-// bisection instead: near a minimum of 0 keV without pedestal the rescaling converges ever
-// more slowly, and with many bins it would seem to hang.
-constexpr double kRescalingWork = 2e7;
-constexpr int kMinRescalingPasses = 50;
+// Work (bins times passes) allowed to the rescaling passes before the scale is found by a
+// bracketing root search instead: near a minimum of 0 keV without pedestal, or with a slope
+// far above the pedestal, the rescaling converges ever more slowly, and with many bins it
+// would seem to hang (each pass over a million edges takes several milliseconds).
+constexpr double kRescalingWork = 2e6;
+constexpr int kMinRescalingPasses = 3;
 constexpr int kBisectionSteps = 300;
 
 [[noreturn]] void fail() {
@@ -87,26 +88,52 @@ double buildProportionalEdges(std::vector<double>& edges, double scale, double s
 }
 
 // The last edge grows monotonically with the scale, so the scale that ends it within the
-// tolerance of `max` is bracketed from 0 upwards and found by bisection.
+// tolerance of `max` is bracketed from 0 upwards and then found by the Illinois variant of
+// regula falsi (M. Dowell, P. Jarratt, "A modified regula falsi method for computing the root
+// of an equation", BIT 11 (1971) 168-174), which converges superlinearly where plain
+// bisection needs some forty passes over the edges. Where the secant gives no step inside the
+// bracket (an end that overflowed) the bracket is halved instead.
 bool bisectProportionalScale(std::vector<double>& edges, double scale, double max, double slope,
                              double pedestal) {
     double low = 0.0;
     double high = scale;
-    for (int i = 0;
-         i < kBisectionSteps && buildProportionalEdges(edges, high, slope, pedestal) < max; ++i) {
+    double missLow = buildProportionalEdges(edges, low, slope, pedestal) - max;
+    double missHigh = buildProportionalEdges(edges, high, slope, pedestal) - max;
+    for (int i = 0; i < kBisectionSteps && missHigh < 0.0; ++i) {
         low = high;
+        missLow = missHigh;
         high *= 2.0;
+        missHigh = buildProportionalEdges(edges, high, slope, pedestal) - max;
     }
+    int keptEnd = 0;  // -1 the low end was kept by the last step, +1 the high end
     for (int i = 0; i < kBisectionSteps; ++i) {
-        const double middle = 0.5 * (low + high);
-        const double last = buildProportionalEdges(edges, middle, slope, pedestal);
-        if (std::fabs(max - last) <= kProportionalTolerance) {
+        double middle = low - missLow * (high - low) / (missHigh - missLow);
+        if (!(middle > low && middle < high)) {
+            middle = 0.5 * (low + high);
+        }
+        if (!(middle > low && middle < high)) {
+            return false;  // no scale between two neighbouring doubles meets the tolerance
+        }
+        const double miss = buildProportionalEdges(edges, middle, slope, pedestal) - max;
+        if (std::fabs(miss) <= kProportionalTolerance) {
             return true;
         }
-        if (last < max) {
+        // Illinois: an end kept twice in a row has its miss halved, so the bracket also
+        // shrinks from that side.
+        if (miss < 0.0) {
             low = middle;
+            missLow = miss;
+            if (keptEnd > 0) {
+                missHigh *= 0.5;
+            }
+            keptEnd = 1;
         } else {
             high = middle;
+            missHigh = miss;
+            if (keptEnd < 0) {
+                missLow *= 0.5;
+            }
+            keptEnd = -1;
         }
     }
     return false;
