@@ -32,7 +32,8 @@ std::string SummaryCounts(const SConversionSummary& s) {
     out << "Bremsstrahlung spectra: " << s.spectra << " (" << s.leftOutSpectra.size()
         << " left out)\n";
     out << "Atomic masses:          " << s.massesFromTable << " from AME2020, " << s.massesFromAwr
-        << " from AWR\n";
+        << " from AWR, " << s.nuclides - s.massesFromTable - s.massesFromAwr
+        << " estimated otherwise (notes)\n";
     out << "Continuous gamma spectra not kept: " << s.continuousGammaSpectra << "\n";
     return out.str();
 }

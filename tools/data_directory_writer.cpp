@@ -268,8 +268,8 @@ std::string chainSection(const SPlannedNuclide& nuclide, const std::vector<std::
     text += line("");
     text += line("");
     text += line("");
-    for (std::size_t c = 0; c < chains.size(); ++c) {
-        text += chains[c];
+    for (const std::string& c : chains) {
+        text += c;
     }
     return text;
 }

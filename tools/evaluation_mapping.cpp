@@ -326,8 +326,12 @@ class CNuclideMapper {
     SPlannedNuclide m_nuclide;
 };
 
+// A daughter without a file: a stable record. Its mass from the table, else from a parent of
+// the same mass number (they differ by the decay energy, below 1e-4 of the mass), else its mass
+// number (within a few tenths of a percent, which is all a per-gram source needs).
 SPlannedNuclide missingDaughter(const CIsotope& daughter, const std::string& parents,
-                                const CAmeMassTable& masses, SConversionSummary& summary) {
+                                const SPlannedNuclide* isobaricParent, const CAmeMassTable& masses,
+                                SConversionSummary& summary) {
     SPlannedNuclide nuclide;
     nuclide.isotope = daughter;
     const auto mass = masses.atomicMass(daughter.getAtomicNumber(), daughter.getMassNumber());
@@ -335,9 +339,13 @@ SPlannedNuclide missingDaughter(const CIsotope& daughter, const std::string& par
         nuclide.atomicMass = *mass;
         nuclide.massSource = daughter.getState() == 0 ? "AME2020" : "AME2020, of the ground state";
         ++summary.massesFromTable;
+    } else if (isobaricParent != nullptr) {
+        nuclide.atomicMass = isobaricParent->atomicMass;
+        nuclide.massSource = "its parent " + nameOf(isobaricParent->isotope) + " (not in AME2020)";
+        summary.notes.push_back(
+            {nameOf(daughter), "not in the mass table: atomic mass of its parent " +
+                                   nameOf(isobaricParent->isotope)});
     } else {
-        // Neither a file nor a table entry: the mass number is the mass to within a few
-        // tenths of a percent, which is all a per-gram source needs.
         nuclide.atomicMass = daughter.getMassNumber();
         nuclide.massSource = "mass number (neither in the evaluation nor in AME2020)";
         summary.notes.push_back({nameOf(daughter), "atomic mass set to its mass number"});
@@ -477,20 +485,24 @@ SDataLibrary MapEvaluation(const std::vector<SEndfDecayFile>& files, const CAmeM
         }
         nuclides[isotope] = CNuclideMapper(file, masses, options, summary).map(isotope);
     }
-    std::map<CIsotope, std::set<std::string>> missing;
+    std::map<CIsotope, std::set<CIsotope>> missing;
     for (const auto& [isotope, nuclide] : nuclides) {
         for (const SPlannedMode& mode : nuclide.modes) {
             if (nuclides.count(mode.daughter) == 0) {
-                missing[mode.daughter].insert(nameOf(isotope));
+                missing[mode.daughter].insert(isotope);
             }
         }
     }
     for (const auto& [daughter, parents] : missing) {
         std::string list;
-        for (const std::string& parent : parents) {
-            list += (list.empty() ? "" : ", ") + parent;
+        const SPlannedNuclide* isobaric = nullptr;
+        for (const CIsotope& parent : parents) {
+            list += (list.empty() ? "" : ", ") + nameOf(parent);
+            if (isobaric == nullptr && parent.getMassNumber() == daughter.getMassNumber()) {
+                isobaric = &nuclides.at(parent);
+            }
         }
-        nuclides[daughter] = missingDaughter(daughter, list, masses, summary);
+        nuclides[daughter] = missingDaughter(daughter, list, isobaric, masses, summary);
     }
     for (auto& entry : nuclides) {
         library.nuclides.push_back(std::move(entry.second));

@@ -1,10 +1,10 @@
 // Fixed-column text lines: number formatting that keeps precision in narrow fields.
 #include "fixed_columns.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -56,8 +56,8 @@ std::string FormatNumber(double value, std::size_t maxChars, int minDigits) {
     // The fewest significant digits that read back exactly (std::to_chars gives the shortest
     // round trip); from there down, the first form that fits is the most precise one.
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::scientific).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
     const std::string_view mantissa = shortest.substr(0, shortest.find('e'));
     int digits = 0;
@@ -73,8 +73,8 @@ std::string FormatNumber(double value, std::size_t maxChars, int minDigits) {
             return text;
         }
     }
-    throw std::logic_error("field of " + std::to_string(maxChars) +
-                           " characters too narrow for " + generalForm(value, 17));
+    throw std::logic_error("field of " + std::to_string(maxChars) + " characters too narrow for " +
+                           generalForm(value, 17));
 }
 
 void CFixedLine::place(std::size_t column, std::string_view text) {

@@ -17,7 +17,7 @@ using testing::WriteText;
 
 TEST(CAmeMassTable, ReadsAtomicMassesInU) {
     const CAmeMassTable table = CAmeMassTable::Read(kMassTable);
-    EXPECT_EQ(table.size(), 19u);
+    EXPECT_EQ(table.size(), 18u);
     // "59 933815.536" micro-u is 59.933815536 u.
     EXPECT_DOUBLE_EQ(*table.atomicMass(27, 60), 59.933815536);
     EXPECT_DOUBLE_EQ(*table.atomicMass(55, 137), 136.907089296);
@@ -42,7 +42,7 @@ TEST(CAmeMassTable, NamesTheLineThatIsNoNuclide) {
         FAIL() << "no error";
     } catch (const CConvertError& error) {
         EXPECT_EQ(error.file(), path);
-        EXPECT_EQ(error.line(), 36 + 19 + 1);
+        EXPECT_EQ(error.line(), 36 + 18 + 1);
     }
 }
 

@@ -180,7 +180,9 @@ TEST_F(ConversionTest, DaughterWithoutAFileBecomesAStableRecord) {
     EXPECT_EQ(o17.getHalflife(), 0.0);
     EXPECT_DOUBLE_EQ(o17.getAtomicMass(), 16.99913175595);
     EXPECT_EQ(summary().missingDaughters, 6);
-    // Neither in the evaluation nor in the mass table: its mass number.
+    // Not in the mass table: the mass of a parent with the same mass number (Po-212 from
+    // Bi-212), else its mass number (Be-8 from Li-9).
+    EXPECT_DOUBLE_EQ(record("Po-212").getAtomicMass(), 211.99128503);
     EXPECT_DOUBLE_EQ(record("Be-8").getAtomicMass(), 8.0);
 }
 
