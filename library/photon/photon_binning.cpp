@@ -64,9 +64,15 @@ void CPhotonComputer::selectGammas(const double* energies, int count, double wid
     selectGammas(energies, energies + (count > 0 ? count : 0), width);
 }
 
-void CPhotonComputer::binAllLines() {
+// Binning only the lines that stay unselected gives the same bins as adding every line and
+// subtracting the selected ones, without the rounding residue that subtraction leaves: a bin
+// whose lines are all selected holds exactly 0, never a tiny negative intensity.
+void CPhotonComputer::binUnselectedLines(const LineSet& chosen) {
     const int edges = static_cast<int>(m_binnedGammas.m_edges.size());
     for (const auto& entry : m_lines) {
+        if (chosen.count(&entry.second) != 0) {
+            continue;
+        }
         const int k = m_binnedGammas.findBin(entry.second.m_energy);
         if (k >= 0 && k < edges) {
             m_binnedGammas.m_values[static_cast<std::size_t>(k)] += entry.second.m_intensity;
@@ -84,14 +90,7 @@ void CPhotonComputer::collectLinesNear(double energy, double width, LineSet& cho
 }
 
 void CPhotonComputer::takeSelection(const LineSet& chosen) {
-    const int edges = static_cast<int>(m_binnedGammas.m_edges.size());
-    for (const CGammaEntryPrivate* line : chosen) {
-        m_selectedGammas.push_back(line);
-        const int k = m_binnedGammas.findBin(line->m_energy);
-        if (k >= 0 && k < edges) {
-            m_binnedGammas.m_values[static_cast<std::size_t>(k)] -= line->m_intensity;
-        }
-    }
+    m_selectedGammas.assign(chosen.begin(), chosen.end());
     std::stable_sort(m_selectedGammas.begin(), m_selectedGammas.end(),
                      &CGammaEntryPrivate::EnergyCompare);
     computeCumulatives();

@@ -155,10 +155,10 @@ class CPhotonComputer {
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     void computeCumulatives();
 
-    // The steps of selectGammas: bin every line, collect the lines near one requested energy,
-    // then take the collected lines out of the bins into the selection.
-    void binAllLines();
+    // The steps of selectGammas: collect the lines near each requested energy, bin every line
+    // that was not collected, then keep the collected lines as the selection.
     void collectLinesNear(double energy, double width, LineSet& chosen) const;
+    void binUnselectedLines(const LineSet& chosen);
     void takeSelection(const LineSet& chosen);
 
     // Sampling for either kind of generator (defined with the public sampling operations).
@@ -192,12 +192,12 @@ class CPhotonComputer {
 // requested energy out of the bins into the selection (each line once), ascending energy.
 template <typename Iterator>
 void CPhotonComputer::selectGammas(Iterator first, Iterator last, double width) {
-    binAllLines();
     m_selectedGammas.clear();
     LineSet chosen;
     for (; first != last; ++first) {
         collectLinesNear(static_cast<double>(*first), width, chosen);
     }
+    binUnselectedLines(chosen);
     takeSelection(chosen);
 }
 

@@ -116,6 +116,15 @@ TEST_F(SelectionTest, NoRequestsBinEverythingInRange) {
     EXPECT_NEAR(photons().getBinnedGammas().m_values[1], inRange, 1e-14 * inRange);
 }
 
+TEST_F(SelectionTest, BinOfOnlySelectedLinesIsExactlyEmpty) {
+    // Adding the lines and subtracting the selected ones again would leave a rounding residue
+    // of either sign, and a negative bin intensity is no source probability.
+    photons().selectGammas(std::vector<double>{100.0, 186.0, 186.08}, 0.01);
+    EXPECT_EQ(selectedEnergies(), (std::vector<double>{100.0, 186.0, 186.08}));
+    EXPECT_EQ(photons().getBinnedGammas().m_values[1], 0.0);
+    EXPECT_EQ(photons().getBinnedGammas().m_total, 0.0);
+}
+
 TEST_F(SelectionTest, RequestMatchingNothingSelectsNothing) {
     photons().selectGammas(std::vector<double>{700.0}, 0.1);
     EXPECT_TRUE(selectedEnergies().empty());
