@@ -267,8 +267,9 @@ class CNuclideMapper {
                 SBetaBranch branch;
                 branch.positron = positron;
                 if (positron) {
-                    // ER of an EC/beta+ branch is its decay energy; the positron gets what
-                    // is left after creating the pair's rest mass, and RIS counts positrons.
+                    // ER of an EC/beta+ branch is its decay energy and RIS its positrons
+                    // (ENDF-6 Formats Manual, 8.4); a positron gets what is left after the
+                    // rest energy of the positron and the electron shed by the daughter atom.
                     branch.endpoint = entry.energy * kKeVPerEV - kAnnihilationThreshold;
                     branch.intensity = spectrum.fd * entry.ris;
                     branch.daughterZ = z - 1;

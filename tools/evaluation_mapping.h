@@ -93,7 +93,8 @@ struct SDataLibrary {
 // Neutron mass in u (CODATA 2018), for masses given as AWR in neutron masses.
 constexpr double kNeutronMass = 1.00866491595;
 
-// The steps of an ENDF decay mode, digit by digit: 1 beta-, 2 EC/beta+, 3 IT, 4 alpha,
+// The steps of an ENDF decay mode (RTYP, ENDF-6 Formats Manual, section 8.4), digit by
+// digit: 1 beta-, 2 EC/beta+, 3 IT, 4 alpha,
 // 5 neutron, 6 fission, 7 proton (1.5 is beta- then a neutron). Empty for a code that is
 // not such a sequence (10, "unknown", included).
 std::vector<int> DecayModeSteps(double rtyp);
