@@ -1,7 +1,10 @@
 // Reader of bremsstrahlung spectrum files (.BRM): bin count, boundaries and values.
 #include "legacy/legacy_brem_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -29,14 +32,20 @@ std::uint64_t minimumBytesFor(int nBins) {
     return 3 + 2 * linesFor(bins + 1) + kLinesBetweenBlocks + 2 * linesFor(bins);
 }
 
-// count numbers, seven to a line at columns 0, 11, 22, ...
+// count numbers, seven to a line at columns 0, 11, 22, ... Bin edges (keV) and contents
+// (photons) cannot be negative; a negative, NaN or infinite number rejects the file rather
+// than reach the rebinned spectrum.
 std::vector<double> readBlock(CLineReader& reader, int count) {
     std::vector<double> numbers;
     numbers.reserve(static_cast<std::size_t>(count));
     while (static_cast<int>(numbers.size()) < count) {
         const std::string_view line = reader.getLine(1);
         for (int k = 0; k < kNumbersPerLine && static_cast<int>(numbers.size()) < count; ++k) {
-            numbers.push_back(NumberAt(line, kNumberWidth * static_cast<std::size_t>(k)));
+            const double number = NumberAt(line, kNumberWidth * static_cast<std::size_t>(k));
+            if (!std::isfinite(number) || number < 0.0) {
+                throw READ_FAILURE;
+            }
+            numbers.push_back(number);
         }
     }
     return numbers;
@@ -66,6 +75,12 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
         }
         reader.skipLines(2);
         std::vector<double> edges = readBlock(reader, nBins + 1);
+        // Bins of no or negative width (a garbled boundary line reads as 0) have no content
+        // per keV; the spectrum's rebinning onto the source binning would turn them into NaN.
+        if (std::adjacent_find(edges.begin(), edges.end(), std::greater_equal<double>()) !=
+            edges.end()) {
+            throw READ_FAILURE;
+        }
         reader.skipLines(kLinesBetweenBlocks);
         std::vector<double> values = readBlock(reader, nBins);
         // Stored together, so a spectrum never has a bin count its vectors do not match.

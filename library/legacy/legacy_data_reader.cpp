@@ -1,6 +1,7 @@
 // Reader of decay data files (.GAM): fixed-column header, gamma lines and decay chains.
 #include "legacy/legacy_data_reader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -40,15 +41,27 @@ void requirePlausible(int count, std::uint64_t bytesEach, std::uint64_t bytesBef
     }
 }
 
+// A quantity that cannot be negative (an energy, an intensity or its uncertainty, a
+// half-life, a branch fraction, a mass), read like atof. A negative, NaN or infinite value
+// rejects the file: a negative half-life would make a nuclide grow with age, and every such
+// number would reach the aged amounts and line intensities as if it were data.
+double quantityAt(std::string_view line, std::size_t column) {
+    const double value = NumberAt(line, column);
+    if (!std::isfinite(value) || value < 0.0) {
+        throw READ_FAILURE;
+    }
+    return value;
+}
+
 bool isIntensityFlag(char flag) {
     return flag == '%' || flag == 'R' || flag == 'r';
 }
 
 CLegacyGamma parseGamma(std::string_view line) {
     CLegacyGamma gamma;
-    gamma.m_energy = NumberAt(line, 5);
-    gamma.m_intensity = NumberAt(line, 17) / kPercent;
-    gamma.m_intensityError = NumberAt(line, 28) / kPercent;
+    gamma.m_energy = quantityAt(line, 5);
+    gamma.m_intensity = quantityAt(line, 17) / kPercent;
+    gamma.m_intensityError = quantityAt(line, 28) / kPercent;
     if (line.size() > kTaggedGammaLength) {
         TextField(line, 41, gamma.m_tag);
     }
@@ -60,10 +73,10 @@ CLegacyBranchMember parseMember(std::string_view line) {
     TextField(line, 5, member.m_name);
     TextField(line, 15, member.m_gammaFile);
     TextField(line, 28, member.m_bremFile);
-    member.m_halflife = NumberAt(line, 40);
+    member.m_halflife = quantityAt(line, 40);
     member.m_auxValue1 = NumberAt(line, 54);
     member.m_type = ParseTypeString(CharAt(line, 61));
-    member.m_branchFraction = NumberAt(line, 67);
+    member.m_branchFraction = quantityAt(line, 67);
     member.m_auxValue2 = NumberAt(line, 78);
     const char include = CharAt(line, 86);
     member.m_include = include == 'Y' || include == 'y';
@@ -74,7 +87,7 @@ void readGammaSection(CLineReader& reader, CLegacyData& data) {
     reader.skipLines(1);  // title
     const std::string_view nameLine = reader.getLine(kNameLineLength);
     TextField(nameLine, 19, data.m_name);
-    data.m_atomicMass = NumberAt(nameLine, 54);
+    data.m_atomicMass = quantityAt(nameLine, 54);
     reader.skipLines(5);
     const int gammaCount = CountAt(reader.getLine(kGammaCountLineLength), 16);
     data.m_gammas.clear();
@@ -98,7 +111,7 @@ void readGammaSection(CLineReader& reader, CLegacyData& data) {
         }
     }
     reader.skipLines(1);
-    data.m_commonRelError = NumberAt(reader.getLine(kCommonErrorLineLength), 30) / kPercent;
+    data.m_commonRelError = quantityAt(reader.getLine(kCommonErrorLineLength), 30) / kPercent;
 }
 
 void readChainSection(CLineReader& reader, CLegacyData& data) {
