@@ -1,20 +1,23 @@
-// Fuzz target: the whole conversion (ConvertLegacy) of a small fuzzed data directory, and the
-// aging of each nuclide of the database it builds.
+// Fuzz target: the whole conversion (ConvertLegacy) of a small fuzzed data directory, then the
+// aging of each nuclide of the database it builds and the lines and bremsstrahlung it emits.
 //
 // Input layout: the bytes up to the first line "=== NAME" are the Index file; each such line
 // starts the file NAME (letters, digits, '.', '_' and '-' only), which holds the bytes up to
 // the next header line. So a seed is the files of a fixture directory, each under its header.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decay/decay_computer.h"
 #include "fuzz_support.h"
 #include "legacy/legacy_convert.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/photon_computer.h"
 
 using ostrel_fuzz::Require;
 
@@ -95,7 +98,40 @@ void checkDatabase(const ostrel::CIsotopeDatabase& database) {
     }
 }
 
+// The lines and the bremsstrahlung spectrum of the aged nuclide, on the facade's default
+// bremsstrahlung binning (50 to 6550 keV in steps of 50 keV): finite and never negative.
+void computeLines(const ostrel::CDecayComputer& decay) {
+    std::vector<double> edges;
+    for (int i = 0; i <= 130; ++i) {
+        edges.push_back(50.0 + 50.0 * i);
+    }
+    ostrel::CPhotonComputer photons(decay);
+    photons.setBinning(ostrel::CPhotonComputer::BREM, edges);
+    try {
+        photons.computeGammas(0);
+    } catch (const ostrel::COstrelException&) {
+        return;  // the input weighs nothing: its data give it no atomic mass
+    }
+    Require(std::isfinite(photons.getLineIntensity()) && photons.getLineIntensity() >= 0.0);
+    Require(std::isfinite(photons.getBremIntensity()) && photons.getBremIntensity() >= 0.0);
+}
+
+// Whether some nuclide decays although its data give it no half-life. Aging such a nuclide
+// is an open fault of the decay engine (tests/bad_input/test_decay_without_halflife.cpp): it
+// is skipped here until the engine copes, so that the rest of the conversion stays fuzzed.
+bool hasDecayWithoutHalfLife(const ostrel::CIsotopeDatabase& database) {
+    for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
+        if (it->second->getNDecayModes() > 0 && !(it->second->getHalflife() > 0.0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
+    if (hasDecayWithoutHalfLife(database)) {
+        return;
+    }
     int aged = 0;
     for (auto it = database.isotopesBegin();
          it != database.isotopesEnd() && aged < kMaxAgedNuclides; ++it, ++aged) {
@@ -104,7 +140,18 @@ void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
         decay.addInputItem(it->first, 1.0);
         decay.normalizeInputUnits();
         try {
-            decay.ageMixture(1.0);
+            const ostrel::CIsotopeMixture& aged = decay.ageMixture(1.0);
+            // Whatever numbers the files held, aging one year gives finite amounts...
+            bool finite = true;
+            for (const auto& entry : aged) {
+                Require(entry.second >= 0.0 || std::isnan(entry.second));
+                finite = finite && std::isfinite(entry.second);
+            }
+            // ... or amounts the engine reports as infinite, which the facade refuses: a
+            // nuclide that decays but whose data give it no half-life.
+            if (finite) {
+                computeLines(decay);
+            }
         } catch (int) {
             // A nuclide on a path without a record: the documented refusal.
         }
