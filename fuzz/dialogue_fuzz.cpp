@@ -1,5 +1,6 @@
 // Fuzz target: GetInputLine with the Monte Carlo deck dialogue (AskMonteCarloOptions) on a
-// fuzzed input stream. The dialogue's exits (ProgramExit) are one of its outcomes.
+// fuzzed input stream, and the bin edges made of the binnings it chose. The dialogue's exits
+// (ProgramExit) are one of its outcomes.
 //
 // Input layout: the first byte chooses the situation (bit 0: interactive prompts, bit 1: the
 // problem has bremsstrahlung, bit 2: the problem gave a line range of 50 to 2000 keV); the
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bin_structures.h"
 #include "deck_options.h"
 #include "fuzz_support.h"
 #include "options.h"
@@ -37,6 +40,31 @@ void checkBinning(const ostrel::Options::SubOptions& sub) {
     if (sub.m_kind == 4) {
         Require(std::isfinite(sub.m_slope) && sub.m_slope >= 0.0);
         Require(std::isfinite(sub.m_pedestal) && sub.m_pedestal >= 0.0);
+    }
+}
+
+// The edges the deck stages make of a generated or built-in binning (kinds 3 to 7; the file
+// kinds are the bin-file target's): refused with ProgramExit, or finite and ascending.
+void checkEdges(const ostrel::Options::SubOptions& sub) {
+    if (sub.m_kind < 3) {
+        return;
+    }
+    std::vector<double> edges;
+    try {
+        edges = ostrel::MakeBinEdges(sub);
+    } catch (const ostrel::ProgramExit& exit) {
+        Require(exit.m_status == -1);
+        return;
+    }
+    Require(edges.size() >= 2);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        Require(std::isfinite(edges[i]));
+        Require(i == 0 || edges[i] > edges[i - 1]);
+    }
+    if (sub.m_kind == 3 || sub.m_kind == 4) {
+        Require(edges.size() == static_cast<std::size_t>(sub.m_nBins) + 1);
+        Require(edges.front() == sub.m_min);
+        Require(std::fabs(edges.back() - sub.m_max) <= 0.01 + 1e-12 * sub.m_max);
     }
 }
 
@@ -76,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(options.m_lineMode == 0 || options.m_lineMode == 1 || options.m_lineMode == 2 ||
                 options.m_lineMode == 10);
         Require(options.m_lineMode != 2 || !options.m_lineFile.empty());
-        checkBinning(options.m_gammaBins);
-        checkBinning(options.m_tallyBins);
-        checkBinning(options.m_bremBins);
+        for (const auto* sub : {&options.m_gammaBins, &options.m_tallyBins, &options.m_bremBins}) {
+            checkBinning(*sub);
+            checkEdges(*sub);
+        }
         Require(options.m_tallyBins.m_kind != 0);
     }
     // The recording replays the same answers: run again on it, the dialogue gives the same

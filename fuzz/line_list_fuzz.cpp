@@ -1,5 +1,6 @@
 // Fuzz target: ReadLineList on one generated line-list file, found through OpenDataFile in
-// $OSTREL_HOME/lib of a scratch directory.
+// $OSTREL_HOME/lib of a scratch directory; an accepted list then selects the discrete lines of
+// an aged fixture mixture, as the decks do.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "aged_source.h"
 #include "bin_files.h"
 #include "data_file.h"
 #include "fuzz_support.h"
+#include "photon/photon_computer.h"
 #include "program_exit.h"
 
 using ostrel_fuzz::Require;
@@ -24,11 +27,38 @@ const ostrel_fuzz::ScratchDirectory& scratch() {
 
 const char* const kName = "fuzzlins.dat";
 
+// The list keeps its lines discrete and bins the rest on 10 keV bins from 0 to 3000 keV: every
+// line is either selected or binned (or outside the binning), never both, and the intensity is
+// kept.
+void selectLines(const std::vector<double>& list) {
+    ostrel::CPhotonComputer photons(ostrel_fuzz::AgedFixtureMixture());
+    std::vector<double> edges;
+    for (int i = 0; i <= 300; ++i) {
+        edges.push_back(10.0 * i);
+    }
+    photons.setBinning(ostrel::CPhotonComputer::LINES, edges);
+    photons.computeGammas(0);
+    photons.selectGammas(list, 0.1);
+    double selected = 0.0;
+    int count = 0;
+    for (auto line = photons.beginSelectedGammas(); line != photons.endSelectedGammas(); ++line) {
+        selected += line->getIntensity();
+        ++count;
+    }
+    Require(count <= photons.getNGammas());
+    const double binned = photons.getBinnedGammas().m_total;
+    Require(std::isfinite(binned) && binned >= 0.0);
+    const double total = photons.getLineIntensity();
+    Require(std::fabs(selected + binned - total) <= 1e-9 * total);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     std::filesystem::create_directory(scratch().path() + "/lib");
     setenv("OSTREL_HOME", scratch().path().c_str(), 1);
+    setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
+    ostrel_fuzz::AgedFixtureMixture();
     ostrel_fuzz::SilenceStandardStreams();
     return 0;
 }
@@ -48,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const double energy : lines) {
         Require(std::isfinite(energy));
     }
+    selectLines(lines);
     return 0;
 }
