@@ -70,10 +70,12 @@ class NullBuffer : public std::streambuf {
 // The program's messages would flood the fuzzer's log and slow every input down; the
 // libFuzzer driver reports through C stdio, which this leaves alone.
 inline void SilenceStandardStreams() {
-    static NullBuffer sink;
-    std::cout.rdbuf(&sink);
-    std::cerr.rdbuf(&sink);
-    std::clog.rdbuf(&sink);
+    // Never destroyed: the standard streams flush into it while the process exits, after the
+    // static objects are gone.
+    static NullBuffer* const sink = new NullBuffer;
+    std::cout.rdbuf(sink);
+    std::cerr.rdbuf(sink);
+    std::clog.rdbuf(sink);
 }
 
 // Stops the target with a report when a property every accepted input must have is broken: a
