@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "decay/decay_computer.h"
 #include "fuzz_support.h"
+#include "legacy/database_manager.h"
 #include "legacy/legacy_convert.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/photon_computer.h"
@@ -161,6 +163,10 @@ void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // Every CDecayComputer first asks for the default database: the small fixture library,
+    // loaded here once, rather than whatever ./data holds.
+    setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
+    ostrel::CDatabaseManager::getIsotopeDatabase(0, "");
     ostrel_fuzz::SilenceStandardStreams();  // the conversion's and the readers' messages
     return 0;
 }
