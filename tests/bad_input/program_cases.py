@@ -74,6 +74,14 @@ def without_mass(name):
     return "".join(lines)
 
 
+def without_half_life(name):
+    """The file with the half-life (the number at column 40) of its first member line set to 0."""
+    lines = (MINI / name).read_text().splitlines(True)
+    first = next(i for i, line in enumerate(lines) if line.startswith("   1 "))
+    lines[first] = lines[first][:40] + "0".ljust(14) + lines[first][54:]
+    return "".join(lines)
+
+
 BINARY = bytes(range(256)) * 8  # every byte value, NUL and line ends included
 
 CASES = {
@@ -166,6 +174,10 @@ CASES = {
         "data_copy": MINI, "data_files": {"CO60.GAM": without_mass("CO60.GAM")},
         "status": 255, "stderr": ["Problem computing gamma distributions from aged mixture."],
         "exist": ["output.def"]},
+    "data_decay_without_half_life": {
+        # Co-60's member line gives the half-life 0 although Co-60 decays to Ni-60.
+        "data_copy": MINI, "data_files": {"CO60.GAM": without_half_life("CO60.GAM")},
+        "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "data_names_outside": {
         # Index entries and member file names with ../, ..\ and absolute paths are never
         # opened; HEAD, a Co-60 chain inside the directory, is.
