@@ -12,9 +12,9 @@
 //  - a wider run uses the recurrence
 //      exp[x_i..x_j] = (exp[x_i+1..x_j] - exp[x_i..x_j-1]) / (x_j - x_i),
 //    whose two terms are positive with the first the larger (divided differences of exp
-//    increase in every node). The subtraction is accepted only when the second term is at
-//    most kRecurrenceRatio of the first, which bounds the growth of relative error per level
-//    by (1 + r) / (1 - r); otherwise the run is summed as a Taylor series as well.
+//    increase in every node). Each table entry carries a first-order bound of its relative
+//    rounding error; a subtraction that would take the bound above kMaxRelativeError is not
+//    made, and the run is summed as a Taylor series instead.
 // The Taylor series is taken about the run's smallest node, so that every term is positive
 // and the sum has full relative accuracy whatever the spread:
 //   exp[x_i..x_j] = e^{x_i} sum_{q>=0} h_q(z) / (m - 1 + q)!,  z_p = x_p - x_i >= 0,
@@ -37,9 +37,9 @@ namespace ostrel {
 
 namespace {
 
-// Largest ratio of the subtracted term to the leading term that the recurrence accepts; each
-// accepted level multiplies the relative error by at most (1 + r) / (1 - r) = 9/7.
-constexpr double kRecurrenceRatio = 0.125;
+// Largest relative rounding error, in units of the rounding unit, that an entry made by the
+// recurrence may carry (2^12 units, about 9e-13).
+constexpr double kMaxRelativeError = 4096.0;
 // Runs of nodes spreading by at most this much are always summed as a Taylor series.
 constexpr double kTaylorSpread = 1.0;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -49,64 +49,6 @@ constexpr int kMaxTaylorTerms = 4000;
 // Runs wider than this always take the recurrence: their Taylor sums would leave the range of
 // double, and with at most a few dozen nodes the recurrence is well conditioned there.
 constexpr double kWidestTaylorSpread = 500.0;
-
-// A positive or negative number m x 2^e with a double mantissa m (0.5 <= |m| < 1, or 0) and
-// a 64-bit exponent: double precision without under- or overflow.
-class CWide {
-  public:
-    CWide() = default;
-    explicit CWide(double value) { set(value, 0); }
-
-    // e^x; for |x| beyond kFarExponent, an infinity or 0 as double would give.
-    static CWide exp(double x) {
-        constexpr double kFarExponent = 1e15;
-        if (x > kFarExponent || x < -kFarExponent) {
-            return CWide(std::exp(x));
-        }
-        const double k = std::nearbyint(x / std::log(2.0));
-        CWide result(std::exp(x - k * std::log(2.0)));
-        result.m_exponent += static_cast<std::int64_t>(k);
-        return result;
-    }
-
-    CWide operator*(double factor) const { return make(m_mantissa * factor, m_exponent); }
-    CWide operator/(double divisor) const { return make(m_mantissa / divisor, m_exponent); }
-    CWide operator*(const CWide& other) const {
-        return make(m_mantissa * other.m_mantissa, m_exponent + other.m_exponent);
-    }
-    // Difference of two numbers, this one the larger in magnitude.
-    CWide minus(const CWide& smaller) const {
-        return make(m_mantissa - smaller.aligned(m_exponent), m_exponent);
-    }
-    // this / other as a double, for comparisons of size; other must not be 0.
-    double ratio(const CWide& other) const { return aligned(other.m_exponent) / other.m_mantissa; }
-    bool isZero() const { return m_mantissa == 0.0; }
-    double toDouble() const { return aligned(0); }
-
-  private:
-    static CWide make(double mantissa, std::int64_t exponent) {
-        CWide result;
-        result.set(mantissa, exponent);
-        return result;
-    }
-
-    void set(double mantissa, std::int64_t exponent) {
-        int shift = 0;
-        m_mantissa = std::frexp(mantissa, &shift);
-        m_exponent = std::isfinite(mantissa) && mantissa != 0.0 ? exponent + shift : 0;
-    }
-
-    // The mantissa expressed on the scale 2^exponent, as a double (0 or an infinity when far
-    // off that scale).
-    double aligned(std::int64_t exponent) const {
-        constexpr std::int64_t kFar = 100000;
-        const std::int64_t shift = std::clamp(m_exponent - exponent, -kFar, kFar);
-        return std::ldexp(m_mantissa, static_cast<int>(shift));
-    }
-
-    double m_mantissa = 0.0;
-    std::int64_t m_exponent = 0;
-};
 
 // Forward in time, the amount of the n-th member is at most the chance that n exponential
 // sojourns of rates at least lambda_min last longer than t together, which is at most that of a
@@ -123,83 +65,162 @@ bool IsNegligible(double top, std::size_t n) {
     return logBound < std::log(1e-300);
 }
 
-// Divided-difference table of the exponential over sorted nodes, filled on demand.
-class CDividedDifferences {
-  public:
-    explicit CDividedDifferences(std::vector<double> sortedNodes)
-        : m_nodes(std::move(sortedNodes)),
-          m_size(m_nodes.size()),
-          m_table(m_size * m_size),
-          m_known(m_size * m_size, false) {}
-
-    // exp[x_i .. x_j] (inclusive).
-    const CWide& entry(std::size_t i, std::size_t j) {
-        const std::size_t index = i * m_size + j;
-        if (!m_known[index]) {
-            m_table[index] = compute(i, j);
-            m_known[index] = true;
-        }
-        return m_table[index];
-    }
-
-  private:
-    CWide compute(std::size_t i, std::size_t j) {
-        const double spread = m_nodes[j] - m_nodes[i];
-        if (i == j || spread <= kTaylorSpread) {
-            return taylor(i, j);
-        }
-        const CWide leading = entry(i + 1, j);
-        const CWide subtracted = entry(i, j - 1);
-        if (leading.isZero() || subtracted.isZero() ||
-            subtracted.ratio(leading) <= kRecurrenceRatio || spread > kWidestTaylorSpread) {
-            return leading.minus(subtracted) / spread;
-        }
-        return taylor(i, j);
-    }
-
-    // Taylor series about the run's smallest node, all terms positive.
-    CWide taylor(std::size_t i, std::size_t j) const {
-        const std::size_t m = j - i + 1;
-        std::vector<double> shifted(m);
-        for (std::size_t p = 0; p < m; ++p) {
-            shifted[p] = m_nodes[i + p] - m_nodes[i];
-        }
-        const double widest = shifted[m - 1];
-        // g[p] holds h_q(z_0..z_p) / (m - 1 + q)! for the current degree q.
-        double first = 1.0;
-        for (std::size_t f = 2; f < m; ++f) {
-            first /= static_cast<double>(f);
-        }
-        std::vector<double> g(m, first);
-        double sum = first;
-        for (int q = 1; q <= kMaxTaylorTerms; ++q) {
-            const double divisor = static_cast<double>(m - 1 + static_cast<std::size_t>(q));
-            double previous = 0.0;
-            for (std::size_t p = 0; p < m; ++p) {
-                g[p] = previous + shifted[p] * g[p] / divisor;
-                previous = g[p];
-            }
-            const double term = g[m - 1];
-            sum += term;
-            // Past q + 1 > 2 x widest each term is at most half the one before, so the tail
-            // is below the last term.
-            if (static_cast<double>(q + 1) > 2.0 * widest && term <= 0.25 * kEpsilon * sum) {
-                break;
-            }
-        }
-        return CWide::exp(m_nodes[i]) * sum;
-    }
-
-    std::vector<double> m_nodes;
-    std::size_t m_size;
-    std::vector<CWide> m_table;
-    std::vector<bool> m_known;
-};
-
 }  // namespace
 
-double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,
-                   double time) {
+const CWide& CChainAmount::entry(std::size_t i, std::size_t j) {
+    const std::size_t index = i * m_table->m_nodes.size() + j;
+    if (m_table->m_values[index].isNaN()) {
+        compute(i, j);
+    }
+    return m_table->m_values[index];
+}
+
+// The error bound of a difference L - S of two positive numbers with relative errors e_L and
+// e_S (units of rounding) is (e_L + e_S S/L) / (1 - S/L), plus the roundings of the
+// subtraction and the division.
+void CChainAmount::compute(std::size_t i, std::size_t j) {
+    const std::vector<double>& nodes = m_table->m_nodes;
+    std::vector<double>& errors = m_table->m_errors;
+    const std::size_t n = nodes.size();
+    const double spread = nodes[j] - nodes[i];
+    if (i < j && spread > kTaylorSpread) {
+        const CWide leading = entry(i + 1, j);
+        const CWide subtracted = entry(i, j - 1);
+        const double ratio = subtracted.ratio(leading);
+        const double error =
+            (errors[(i + 1) * n + j] + errors[i * n + j - 1] * ratio) / (1.0 - ratio) + 3.0;
+        if (leading.isZero() || subtracted.isZero() || spread > kWidestTaylorSpread ||
+            (ratio < 1.0 && error <= kMaxRelativeError)) {
+            m_table->m_values[i * n + j] = leading.minus(subtracted) / spread;
+            errors[i * n + j] = leading.isZero() || subtracted.isZero() ? 1.0 : error;
+            return;
+        }
+    }
+    taylorRow(i, j);
+}
+
+// Taylor series about node i, all terms positive, for the runs i..i, i..i+1, ..., i..j at once:
+// with G_q(p) = h_q(z_0..z_p) / (p + q)!, exp[x_i..x_i+p] = e^{x_i} sum_q G_q(p), and
+//   G_q(p) = (G_q(p-1) + z_p G_{q-1}(p)) / (p + q),  G_0(p) = 1 / p!,  G_q(-1) = 0 (q > 0),
+// from h_q(z_0..z_p) = h_q(z_0..z_p-1) + z_p h_{q-1}(z_0..z_p). Fills the table entries of all
+// those runs that are not known yet.
+void CChainAmount::taylorRow(std::size_t i, std::size_t j) {
+    const std::vector<double>& nodes = m_table->m_nodes;
+    const std::size_t m = j - i + 1;
+    m_shifted.resize(m);
+    for (std::size_t p = 0; p < m; ++p) {
+        m_shifted[p] = nodes[i + p] - nodes[i];
+    }
+    const double widest = m_shifted[m - 1];
+    m_series.resize(m);
+    m_sums.resize(m);
+    double factorial = 1.0;
+    for (std::size_t p = 0; p < m; ++p) {
+        factorial /= static_cast<double>(std::max<std::size_t>(p, 1));
+        m_series[p] = factorial;
+        m_sums[p] = factorial;
+    }
+    int terms = 0;
+    for (int q = 1; q <= kMaxTaylorTerms; ++q) {
+        terms = q;
+        double previous = 0.0;
+        bool converged = true;
+        for (std::size_t p = 0; p < m; ++p) {
+            const double term =
+                (previous + m_shifted[p] * m_series[p]) / static_cast<double>(p + q);
+            m_series[p] = term;
+            m_sums[p] += term;
+            converged = converged && term <= 0.25 * kEpsilon * m_sums[p];
+            previous = term;
+        }
+        // Past q + 1 > 2 x widest each term is at most half the one before, so the tail is
+        // below the last term.
+        if (converged && static_cast<double>(q + 1) > 2.0 * widest) {
+            break;
+        }
+    }
+    const CWide scale = CWide::exp(nodes[i]);
+    // All terms positive: each carries a rounding per step of its recurrence, and a relative
+    // change of the shifted nodes by one rounding moves a term of degree q by q roundings.
+    const double error = 2.0 * static_cast<double>(m + terms) + widest + 2.0;
+    for (std::size_t p = 0; p < m; ++p) {
+        const std::size_t index = i * nodes.size() + i + p;
+        if (m_table->m_values[index].isNaN()) {
+            m_table->m_values[index] = scale * m_sums[p];
+            m_table->m_errors[index] = error;
+        }
+    }
+}
+
+// Sorts the nodes of the rates into the table and takes over from `known` (a table over a
+// subset of the same nodes) every entry whose run holds none of the other nodes.
+void CChainAmount::build(STable& table, const std::vector<double>& rates, double time,
+                         const STable* known) {
+    const std::size_t n = rates.size();
+    table.m_nodes.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        table.m_nodes[i] = -rates[i] * time;
+    }
+    std::sort(table.m_nodes.begin(), table.m_nodes.end());
+    table.m_values.assign(n * n, CWide::notANumber());
+    table.m_errors.resize(n * n);
+    table.m_built = true;
+    if (known == nullptr) {
+        return;
+    }
+    // Both node lists are sorted and the known one is part of the new one: a merge finds
+    // each known node's place. kNew marks the nodes the known table does not have.
+    constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+    const std::size_t size = known->m_nodes.size();
+    m_knownIndex.assign(n, kNew);
+    for (std::size_t r = 0, o = 0; r < n && o < size; ++r) {
+        if (table.m_nodes[r] == known->m_nodes[o]) {
+            m_knownIndex[r] = o++;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i; j < n && m_knownIndex[j] != kNew; ++j) {
+            const std::size_t from = m_knownIndex[i] * size + m_knownIndex[j];
+            table.m_values[i * n + j] = known->m_values[from];
+            table.m_errors[i * n + j] = known->m_errors[from];
+        }
+    }
+}
+
+// The table of the first rates.size() rates forward in time, reusing the tables of the last
+// path where its first members are the same.
+CChainAmount::STable& CChainAmount::forwardTable(const std::vector<double>& rates, double time) {
+    const std::size_t n = rates.size();
+    if (time != m_pathTime) {
+        m_pathTime = time;
+        m_pathRates.clear();
+    }
+    std::size_t common = 0;
+    while (common < n && common < m_pathRates.size() && rates[common] == m_pathRates[common]) {
+        ++common;
+    }
+    for (std::size_t d = common; d < m_tables.size(); ++d) {
+        m_tables[d].m_built = false;
+    }
+    m_pathRates.assign(rates.begin(), rates.end());
+    if (m_tables.size() < n) {
+        m_tables.resize(n);
+    }
+    STable& table = m_tables[n - 1];
+    if (!table.m_built) {
+        const STable* known = nullptr;
+        for (std::size_t d = std::min(common, n - 1); d > 0 && known == nullptr; --d) {
+            if (m_tables[d - 1].m_built) {
+                known = &m_tables[d - 1];
+            }
+        }
+        build(table, rates, time, known);
+    }
+    return table;
+}
+
+double CChainAmount::operator()(const std::vector<double>& rates,
+                                const std::vector<double>& branches, double time) {
     const std::size_t n = rates.size();
     if (n == 0) {
         return 0.0;
@@ -211,22 +232,29 @@ double ChainAmount(const std::vector<double>& rates, const std::vector<double>& 
     if (result.isZero()) {
         return 0.0;
     }
-    std::vector<double> nodes(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        nodes[i] = -rates[i] * time;
+    if (time > 0.0) {
+        const double slowest = *std::min_element(rates.begin(), rates.end());
+        if (IsNegligible(-slowest * time, n)) {
+            return 0.0;
+        }
+        m_table = &forwardTable(rates, time);
+        return (result * entry(0, n - 1)).toDouble();
     }
-    std::sort(nodes.begin(), nodes.end());
-    const double top = nodes.back();
-    if (time > 0.0 && IsNegligible(top, n)) {
-        return 0.0;
-    }
-    // exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top]: with the largest node at 0 the
-    // nodes near it, which carry the result, keep their digits.
-    for (double& node : nodes) {
+    // Back in time the nodes are positive and grow without bound: with the largest node moved
+    // to 0, exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top], no entry overflows.
+    build(m_backInTime, rates, time, nullptr);
+    const double top = m_backInTime.m_nodes.back();
+    for (double& node : m_backInTime.m_nodes) {
         node -= top;
     }
-    CDividedDifferences table(std::move(nodes));
-    return (result * table.entry(0, n - 1) * CWide::exp(top)).toDouble();
+    m_table = &m_backInTime;
+    return (result * entry(0, n - 1) * CWide::exp(top)).toDouble();
+}
+
+double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,
+                   double time) {
+    CChainAmount evaluator;
+    return evaluator(rates, branches, time);
 }
 
 }  // namespace ostrel

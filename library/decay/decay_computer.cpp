@@ -147,7 +147,8 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
 
 void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                            std::vector<CPathInfo>& path) {
-    const double v = m_plainSum ? PlainPathAmount(time, path) : AccuratePathAmount(time, path);
+    const double v =
+        m_plainSum ? PlainPathAmount(time, path) : AccuratePathAmount(time, path, m_chainAmount);
     CBatemanSolution& solution = m_solutions[isotope];
     solution.setIsotope(isotope);
     solution.addChainParent(path.front().m_isotope);

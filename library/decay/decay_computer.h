@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decay/bateman_solution.h"
+#include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_data.h"
@@ -97,6 +98,7 @@ class CDecayComputer {
     int m_inputUnits = 0;
     double m_age = 0.0;
     bool m_plainSum = false;
+    CChainAmount m_chainAmount;  // scratch space of the path amounts
 };
 
 }  // namespace ostrel

@@ -121,7 +121,7 @@ double PlainPathAmount(double time, std::vector<PathInfo>& path) {
 // of ChainAmount. The bound: each coefficient carries at most 5k roundings, each e^(-lambda t)
 // a relative error of lambda |t| eps from the rounded exponent plus one of exp itself, and a
 // subnormal exponential an absolute error of one subnormal unit.
-double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
+double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount& evaluator) {
     const std::size_t k = path.size();
     PathInfo& last = path.back();
     last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
@@ -171,13 +171,12 @@ double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
             return v;
         }
     }
-    std::vector<double> rates(k);
-    std::vector<double> branches(k);
-    for (std::size_t i = 0; i < k; ++i) {
-        rates[i] = path[i].m_decayRate;
-        branches[i] = path[i].m_branchFraction;
-    }
-    return ChainAmount(rates, branches, time);
+    return evaluator(path, time);
+}
+
+double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
+    CChainAmount evaluator;
+    return AccuratePathAmount(time, path, evaluator);
 }
 
 }  // namespace ostrel

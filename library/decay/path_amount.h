@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "decay/chain_amount.h"
 #include "decay/decay_computer.h"
 
 namespace ostrel {
@@ -14,6 +15,9 @@ namespace ostrel {
 
 // The amount to full relative accuracy at any age, negative ages included (not cut to 0).
 // Prints "Error, halflives equal" for every earlier member whose rate equals the last one's.
+// The evaluator's scratch space is reused from call to call.
+double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path,
+                          CChainAmount& evaluator);
 double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path);
 
 // The textbook Bateman sum, cut to 0 when negative; exact only where its terms do not cancel.

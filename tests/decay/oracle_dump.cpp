@@ -183,6 +183,7 @@ void WriteDecayData(const CIsotopeDatabase& database) {
 // every distinct path prefix as the engine's Bateman step computes it.
 void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double time, bool plain) {
     std::set<std::string> written;
+    ostrel::CChainAmount evaluator;  // one for all paths, as in the engine
     for (const CDecayComputer::DecayChain& chain : computer.computeDecayChains(head)) {
         std::vector<CDecayComputer::CPathInfo> path;
         std::string names;
@@ -199,7 +200,7 @@ void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double t
                                                    : parent.m_decayMode->getBranchFraction();
             }
             const double amount = plain ? ostrel::PlainPathAmount(time, path)
-                                        : ostrel::AccuratePathAmount(time, path);
+                                        : ostrel::AccuratePathAmount(time, path, evaluator);
             names += " " + chain[j].m_isotope.toString();
             if (written.insert(names).second) {
                 std::cout << "member " << Number(amount) << " " << j + 1 << names << "\n";
