@@ -158,32 +158,51 @@ void CChainAmount::build(STable& table, const std::vector<double>& rates, double
                          const STable* known) {
     const std::size_t n = rates.size();
     table.m_nodes.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        table.m_nodes[i] = -rates[i] * time;
-    }
-    std::sort(table.m_nodes.begin(), table.m_nodes.end());
-    table.m_values.assign(n * n, CWide::notANumber());
+    table.m_values.resize(n * n);
     table.m_errors.resize(n * n);
     table.m_built = true;
-    if (known == nullptr) {
-        return;
-    }
-    // Both node lists are sorted and the known one is part of the new one: a merge finds
-    // each known node's place. kNew marks the nodes the known table does not have.
     constexpr std::size_t kNew = static_cast<std::size_t>(-1);
-    const std::size_t size = known->m_nodes.size();
     m_knownIndex.assign(n, kNew);
-    for (std::size_t r = 0, o = 0; r < n && o < size; ++r) {
-        if (table.m_nodes[r] == known->m_nodes[o]) {
-            m_knownIndex[r] = o++;
+    if (known == nullptr) {
+        for (std::size_t i = 0; i < n; ++i) {
+            table.m_nodes[i] = -rates[i] * time;
+        }
+        std::sort(table.m_nodes.begin(), table.m_nodes.end());
+    } else {
+        // The known nodes are the first rates' nodes, sorted; the others are merged in, and
+        // m_knownIndex keeps each known node's place in the known table (kNew for the others).
+        const std::size_t size = known->m_nodes.size();
+        m_fresh.resize(n - size);
+        for (std::size_t i = size; i < n; ++i) {
+            m_fresh[i - size] = -rates[i] * time;
+        }
+        std::sort(m_fresh.begin(), m_fresh.end());
+        std::size_t o = 0;
+        std::size_t f = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            if (f == m_fresh.size() || (o < size && known->m_nodes[o] <= m_fresh[f])) {
+                table.m_nodes[r] = known->m_nodes[o];
+                m_knownIndex[r] = o++;
+            } else {
+                table.m_nodes[r] = m_fresh[f++];
+            }
         }
     }
+    // Runs free of new nodes are the same runs of the known table; the rest is to compute.
+    // Only entries with i <= j exist.
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i; j < n && m_knownIndex[j] != kNew; ++j) {
-            const std::size_t from = m_knownIndex[i] * size + m_knownIndex[j];
-            table.m_values[i * n + j] = known->m_values[from];
-            table.m_errors[i * n + j] = known->m_errors[from];
+        std::size_t j = i;
+        if (m_knownIndex[i] != kNew) {
+            const std::size_t size = known->m_nodes.size();
+            for (; j < n && m_knownIndex[j] != kNew; ++j) {
+                const std::size_t from = m_knownIndex[i] * size + m_knownIndex[j];
+                table.m_values[i * n + j] = known->m_values[from];
+                table.m_errors[i * n + j] = known->m_errors[from];
+            }
         }
+        std::fill(table.m_values.begin() + static_cast<std::ptrdiff_t>(i * n + j),
+                  table.m_values.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
+                  CWide::notANumber());
     }
 }
 

@@ -61,6 +61,7 @@ class CChainAmount {
     STable m_backInTime;                    // back in time, one table per call
     STable* m_table = nullptr;              // the table being filled
     std::vector<std::size_t> m_knownIndex;  // scratch of build
+    std::vector<double> m_fresh;            // scratch of build
     std::vector<double> m_shifted;          // scratch of taylorRow
     std::vector<double> m_series;           // scratch of taylorRow
     std::vector<double> m_sums;             // scratch of taylorRow
