@@ -108,7 +108,7 @@ CASES = {
         "config": "Co60 100\nage -3\nn\n", "status": 0, "stdout": ["Age: -9.4608e+07 s, -3 yrs "],
         "exist": NO_DECKS},
     "age_negative_overflowing": {
-        # 45 years back Pa-234m (T 69.5 s) below U-238 would need e^(2e7) times its amount.
+        # 45 years back Pa-234m (T 69.5 s) below U-238 would need e^(1.4e7) times its amount.
         "config": "U238 95 U234 5\nage -45\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
     "age_nan": {

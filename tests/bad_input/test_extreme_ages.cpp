@@ -17,7 +17,7 @@ class ExtremeAge : public ::testing::Test {
 };
 
 TEST_F(ExtremeAge, AnAgeWhoseAgedAmountsOverflowIsRefused) {
-    // 45 years back, Pa-234m (T 69.5 s) below U-238 would need e^(2e7) times its amount.
+    // 45 years back, Pa-234m (T 69.5 s) below U-238 would need e^(1.4e7) times its amount.
     COstrel source;
     std::istringstream in("U238 95.0 U234 5.0  Age -45");
     EXPECT_FALSE(source.loadConfig(in));
