@@ -37,9 +37,11 @@ namespace ostrel {
 
 namespace {
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 // Largest relative rounding error, in units of the rounding unit, that an entry made by the
-// recurrence may carry (2^12 units, about 9e-13).
-constexpr double kMaxRelativeError = 4096.0;
+// recurrence may carry (2^16 units, about 7e-12).
+constexpr double kMaxRelativeError = 65536.0;
 // Runs of nodes spreading by at most this much are always summed as a Taylor series.
 constexpr double kTaylorSpread = 1.0;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -67,45 +69,106 @@ bool IsNegligible(double top, std::size_t n) {
 
 }  // namespace
 
-const CWide& CChainAmount::entry(std::size_t i, std::size_t j) {
-    const std::size_t index = i * m_table->m_nodes.size() + j;
-    if (m_table->m_values[index].isNaN()) {
-        compute(i, j);
+// The entry of run i..j, looked up in the known tables for runs without new nodes.
+const CChainAmount::SEntry& CChainAmount::entry(STable& table, std::size_t i, std::size_t j) {
+    STable* holder = &table;
+    while (holder->m_knownDepth != 0 && holder->m_newBefore[j + 1] == holder->m_newBefore[i]) {
+        const std::size_t from = holder->m_knownIndex[i];
+        j = holder->m_knownIndex[j];
+        i = from;
+        holder = &m_tables[holder->m_knownDepth - 1];
     }
-    return m_table->m_values[index];
+    SEntry& result = holder->m_entries[i * holder->m_nodes.size() + j];
+    if (result.m_stamp != holder->m_generation) {
+        compute(*holder, i, j);
+    }
+    return result;
+}
+
+// The entry of run i..j if it is computed already, else nullptr.
+const CChainAmount::SEntry* CChainAmount::known(const STable& table, std::size_t i,
+                                                std::size_t j) const {
+    const STable* holder = &table;
+    while (holder->m_knownDepth != 0 && holder->m_newBefore[j + 1] == holder->m_newBefore[i]) {
+        const std::size_t from = holder->m_knownIndex[i];
+        j = holder->m_knownIndex[j];
+        i = from;
+        holder = &m_tables[holder->m_knownDepth - 1];
+    }
+    const SEntry& result = holder->m_entries[i * holder->m_nodes.size() + j];
+    return result.m_stamp == holder->m_generation ? &result : nullptr;
 }
 
 // The error bound of a difference L - S of two positive numbers with relative errors e_L and
-// e_S (units of rounding) is (e_L + e_S S/L) / (1 - S/L), plus the roundings of the
-// subtraction and the division.
-void CChainAmount::compute(std::size_t i, std::size_t j) {
-    const std::vector<double>& nodes = m_table->m_nodes;
-    std::vector<double>& errors = m_table->m_errors;
-    const std::size_t n = nodes.size();
+// e_S (units of rounding) is (e_L L + e_S S) / (L - S), plus the roundings of the subtraction
+// and the division.
+bool CChainAmount::difference(STable& table, SEntry& result, const SEntry& leading,
+                              const SEntry& subtracted, double gap, bool always) {
+    const double l = leading.m_value.mantissa();
+    const double s = subtracted.m_value.exponent() == leading.m_value.exponent()
+                         ? subtracted.m_value.mantissa()
+                         : subtracted.m_value.ratio(leading.m_value) * l;
+    const double d = l - s;
+    double error = std::max(leading.m_error, subtracted.m_error) + 1.0;
+    if (l != 0.0 && s != 0.0) {
+        const double weighted = leading.m_error * l + subtracted.m_error * s;
+        if (!always && !(d > 0.0 && weighted <= (kMaxRelativeError - 3.0) * d)) {
+            return false;
+        }
+        error = d > 0.0 ? weighted / d + 3.0 : std::numeric_limits<double>::infinity();
+    }
+    result.m_value = CWide::fromParts(d / gap, leading.m_value.exponent());
+    result.m_error = error;
+    result.m_stamp = table.m_generation;
+    return true;
+}
+
+// Any two nodes a, b of a set S give exp[S] = (exp[S - a] - exp[S - b]) / (x_b - x_a). The
+// sorted table takes its run's two ends. In a table that has one node p more than the known
+// table, a run holding p may take p and the end farther from it: S - p is a run of the known
+// table, and only S minus that end is new, so the new entries form a chain of n rather than a
+// block of n^2 / 4. That is done when the known run is at hand and the difference is exact
+// enough; else the run's ends are taken.
+void CChainAmount::compute(STable& table, std::size_t i, std::size_t j) {
+    const std::vector<double>& nodes = table.m_nodes;
+    SEntry& result = table.m_entries[i * nodes.size() + j];
     const double spread = nodes[j] - nodes[i];
     if (i < j && spread > kTaylorSpread) {
-        const CWide leading = entry(i + 1, j);
-        const CWide subtracted = entry(i, j - 1);
-        const double ratio = subtracted.ratio(leading);
-        const double error =
-            (errors[(i + 1) * n + j] + errors[i * n + j - 1] * ratio) / (1.0 - ratio) + 3.0;
-        if (leading.isZero() || subtracted.isZero() || spread > kWidestTaylorSpread ||
-            (ratio < 1.0 && error <= kMaxRelativeError)) {
-            m_table->m_values[i * n + j] = leading.minus(subtracted) / spread;
-            errors[i * n + j] = leading.isZero() || subtracted.isZero() ? 1.0 : error;
+        const std::size_t p = table.m_inserted;
+        const SEntry* without = p != kNone && i <= p && p <= j
+                                    ? known(m_tables[table.m_knownDepth - 1], i, j - 1)
+                                    : nullptr;
+        if (without != nullptr) {
+            const SEntry withoutCopy = *without;
+            if (j == p || (i < p && nodes[p] - nodes[i] >= nodes[j] - nodes[p])) {
+                const SEntry leading = entry(table, i + 1, j);
+                if (difference(table, result, leading, withoutCopy, nodes[p] - nodes[i], false)) {
+                    return;
+                }
+            } else {
+                const SEntry subtracted = entry(table, i, j - 1);
+                if (difference(table, result, withoutCopy, subtracted, nodes[j] - nodes[p],
+                               false)) {
+                    return;
+                }
+            }
+        }
+        const SEntry leading = entry(table, i + 1, j);
+        const SEntry subtracted = entry(table, i, j - 1);
+        if (difference(table, result, leading, subtracted, spread, spread > kWidestTaylorSpread)) {
             return;
         }
     }
-    taylorRow(i, j);
+    taylorRow(table, i, j);
 }
 
 // Taylor series about node i, all terms positive, for the runs i..i, i..i+1, ..., i..j at once:
 // with G_q(p) = h_q(z_0..z_p) / (p + q)!, exp[x_i..x_i+p] = e^{x_i} sum_q G_q(p), and
 //   G_q(p) = (G_q(p-1) + z_p G_{q-1}(p)) / (p + q),  G_0(p) = 1 / p!,  G_q(-1) = 0 (q > 0),
-// from h_q(z_0..z_p) = h_q(z_0..z_p-1) + z_p h_{q-1}(z_0..z_p). Fills the table entries of all
-// those runs that are not known yet.
-void CChainAmount::taylorRow(std::size_t i, std::size_t j) {
-    const std::vector<double>& nodes = m_table->m_nodes;
+// from h_q(z_0..z_p) = h_q(z_0..z_p-1) + z_p h_{q-1}(z_0..z_p). Fills the entries of all those
+// runs that are not computed yet.
+void CChainAmount::taylorRow(STable& table, std::size_t i, std::size_t j) {
+    const std::vector<double>& nodes = table.m_nodes;
     const std::size_t m = j - i + 1;
     m_shifted.resize(m);
     for (std::size_t p = 0; p < m; ++p) {
@@ -134,8 +197,9 @@ void CChainAmount::taylorRow(std::size_t i, std::size_t j) {
             previous = term;
         }
         // Past q + 1 > 2 x widest each term is at most half the one before, so the tail is
-        // below the last term.
-        if (converged && static_cast<double>(q + 1) > 2.0 * widest) {
+        // below the last term. A sum that is no number (from input that is none) stops too.
+        if ((converged && static_cast<double>(q + 1) > 2.0 * widest) ||
+            !std::isfinite(m_sums[m - 1])) {
             break;
         }
     }
@@ -144,65 +208,56 @@ void CChainAmount::taylorRow(std::size_t i, std::size_t j) {
     // change of the shifted nodes by one rounding moves a term of degree q by q roundings.
     const double error = 2.0 * static_cast<double>(m + terms) + widest + 2.0;
     for (std::size_t p = 0; p < m; ++p) {
-        const std::size_t index = i * nodes.size() + i + p;
-        if (m_table->m_values[index].isNaN()) {
-            m_table->m_values[index] = scale * m_sums[p];
-            m_table->m_errors[index] = error;
+        SEntry& entry = table.m_entries[i * nodes.size() + i + p];
+        if (entry.m_stamp != table.m_generation) {
+            entry.m_value = scale * m_sums[p];
+            entry.m_error = error;
+            entry.m_stamp = table.m_generation;
         }
     }
 }
 
-// Sorts the nodes of the rates into the table and takes over from `known` (a table over a
-// subset of the same nodes) every entry whose run holds none of the other nodes.
+// Sorts the nodes of the rates into the table and links it to the table of depth knownDepth
+// (over the first rates' nodes), whose runs it shares.
 void CChainAmount::build(STable& table, const std::vector<double>& rates, double time,
-                         const STable* known) {
+                         std::size_t knownDepth) {
     const std::size_t n = rates.size();
     table.m_nodes.resize(n);
-    table.m_values.resize(n * n);
-    table.m_errors.resize(n * n);
+    table.m_entries.resize(n * n);
+    ++table.m_generation;
     table.m_built = true;
-    constexpr std::size_t kNew = static_cast<std::size_t>(-1);
-    m_knownIndex.assign(n, kNew);
-    if (known == nullptr) {
+    table.m_knownDepth = knownDepth;
+    table.m_inserted = kNone;
+    if (knownDepth == 0) {
         for (std::size_t i = 0; i < n; ++i) {
             table.m_nodes[i] = -rates[i] * time;
         }
         std::sort(table.m_nodes.begin(), table.m_nodes.end());
-    } else {
-        // The known nodes are the first rates' nodes, sorted; the others are merged in, and
-        // m_knownIndex keeps each known node's place in the known table (kNew for the others).
-        const std::size_t size = known->m_nodes.size();
-        m_fresh.resize(n - size);
-        for (std::size_t i = size; i < n; ++i) {
-            m_fresh[i - size] = -rates[i] * time;
-        }
-        std::sort(m_fresh.begin(), m_fresh.end());
-        std::size_t o = 0;
-        std::size_t f = 0;
-        for (std::size_t r = 0; r < n; ++r) {
-            if (f == m_fresh.size() || (o < size && known->m_nodes[o] <= m_fresh[f])) {
-                table.m_nodes[r] = known->m_nodes[o];
-                m_knownIndex[r] = o++;
-            } else {
-                table.m_nodes[r] = m_fresh[f++];
-            }
-        }
+        return;
     }
-    // Runs free of new nodes are the same runs of the known table; the rest is to compute.
-    // Only entries with i <= j exist.
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t j = i;
-        if (m_knownIndex[i] != kNew) {
-            const std::size_t size = known->m_nodes.size();
-            for (; j < n && m_knownIndex[j] != kNew; ++j) {
-                const std::size_t from = m_knownIndex[i] * size + m_knownIndex[j];
-                table.m_values[i * n + j] = known->m_values[from];
-                table.m_errors[i * n + j] = known->m_errors[from];
-            }
+    // The known nodes are sorted already; the new ones are merged in.
+    const STable& known = m_tables[knownDepth - 1];
+    const std::size_t size = known.m_nodes.size();
+    m_fresh.resize(n - size);
+    for (std::size_t i = size; i < n; ++i) {
+        m_fresh[i - size] = -rates[i] * time;
+    }
+    std::sort(m_fresh.begin(), m_fresh.end());
+    table.m_knownIndex.resize(n);
+    table.m_newBefore.resize(n + 1);
+    table.m_newBefore[0] = 0;
+    for (std::size_t r = 0, o = 0, f = 0; r < n; ++r) {
+        const bool old = f == m_fresh.size() || (o < size && known.m_nodes[o] <= m_fresh[f]);
+        table.m_nodes[r] = old ? known.m_nodes[o] : m_fresh[f];
+        table.m_knownIndex[r] = old ? o++ : kNone;
+        if (!old) {
+            ++f;
+            table.m_inserted = r;
         }
-        std::fill(table.m_values.begin() + static_cast<std::ptrdiff_t>(i * n + j),
-                  table.m_values.begin() + static_cast<std::ptrdiff_t>((i + 1) * n),
-                  CWide::notANumber());
+        table.m_newBefore[r + 1] = table.m_newBefore[r] + (old ? 0 : 1);
+    }
+    if (n - size != 1) {
+        table.m_inserted = kNone;
     }
 }
 
@@ -227,10 +282,10 @@ CChainAmount::STable& CChainAmount::forwardTable(const std::vector<double>& rate
     }
     STable& table = m_tables[n - 1];
     if (!table.m_built) {
-        const STable* known = nullptr;
-        for (std::size_t d = std::min(common, n - 1); d > 0 && known == nullptr; --d) {
+        std::size_t known = 0;
+        for (std::size_t d = std::min(common, n - 1); d > 0 && known == 0; --d) {
             if (m_tables[d - 1].m_built) {
-                known = &m_tables[d - 1];
+                known = d;
             }
         }
         build(table, rates, time, known);
@@ -256,18 +311,17 @@ double CChainAmount::operator()(const std::vector<double>& rates,
         if (IsNegligible(-slowest * time, n)) {
             return 0.0;
         }
-        m_table = &forwardTable(rates, time);
-        return (result * entry(0, n - 1)).toDouble();
+        STable& table = forwardTable(rates, time);
+        return (result * entry(table, 0, n - 1).m_value).toDouble();
     }
     // Back in time the nodes are positive and grow without bound: with the largest node moved
     // to 0, exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top], no entry overflows.
-    build(m_backInTime, rates, time, nullptr);
+    build(m_backInTime, rates, time, 0);
     const double top = m_backInTime.m_nodes.back();
     for (double& node : m_backInTime.m_nodes) {
         node -= top;
     }
-    m_table = &m_backInTime;
-    return (result * entry(0, n - 1) * CWide::exp(top)).toDouble();
+    return (result * entry(m_backInTime, 0, n - 1).m_value * CWide::exp(top)).toDouble();
 }
 
 double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "decay/wide_number.h"
@@ -37,19 +38,35 @@ class CChainAmount {
     }
 
   private:
-    // A divided-difference table over sorted nodes.
+    struct SEntry {
+        CWide m_value;              // exp[x_i..x_j]
+        double m_error = 0.0;       // bound of its relative error, units of rounding
+        std::uint64_t m_stamp = 0;  // the table generation that wrote it
+    };
+
+    // A divided-difference table over sorted nodes. A table built from a known table (over
+    // part of the same nodes) holds only the runs with new nodes; the other runs are the known
+    // table's, reached through m_knownIndex.
     struct STable {
-        std::vector<double> m_nodes;   // sorted nodes -lambda t
-        std::vector<CWide> m_values;   // exp[x_i..x_j] at i * n + j; NaN until computed
-        std::vector<double> m_errors;  // bound of each entry's relative error, rounding units
+        std::vector<double> m_nodes;    // sorted nodes -lambda t
+        std::vector<SEntry> m_entries;  // run i..j at i * n + j, valid when stamped current
+        std::uint64_t m_generation = 0;
         bool m_built = false;
+        std::size_t m_knownDepth = 0;           // depth of the table it was built from, 0 for none
+        std::vector<std::size_t> m_knownIndex;  // rank in the known table, or -1 for new nodes
+        std::vector<std::size_t> m_newBefore;   // number of new nodes below each rank
+        std::size_t m_inserted = 0;             // rank of its only new node, or -1
     };
 
     STable& forwardTable(const std::vector<double>& rates, double time);
-    void build(STable& table, const std::vector<double>& rates, double time, const STable* known);
-    const CWide& entry(std::size_t i, std::size_t j);
-    void compute(std::size_t i, std::size_t j);
-    void taylorRow(std::size_t i, std::size_t j);
+    void build(STable& table, const std::vector<double>& rates, double time,
+               std::size_t knownDepth);
+    const SEntry& entry(STable& table, std::size_t i, std::size_t j);
+    const SEntry* known(const STable& table, std::size_t i, std::size_t j) const;
+    void compute(STable& table, std::size_t i, std::size_t j);
+    bool difference(STable& table, SEntry& result, const SEntry& leading, const SEntry& subtracted,
+                    double gap, bool always);
+    void taylorRow(STable& table, std::size_t i, std::size_t j);
 
     std::vector<double> m_rates;     // path input of the template form
     std::vector<double> m_branches;  // path input of the template form
@@ -57,14 +74,12 @@ class CChainAmount {
     // first members with that one reuses every entry whose nodes it shares.
     double m_pathTime = 0.0;
     std::vector<double> m_pathRates;
-    std::vector<STable> m_tables;           // m_tables[d - 1] over the first d rates of m_pathRates
-    STable m_backInTime;                    // back in time, one table per call
-    STable* m_table = nullptr;              // the table being filled
-    std::vector<std::size_t> m_knownIndex;  // scratch of build
-    std::vector<double> m_fresh;            // scratch of build
-    std::vector<double> m_shifted;          // scratch of taylorRow
-    std::vector<double> m_series;           // scratch of taylorRow
-    std::vector<double> m_sums;             // scratch of taylorRow
+    std::vector<STable> m_tables;   // m_tables[d - 1] over the first d rates of m_pathRates
+    STable m_backInTime;            // back in time, one table per call
+    std::vector<double> m_fresh;    // scratch of build
+    std::vector<double> m_shifted;  // scratch of taylorRow
+    std::vector<double> m_series;   // scratch of taylorRow
+    std::vector<double> m_sums;     // scratch of taylorRow
 };
 
 // One evaluation with a fresh evaluator.

@@ -53,6 +53,12 @@ class CWide {
     }
     // this / other as a double, for comparisons of size; other must not be 0.
     double ratio(const CWide& other) const { return aligned(other.m_exponent) / other.m_mantissa; }
+    // m and e of m x 2^e; numbers of one scale share e.
+    double mantissa() const { return m_mantissa; }
+    std::int64_t exponent() const { return m_exponent; }
+    static CWide fromParts(double mantissa, std::int64_t exponent) {
+        return make(mantissa, exponent);
+    }
     bool isZero() const { return m_mantissa == 0.0; }
     bool isNaN() const { return std::isnan(m_mantissa); }
     static CWide notANumber() { return make(std::numeric_limits<double>::quiet_NaN(), 0); }
