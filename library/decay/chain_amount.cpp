@@ -69,34 +69,40 @@ bool IsNegligible(double top, std::size_t n) {
 
 }  // namespace
 
-// The entry of run i..j, looked up in the known tables for runs without new nodes.
+// The entry of run i..j, looked up in the known tables for runs without new nodes (and then
+// kept in this table too, so that the next look-up is direct).
 const CChainAmount::SEntry& CChainAmount::entry(STable& table, std::size_t i, std::size_t j) {
-    STable* holder = &table;
-    while (holder->m_knownDepth != 0 && holder->m_newBefore[j + 1] == holder->m_newBefore[i]) {
-        const std::size_t from = holder->m_knownIndex[i];
-        j = holder->m_knownIndex[j];
-        i = from;
-        holder = &m_tables[holder->m_knownDepth - 1];
+    SEntry& local = table.m_entries[i * table.m_nodes.size() + j];
+    if (local.m_stamp == table.m_generation) {
+        return local;
     }
-    SEntry& result = holder->m_entries[i * holder->m_nodes.size() + j];
-    if (result.m_stamp != holder->m_generation) {
-        compute(*holder, i, j);
+    if (table.m_knownDepth != 0 && table.m_newBefore[j + 1] == table.m_newBefore[i]) {
+        local =
+            entry(m_tables[table.m_knownDepth - 1], table.m_knownIndex[i], table.m_knownIndex[j]);
+        local.m_stamp = table.m_generation;
+        return local;
     }
-    return result;
+    compute(table, i, j);
+    return local;
 }
 
 // The entry of run i..j if it is computed already, else nullptr.
 const CChainAmount::SEntry* CChainAmount::known(const STable& table, std::size_t i,
                                                 std::size_t j) const {
     const STable* holder = &table;
-    while (holder->m_knownDepth != 0 && holder->m_newBefore[j + 1] == holder->m_newBefore[i]) {
+    for (;;) {
+        const SEntry& local = holder->m_entries[i * holder->m_nodes.size() + j];
+        if (local.m_stamp == holder->m_generation) {
+            return &local;
+        }
+        if (holder->m_knownDepth == 0 || holder->m_newBefore[j + 1] != holder->m_newBefore[i]) {
+            return nullptr;
+        }
         const std::size_t from = holder->m_knownIndex[i];
         j = holder->m_knownIndex[j];
         i = from;
         holder = &m_tables[holder->m_knownDepth - 1];
     }
-    const SEntry& result = holder->m_entries[i * holder->m_nodes.size() + j];
-    return result.m_stamp == holder->m_generation ? &result : nullptr;
 }
 
 // The error bound of a difference L - S of two positive numbers with relative errors e_L and
@@ -105,9 +111,7 @@ const CChainAmount::SEntry* CChainAmount::known(const STable& table, std::size_t
 bool CChainAmount::difference(STable& table, SEntry& result, const SEntry& leading,
                               const SEntry& subtracted, double gap, bool always) {
     const double l = leading.m_value.mantissa();
-    const double s = subtracted.m_value.exponent() == leading.m_value.exponent()
-                         ? subtracted.m_value.mantissa()
-                         : subtracted.m_value.ratio(leading.m_value) * l;
+    const double s = subtracted.m_value.onScaleOf(leading.m_value);
     const double d = l - s;
     double error = std::max(leading.m_error, subtracted.m_error) + 1.0;
     if (l != 0.0 && s != 0.0) {
@@ -282,13 +286,19 @@ CChainAmount::STable& CChainAmount::forwardTable(const std::vector<double>& rate
     }
     STable& table = m_tables[n - 1];
     if (!table.m_built) {
+        // Every depth from the deepest table at hand gets its table, one new node at a time:
+        // entries are then made in the shallowest table that holds their nodes, where the
+        // paths that part from this one below that depth find them too.
         std::size_t known = 0;
         for (std::size_t d = std::min(common, n - 1); d > 0 && known == 0; --d) {
             if (m_tables[d - 1].m_built) {
                 known = d;
             }
         }
-        build(table, rates, time, known);
+        for (std::size_t d = known + 1; d <= n; ++d) {
+            m_prefix.assign(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(d));
+            build(m_tables[d - 1], m_prefix, time, d - 1);
+        }
     }
     return table;
 }

@@ -77,6 +77,7 @@ class CChainAmount {
     std::vector<STable> m_tables;   // m_tables[d - 1] over the first d rates of m_pathRates
     STable m_backInTime;            // back in time, one table per call
     std::vector<double> m_fresh;    // scratch of build
+    std::vector<double> m_prefix;   // scratch of forwardTable
     std::vector<double> m_shifted;  // scratch of taylorRow
     std::vector<double> m_series;   // scratch of taylorRow
     std::vector<double> m_sums;     // scratch of taylorRow

@@ -51,6 +51,8 @@ class CWide {
     CWide minus(const CWide& smaller) const {
         return make(m_mantissa - smaller.aligned(m_exponent), m_exponent);
     }
+    // The mantissa this number has on the scale of another (0 or an infinity when far off).
+    double onScaleOf(const CWide& other) const { return aligned(other.m_exponent); }
     // this / other as a double, for comparisons of size; other must not be 0.
     double ratio(const CWide& other) const { return aligned(other.m_exponent) / other.m_mantissa; }
     // m and e of m x 2^e; numbers of one scale share e.
