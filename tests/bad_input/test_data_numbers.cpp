@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ struct DataCase {
     const char* field;
 };
 
+void PrintTo(const DataCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RefusedDataNumbers : public DataNumbers, public ::testing::WithParamInterface<DataCase> {};
 
 TEST_P(RefusedDataNumbers, RejectTheFile) {
@@ -96,6 +101,10 @@ struct SpectrumCase {
     std::size_t column;
     const char* field;
 };
+
+void PrintTo(const SpectrumCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedSpectra : public DataNumbers, public ::testing::WithParamInterface<SpectrumCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct SlowCase {
     int nBins;
     double min, max, slope, pedestal;
 };
+
+void PrintTo(const SlowCase& c, std::ostream* out) {
+    *out << c.nBins << " bins, " << c.min << " to " << c.max << " keV, slope " << c.slope
+         << ", pedestal " << c.pedestal;
+}
 
 class SlowlyConvergingProportionalBins : public ::testing::TestWithParam<SlowCase> {};
 
