@@ -33,7 +33,13 @@ class CBatemanSolution {
     const std::set<CIsotope>& getChainParents() const { return m_chainParents; }
     const ContributionMap& getContributions() const { return m_contributions; }
 
-    // Sum over the terms of coefficient x Exp(-lambda x years x 3.1536e7); no clamping.
+    // Sum over the terms of coefficient x Exp(-lambda x years x 3.1536e7); no clamping. The
+    // terms are the textbook Bateman coefficients: where the amount is small against them
+    // (deep members and stable ends at young ages) the sum cancels and eval keeps few digits;
+    // the aged mixture is computed without that loss. Members that share an exactly equal
+    // decay rate stand for a term p(t) e^(-lambda t), which a sum of exponentials cannot
+    // hold: the first of them carries the constant p(0) (so eval is finite and right at age
+    // 0), the others 0.
     double eval(double years) const;
 
   private:

@@ -55,7 +55,9 @@ constexpr double kWidestTaylorSpread = 500.0;
 // Forward in time, the amount of the n-th member is at most the chance that n exponential
 // sojourns of rates at least lambda_min last longer than t together, which is at most that of a
 // Gamma(n, lambda_min) variable: e^(-y) sum_{r<n} y^r / r! <= n y^(n-1) e^(-y), y = lambda_min t
-// = -top (W. Feller, An Introduction to Probability Theory and Its Applications II, 1971, I.3).
+// = -top (stochastic comparison of the sojourns with exponentials of rate lambda_min; the sum
+// of n of those is Gamma(n, lambda_min): W. Feller, An Introduction to Probability Theory and
+// Its Applications II, 2nd ed., 1971, on the gamma distributions).
 // Below 1e-300 the amount is negligible.
 bool IsNegligible(double top, std::size_t n) {
     const double y = -top;

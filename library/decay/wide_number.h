@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "decay/bateman_solution.h"
+
 namespace ostrel {
 
 // A number m x 2^e with a double m and a 64-bit exponent e: double precision without under- or
@@ -27,11 +29,11 @@ class CWide {
         constexpr double kLn2High = 6.93147180369123816490e-01;
         constexpr double kLn2Low = 1.90821492927058770002e-10;
         if ((x <= kDirect && x >= -kDirect) || x > kFarExponent || x < -kFarExponent) {
-            return CWide(std::exp(x));
+            return CWide(Exp(x));
         }
         const double k = std::nearbyint(x / (kLn2High + kLn2Low));
         const double reduced = (x - k * kLn2High) - k * kLn2Low;
-        return make(std::exp(reduced), static_cast<std::int64_t>(k));
+        return make(Exp(reduced), static_cast<std::int64_t>(k));
     }
 
     CWide operator*(double factor) const {
