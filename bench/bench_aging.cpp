@@ -8,6 +8,7 @@
 //   ./build/bench/bench_aging
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <string>
 
 #include "decay/decay_computer.h"
@@ -23,6 +24,8 @@ const ostrel::CIsotopeDatabase* BundledDatabase() {
     return database;
 }
 
+// The bundled library holds a few paths with exactly equal half-lives; the engine reports each
+// on standard output at every aging, which the timing loop keeps out of the benchmark's report.
 void AgeLibrary(benchmark::State& state, double years, bool plain) {
     const ostrel::CIsotopeDatabase* database = BundledDatabase();
     if (database == nullptr) {
@@ -36,9 +39,11 @@ void AgeLibrary(benchmark::State& state, double years, bool plain) {
         computer.addInputItem(entry->first, share);
     }
     UsePlainBatemanSum(computer, plain);
+    std::cout.setstate(std::ios::failbit);  // a failed stream writes nothing
     for (auto _ : state) {
         benchmark::DoNotOptimize(computer.ageMixture(years).size());
     }
+    std::cout.clear();
     state.counters["nuclides"] = static_cast<double>(database->getNIsotopes());
 }
 

@@ -88,23 +88,24 @@ const CChainAmount::SEntry& CChainAmount::entry(STable& table, std::size_t i, st
     return local;
 }
 
-// The entry of run i..j if it is computed already, else nullptr.
-const CChainAmount::SEntry* CChainAmount::known(const STable& table, std::size_t i,
-                                                std::size_t j) const {
-    const STable* holder = &table;
-    for (;;) {
-        const SEntry& local = holder->m_entries[i * holder->m_nodes.size() + j];
-        if (local.m_stamp == holder->m_generation) {
-            return &local;
-        }
-        if (holder->m_knownDepth == 0 || holder->m_newBefore[j + 1] != holder->m_newBefore[i]) {
-            return nullptr;
-        }
-        const std::size_t from = holder->m_knownIndex[i];
-        j = holder->m_knownIndex[j];
-        i = from;
-        holder = &m_tables[holder->m_knownDepth - 1];
+// The entry of run i..j if it is computed already, else nullptr; found in a known table, it is
+// kept in this one too.
+const CChainAmount::SEntry* CChainAmount::known(STable& table, std::size_t i, std::size_t j) {
+    SEntry& local = table.m_entries[i * table.m_nodes.size() + j];
+    if (local.m_stamp == table.m_generation) {
+        return &local;
     }
+    if (table.m_knownDepth == 0 || table.m_newBefore[j + 1] != table.m_newBefore[i]) {
+        return nullptr;
+    }
+    const SEntry* found =
+        known(m_tables[table.m_knownDepth - 1], table.m_knownIndex[i], table.m_knownIndex[j]);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    local = *found;
+    local.m_stamp = table.m_generation;
+    return &local;
 }
 
 // The error bound of a difference L - S of two positive numbers with relative errors e_L and

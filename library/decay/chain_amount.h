@@ -62,7 +62,7 @@ class CChainAmount {
     void build(STable& table, const std::vector<double>& rates, double time,
                std::size_t knownDepth);
     const SEntry& entry(STable& table, std::size_t i, std::size_t j);
-    const SEntry* known(const STable& table, std::size_t i, std::size_t j) const;
+    const SEntry* known(STable& table, std::size_t i, std::size_t j);
     void compute(STable& table, std::size_t i, std::size_t j);
     bool difference(STable& table, SEntry& result, const SEntry& leading, const SEntry& subtracted,
                     double gap, bool always);

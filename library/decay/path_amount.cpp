@@ -31,21 +31,21 @@ void ReportEqualHalflives() {
 
 // Bateman coefficient of member i (0-based) in a path of k members, all rates distinct from
 // lambda_i: prod_{j<k-1} (lambda_j b_j) / prod_{j != i} (lambda_j - lambda_i) (H. Bateman,
-// Proc. Cambridge Phil. Soc. 15 (1910) 423). Factors are taken in pairs so that the partial
-// products stay in range.
+// Proc. Cambridge Phil. Soc. 15 (1910) 423). Both products are kept with a separate exponent,
+// so that neither leaves the range of double before the quotient is taken.
 double ProductCoefficient(const std::vector<PathInfo>& path, std::size_t i) {
     const std::size_t k = path.size();
-    double coefficient = 1.0;
-    std::size_t feed = 0;
+    CWide numerator(1.0);
+    CWide denominator(1.0);
     for (std::size_t j = 0; j < k; ++j) {
-        if (j == i) {
-            continue;
+        if (j + 1 < k) {
+            numerator = numerator * (path[j].m_decayRate * path[j].m_branchFraction);
         }
-        const double feedRate = path[feed].m_decayRate * path[feed].m_branchFraction;
-        coefficient *= feedRate / (path[j].m_decayRate - path[i].m_decayRate);
-        ++feed;
+        if (j != i) {
+            denominator = denominator * (path[j].m_decayRate - path[i].m_decayRate);
+        }
     }
-    return coefficient;
+    return (numerator / denominator).toDouble();
 }
 
 // Coefficients of a path whose members include exactly equal rates. A rate mu shared by

@@ -46,6 +46,9 @@ class CWide {
         const CWide wide(divisor);
         return make(m_mantissa / wide.m_mantissa, m_exponent - wide.m_exponent);
     }
+    CWide operator/(const CWide& other) const {
+        return make(m_mantissa / other.m_mantissa, m_exponent - other.m_exponent);
+    }
     CWide operator*(const CWide& other) const {
         return make(m_mantissa * other.m_mantissa, m_exponent + other.m_exponent);
     }
