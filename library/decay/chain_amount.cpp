@@ -61,8 +61,11 @@ constexpr double kWidestTaylorSpread = 500.0;
 // Below 1e-300 the amount is negligible.
 bool IsNegligible(double top, std::size_t n) {
     const double y = -top;
-    if (y < 1000.0) {
+    if (!(y >= 1000.0)) {
         return false;
+    }
+    if (std::isinf(y)) {
+        return true;
     }
     const double logBound =
         -y + static_cast<double>(n - 1) * std::log(y) + std::log(static_cast<double>(n));

@@ -13,7 +13,8 @@ namespace ostrel {
 
 namespace {
 
-// The integer thrown when a chain reaches a nuclide that has no record in the database.
+// The integer thrown when a path reaches a nuclide without decay data: no record in the
+// database, or decay modes without a half-life.
 constexpr int kMissingRecord = 0;
 
 const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& isotope) {
@@ -129,7 +130,14 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
             computeAddAgedIsotope(time, isotope, amount, path);
             return;
         }
-        path.back().setInfo(isotope, data.getDecayRate(), 1.0);
+        // A nuclide that decays needs a half-life: without one (0, or not a positive finite
+        // number) its decay data are missing as surely as a missing record's, and aging it
+        // would only make up numbers.
+        const double rate = data.getDecayRate();
+        if (!(rate > 0.0 && std::isfinite(rate))) {
+            throw kMissingRecord;
+        }
+        path.back().setInfo(isotope, rate, 1.0);
         computeAddAgedIsotope(time, isotope, amount, path);
         if (modes == 1) {
             isotope = data.decaysBegin()->getDaughter();

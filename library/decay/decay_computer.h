@@ -74,9 +74,9 @@ class CDecayComputer {
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
     // back in time). Throws COstrelException without a database, and the integer 0 when a
-    // nuclide on a path has no record. Every path member's amount keeps its relative accuracy
-    // at any age, however small it is; each nuclide's total is cut to 0 when it is negative
-    // (back in time, a mixture no past state decays into).
+    // nuclide on a path has no record, or has decay modes but no half-life. Every path member's
+    // amount keeps its relative accuracy at any age, however small it is; each nuclide's total is
+    // cut to 0 when it is negative (back in time, a mixture no past state decays into).
     const CIsotopeMixture& ageMixture(double years);
 
     // Makes ageMixture use the textbook Bateman sum alone, as a reference for benchmarks and

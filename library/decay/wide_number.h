@@ -28,7 +28,8 @@ class CWide {
         constexpr double kFarExponent = 1e15;
         constexpr double kLn2High = 6.93147180369123816490e-01;
         constexpr double kLn2Low = 1.90821492927058770002e-10;
-        if ((x <= kDirect && x >= -kDirect) || x > kFarExponent || x < -kFarExponent) {
+        // (A NaN takes the direct way too and stays NaN.)
+        if (!(std::fabs(x) > kDirect) || std::fabs(x) > kFarExponent) {
             return CWide(Exp(x));
         }
         const double k = std::nearbyint(x / (kLn2High + kLn2Low));

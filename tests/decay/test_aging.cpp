@@ -165,6 +165,20 @@ TEST_F(Aging, MissingRecordThrowsZeroAndKeepsTheAge) {
     EXPECT_EQ(computer.getAge(), 2.0 * kYear);
 }
 
+// A record with decay modes but half-life 0 (which the conversion of a legacy data directory
+// can leave behind) has no decay rate: aging refuses it like a nuclide without a record.
+TEST_F(Aging, DecayWithoutHalflifeThrowsZero) {
+    AddNuclide(database, "Cs134", 0.0, {{"Ba134", 1.0}});
+    computer.addInputItem(Iso("Cs134"), 1.0);
+    try {
+        computer.ageMixture(1.0);
+        FAIL() << "no exception";
+    } catch (int code) {
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(computer.computeDecayChains(Iso("Cs134")).size(), 1u);
+}
+
 TEST_F(Aging, NoDatabaseChangesNothing) {
     AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
     computer.addInputItem(Iso("Co60"), 1.0);
