@@ -27,6 +27,19 @@ const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& i
 
 }  // namespace
 
+// A single mode whose recorded fraction is below 1: the data leave the other decays out.
+// Spontaneous fission, which has no single daughter, is the case in evaluated libraries
+// (Cf-254 fissions in 99.7 % of its decays and passes 0.3 % on to Cm-250 by alpha decay), so
+// the daughters get that fraction and no more. A fraction outside (0, 1), such as a data file
+// that leaves the column of a single mode empty, passes every decay on.
+double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode) {
+    const double fraction = mode.getBranchFraction();
+    if (parent.getNDecayModes() > 1) {
+        return fraction;
+    }
+    return fraction > 0.0 && fraction < 1.0 ? fraction : 1.0;
+}
+
 CDecayComputer::CDecayComputer() {
     initialize(CDatabaseManager::getIsotopeDatabase(0, ""));
 }
@@ -140,12 +153,13 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
         path.back().setInfo(isotope, rate, 1.0);
         computeAddAgedIsotope(time, isotope, amount, path);
         if (modes == 1) {
+            path.back().m_branchFraction = PathBranchFraction(data, *data.decaysBegin());
             isotope = data.decaysBegin()->getDaughter();
             continue;
         }
         const std::size_t length = path.size();
         for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-            path[length - 1].m_branchFraction = mode->getBranchFraction();
+            path[length - 1].m_branchFraction = PathBranchFraction(data, *mode);
             buildAgingChain(time, path, mode->getDaughter(), amount);
             path.resize(length);
         }

@@ -14,6 +14,12 @@
 
 namespace ostrel {
 
+// The share of the parent's decays that one of its decay modes passes on along a decay path:
+// the mode's branch fraction at a branching; for a nuclide with a single mode, that mode's
+// fraction when it lies in (0, 1) (the rest are decays without a single daughter, such as
+// spontaneous fission), otherwise 1.
+double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode);
+
 class CDecayComputer {
   public:
     // Seconds per year (365 days): ages are years at every interface, seconds inside.

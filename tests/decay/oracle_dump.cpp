@@ -195,9 +195,8 @@ void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double t
             if (j > 0) {
                 const CDecayComputer::CDecay& parent = chain[j - 1];
                 const CIsotopeData& parentData = *computer.getIsotopeData(parent.m_isotope);
-                path[j - 1].m_branchFraction = parentData.getNDecayModes() == 1
-                                                   ? 1.0
-                                                   : parent.m_decayMode->getBranchFraction();
+                path[j - 1].m_branchFraction =
+                    ostrel::PathBranchFraction(parentData, *parent.m_decayMode);
             }
             const double amount = plain ? ostrel::PlainPathAmount(time, path)
                                         : ostrel::AccuratePathAmount(time, path, evaluator);

@@ -88,11 +88,21 @@ TEST_F(Aging, BranchingSharesTheDecays) {
     EXPECT_LT(Relative(aged("Cu64"), 2.0 * std::exp2(-1.0 * kYear / 45721.0)), 1e-12);
 }
 
-TEST_F(Aging, SingleModeIsFollowedWhateverItsFraction) {
-    AddNuclide(database, "Pu242", 1.17868e13, {{"U238", 0.9999945}});
+TEST_F(Aging, SingleModePassesOnItsRecordedShare) {
+    // Cf-254 fissions in 99.69 % of its decays; only its alpha decays reach Cm-250.
+    AddNuclide(database, "Cf254", 5.227e6, {{"Cm250", 0.0031}});
+    computer.addInputItem(Iso("Cf254"), 1.0);
+    computer.ageMixture(10.0);
+    EXPECT_NEAR(aged("Cm250"), 0.0031, 1e-15);
+    // A share that is missing (0) or not below 1 passes every decay on.
+    AddNuclide(database, "Pu242", 1.17868e13, {{"U238", 0.0}});
+    AddNuclide(database, "Th234", 2.08224e6, {{"Pa234m", 1.0}});
+    computer.clear();
     computer.addInputItem(Iso("Pu242"), 1.0);
+    computer.addInputItem(Iso("Th234"), 1.0);
     computer.ageMixture(1e9);
     EXPECT_DOUBLE_EQ(aged("U238") + aged("Pu242"), 1.0);
+    EXPECT_DOUBLE_EQ(aged("Pa234m"), 1.0);
 }
 
 TEST_F(Aging, DescendantInTheInputAddsUp) {

@@ -66,10 +66,12 @@ class DecayData:
 
     def next_members(self, nuclide):
         """(daughter, branch fraction) of each decay mode; a nuclide with one decay mode passes
-        all its decays on, whatever the record's branch fraction says."""
+        on the share its record gives when that lies in (0, 1) (the rest being decays the data
+        leave out, such as spontaneous fission), and all its decays otherwise."""
         modes = self.modes[nuclide]
         if len(modes) == 1:
-            return [(modes[0][0], Decimal(1))]
+            daughter, fraction = modes[0]
+            return [(daughter, fraction if 0 < fraction < 1 else Decimal(1))]
         return modes
 
 
