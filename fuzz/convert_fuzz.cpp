@@ -118,22 +118,7 @@ void computeLines(const ostrel::CDecayComputer& decay) {
     Require(std::isfinite(photons.getBremIntensity()) && photons.getBremIntensity() >= 0.0);
 }
 
-// Whether some nuclide decays although its data give it no half-life. Aging such a nuclide
-// is an open fault of the decay engine (tests/bad_input/test_decay_without_halflife.cpp): it
-// is skipped here until the engine copes, so that the rest of the conversion stays fuzzed.
-bool hasDecayWithoutHalfLife(const ostrel::CIsotopeDatabase& database) {
-    for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
-        if (it->second->getNDecayModes() > 0 && !(it->second->getHalflife() > 0.0)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
-    if (hasDecayWithoutHalfLife(database)) {
-        return;
-    }
     int aged = 0;
     for (auto it = database.isotopesBegin();
          it != database.isotopesEnd() && aged < kMaxAgedNuclides; ++it, ++aged) {
@@ -149,8 +134,7 @@ void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
                 Require(entry.second >= 0.0 || std::isnan(entry.second));
                 finite = finite && std::isfinite(entry.second);
             }
-            // ... or amounts the engine reports as infinite, which the facade refuses: a
-            // nuclide that decays but whose data give it no half-life.
+            // ... or amounts the engine reports as infinite, which the facade refuses.
             if (finite) {
                 computeLines(decay);
             }

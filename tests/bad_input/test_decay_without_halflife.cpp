@@ -26,11 +26,9 @@ void buildDatabase(CIsotopeDatabase& database) {
     CDatabaseBuilder::setAtomicMass(daughter, 133.9);
 }
 
-// Found by the conversion fuzz target: the engine's exponential of a NaN rate difference
-// converts NaN to an integer (undefined behaviour, chain_amount.cpp), and the amounts come out
-// infinite. Enable once the decay engine refuses such a nuclide (or ages it as an instant
-// decay); the facade meanwhile refuses any problem whose aged amounts are not finite.
-TEST(DecayWithoutHalfLife, DISABLED_AgingGivesFiniteAmountsOrRefuses) {
+// Found by the conversion fuzz target: the exponential of a NaN rate difference was converted
+// to an integer (undefined behaviour) and the amounts came out infinite.
+TEST(DecayWithoutHalfLife, AgingGivesFiniteAmountsOrRefuses) {
     CIsotopeDatabase database;
     buildDatabase(database);
     CDecayComputer decay;
