@@ -30,4 +30,8 @@ std::string RightAligned(std::size_t count, int width) {
     return buffer;
 }
 
+std::size_t BinCount(const std::vector<double>& edges) {
+    return edges.empty() ? 0 : edges.size() - 1;
+}
+
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -14,5 +15,8 @@ std::string IntegratedIntensity(double value);
 
 // A count right-aligned in `width` characters, as printf "%<width>lu".
 std::string RightAligned(std::size_t count, int width);
+
+// The number of bins between a list of edges (0 for no edges).
+std::size_t BinCount(const std::vector<double>& edges);
 
 }  // namespace ostrel

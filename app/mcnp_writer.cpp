@@ -20,10 +20,6 @@ void writeIntegratedIntensity(std::ostream& out, double total) {
         << " Photons/s/gm\n";
 }
 
-std::size_t binCount(const std::vector<double>& edges) {
-    return edges.empty() ? 0 : edges.size() - 1;
-}
-
 // The run report is already made of comment lines; the summary follows it in keV.
 void writeHeader(std::ostream& out, const MCInput& mc) {
     out << mc.m_comment;
@@ -82,7 +78,7 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
 
     if (!mc.m_binEdges.empty()) {
         out << "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -"
-            << RightAligned(binCount(mc.m_binEdges), 4) << " bins:\n";
+            << RightAligned(BinCount(mc.m_binEdges), 4) << " bins:\n";
         writeArray(mc.m_binEdges, out, "SI2        H", m_energyScale);
         out << "C \n";
         out << "SC2        ASSOCIATED photon intensities (photons/sec/gm):\n";
@@ -95,7 +91,7 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
 
     if (!mc.m_bremEdges.empty()) {
         out << "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -"
-            << RightAligned(binCount(mc.m_bremEdges), 4) << " bins:\n";
+            << RightAligned(BinCount(mc.m_bremEdges), 4) << " bins:\n";
         writeArray(mc.m_bremEdges, out, "SI3      H", m_energyScale);
         out << "C \n";
         out << "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n";
@@ -108,14 +104,14 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
     out << "FU104    0 1 nt $ Tally SCATTERED and UNSCATTERED flux separately\n";
     out << "C\n";
     out << "E104     $ UNSCATTERED FLUX TALLY, energy bin boundries (MeV) -"
-        << RightAligned(binCount(mc.m_unscatteredTally), 5) << " bins:\n";
+        << RightAligned(BinCount(mc.m_unscatteredTally), 5) << " bins:\n";
     writeArray(mc.m_unscatteredTally, out, kContinuation, m_energyScale);
     out << "C\n"
         << "C\n";
     out << "FU204    0 1 nt $ Tally SCATTERED and UNSCATTERED flux separately\n";
     out << "C\n";
     out << "E204     $ SCATTERED FLUX TALLY, energy bin boundries (MeV) -"
-        << RightAligned(binCount(mc.m_scatteredTally), 5) << " bins:\n";
+        << RightAligned(BinCount(mc.m_scatteredTally), 5) << " bins:\n";
     writeArray(mc.m_scatteredTally, out, kContinuation, m_energyScale);
     out << "C\n";
     out << "C       The integrated intensity for ALL INPUT TYPES is "

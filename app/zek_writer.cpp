@@ -14,10 +14,6 @@ namespace {
 constexpr std::size_t kValuesPerLine = 4;
 const char* const kArrayIndent = "            ";  // 12 blanks
 
-std::size_t binCount(const std::vector<double>& edges) {
-    return edges.empty() ? 0 : edges.size() - 1;
-}
-
 void writeHeader(std::ostream& out, const MCInput& mc) {
     out << mc.m_comment;
     if (!mc.m_lineEnergies.empty()) {
@@ -105,7 +101,7 @@ void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
 
     if (!mc.m_binEdges.empty()) {
         writeDefineEnergy(out, source);
-        out << "BIN       $" << RightAligned(binCount(mc.m_binEdges), 7) << " Bins\n";
+        out << "BIN       $" << RightAligned(BinCount(mc.m_binEdges), 7) << " Bins\n";
         // Each edge carries the bin that starts at it; the last edge stands alone.
         writePairs(mc.m_binEdges, mc.m_binIntensities, 1, out, m_energyScale);
         out << "$ \n";
@@ -117,7 +113,7 @@ void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
 
     if (!mc.m_bremEdges.empty()) {
         out << "SC  " << source << "    BREMSSTRAHLUNG energy bin boundries (MeV) -"
-            << RightAligned(binCount(mc.m_bremEdges), 4) << " bins:\n";
+            << RightAligned(BinCount(mc.m_bremEdges), 4) << " bins:\n";
         writePairs(mc.m_bremEdges, mc.m_bremIntensities, 1, out, m_energyScale);
         out << "$ \n";
         writeSourceFooter(out, source, mc.m_bremTotal);
