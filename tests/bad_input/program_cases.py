@@ -2,7 +2,7 @@
 """Runs the real ostrel program on one kind of bad input and checks what it gets: the exit
 status, the message (a text that must appear on the error stream or on standard output) and
 which output files exist afterwards. Each case is one row of the "Bad input" table
-(fuzz/BAD_INPUT.md).
+(in the README).
 
   program_cases.py --list                      the case names
   program_cases.py --ostrel PROG --case NAME   runs one case
