@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataNumbers, TheUnchangedFilesAreRead) {
     write("GOOD.GAM", readFixture("mini/CO60.GAM"));
     write("LINES.GAM", readFixture("mini/CO60B.GAM"));
-    write("SPEC.BRM", readFixture("edges/BREM7.BRM"));
+    write("GARBLED.BRM", readFixture("edges/BREM7.BRM"));
     CLegacyData data;
     EXPECT_TRUE(ReadLegacyData(data, m_directory, "GOOD", {"GOOD"}));
     EXPECT_TRUE(ReadLegacyData(data, m_directory, "LINES", {}));
     CLegacyBrem brem;
-    EXPECT_TRUE(ReadLegacyBrem(brem, m_directory, "SPEC"));
+    EXPECT_TRUE(ReadLegacyBrem(brem, m_directory, "GARBLED"));
 }
 
 struct SpectrumCase {
