@@ -19,6 +19,15 @@ constexpr double kAvogadro = 6.023e23;
 // files are tabulated for it. Written as the integer it is.
 constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
 
+// Photons per second per atom of the input times Avogadro's number over the mean atomic mass.
+// Both the emission per atom and the mean mass scale with the amounts, so the result is
+// moderate, but the order of the two operations must suit the size of the input: for a tiny
+// input (a share of 1e-300 %) Avogadro / mean mass alone overflows, for a huge one (shares of
+// 1e293 %) the emission times Avogadro does.
+double perGram(double perAtom, double meanMass) {
+    return meanMass >= 1.0 ? perAtom * (kAvogadro / meanMass) : perAtom * kAvogadro / meanMass;
+}
+
 }  // namespace
 
 bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate* a,
@@ -105,9 +114,7 @@ void CPhotonComputer::buildGammas() {
     m_gammaList.clear();
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
-        // Multiplied before dividing: for a tiny input (a share of 1e-300 %) Avogadro / mean
-        // mass alone overflows to infinity although the intensity per gram is moderate.
-        line.m_intensity = line.m_intensity * kAvogadro / meanMass;
+        line.m_intensity = perGram(line.m_intensity, meanMass);
     }
 }
 

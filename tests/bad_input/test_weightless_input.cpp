@@ -58,5 +58,23 @@ TEST_F(MiniLibrary, LinesOfATinyInputAreFinite) {
     EXPECT_NEAR(photons.getLineIntensity() / reference.getLineIntensity(), 1.0, 1e-9);
 }
 
+TEST_F(MiniLibrary, LinesOfAHugeInputAreFinite) {
+    // 1e302 percent: the emission per atom times Avogadro alone would overflow.
+    age(CIsotope(27, 60), 1e300);
+    CPhotonComputer photons(m_decay);
+    photons.computeGammas(0);
+    ASSERT_GT(photons.getNGammas(), 0);
+    EXPECT_TRUE(std::isfinite(photons.getLineIntensity()));
+
+    CDecayComputer whole;
+    whole.initialize(m_database);
+    whole.addInputItem(CIsotope(27, 60), 1.0);
+    whole.normalizeInputUnits();
+    whole.ageMixture(1.0);
+    CPhotonComputer reference(whole);
+    reference.computeGammas(0);
+    EXPECT_NEAR(photons.getLineIntensity() / reference.getLineIntensity(), 1.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace ostrel
