@@ -49,6 +49,14 @@ void checkEdges(const ostrel::Options::SubOptions& sub) {
     if (sub.m_kind < 3) {
         return;
     }
+    // Generating a binning is linear in its bin count, and the resolution-proportional kind
+    // may rescale dozens of times: near a million bins that takes over a second under the
+    // sanitizers although nothing hangs. Such counts are covered by the unit tests of the bin
+    // generators; here the answers' edges are checked up to a count that fits the time limit.
+    constexpr int kLargestCheckedProportionalBins = 100000;
+    if (sub.m_kind == 4 && sub.m_nBins > kLargestCheckedProportionalBins) {
+        return;
+    }
     std::vector<double> edges;
     try {
         edges = ostrel::MakeBinEdges(sub);
