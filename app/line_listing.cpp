@@ -37,6 +37,17 @@ void WriteLineListing(const std::string& fileName, const std::string& report, CO
         std::cerr << "Unable to open lines file" << std::endl;
         throw ProgramExit{-1};
     }
+    WriteLineListing(out, report, source);
+
+    // A listing cut short (a full disk) must not pass for a written one.
+    out.flush();
+    if (!out) {
+        std::cerr << "Unable to write lines file '" << fileName << "'" << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
+void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source) {
     CPhotonComputer& photons = source.getPhotonComputer();
     out << report << "=======================================================\n";
 
@@ -57,13 +68,6 @@ void WriteLineListing(const std::string& fileName, const std::string& report, CO
     for (auto line = photons.beginGammas(); line != end; ++line) {
         out << intensityField(line->getIntensity()) << " " << energyField(line->getEnergy())
             << " | " << line->getParentDescription() << "\n";
-    }
-
-    // A listing cut short (a full disk) must not pass for a written one.
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write lines file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
     }
 }
 

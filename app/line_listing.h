@@ -1,6 +1,7 @@
 // WriteLineListing: the human-readable list of gamma lines (output.lin).
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "facade/ostrel.h"
@@ -12,5 +13,8 @@ namespace ostrel {
 // cannot be opened prints "Unable to open lines file" on the error stream and throws
 // ProgramExit{-1}.
 void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source);
+
+// Writes the same listing to a stream; the caller checks the stream.
+void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source);
 
 }  // namespace ostrel

@@ -60,6 +60,17 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
         std::cerr << "Unable to open MCNP deck file '" << fileName << "'" << std::endl;
         throw ProgramExit{-1};
     }
+    write(out, mc);
+
+    // A deck cut short (a full disk) must not pass for a written one.
+    out.flush();
+    if (!out) {
+        std::cerr << "Unable to write MCNP deck file '" << fileName << "'" << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
+void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
     if (!mc.m_comment.empty()) {
         writeHeader(out, mc);
     }
@@ -116,13 +127,6 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
     out << "C\n";
     out << "C       The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
-
-    // A deck cut short (a full disk) must not pass for a written one.
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write MCNP deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
 }
 
 }  // namespace ostrel

@@ -18,6 +18,9 @@ class MCNPWriter {
     // "Unable to open MCNP deck file '<name>'" on the error stream and throws ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;
 
+    // Writes the same deck to a stream; the caller checks the stream.
+    void write(std::ostream& stream, const MCInput& mcInput) const;
+
     // One card: the label and up to four values, then continuation lines of 10 blanks and
     // four values each; every value times `factor`, in " %13.6E".
     void writeArray(const std::vector<double>& values, std::ostream& stream,

@@ -83,6 +83,16 @@ void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
         std::cerr << "Unable to open ZEK deck file '" << fileName << "'" << std::endl;
         throw ProgramExit{-1};
     }
+    write(out, mc);
+
+    out.flush();
+    if (!out) {
+        std::cerr << "Unable to write ZEK deck file '" << fileName << "'" << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
+void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
     int source = 1;
     if (!mc.m_comment.empty()) {
         writeHeader(out, mc);
@@ -131,12 +141,6 @@ void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
     out << "$\n";
     out << "$       The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
-
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write ZEK deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
 }
 
 }  // namespace ostrel

@@ -20,6 +20,9 @@ class ZEKWriter {
     // ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;
 
+    // Writes the same deck to a stream; the caller checks the stream.
+    void write(std::ostream& stream, const MCInput& mcInput) const;
+
     // One energy (times `factor`) per line with intensity i + shift, or alone past the end of
     // the intensities. Lists of unequal length print "Array length mismatch...not written"
     // on the error stream instead.
