@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
+#include <optional>
 
 #include "decay/path_amount.h"
 #include "legacy/database_manager.h"
@@ -23,6 +25,59 @@ const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& i
         throw kMissingRecord;
     }
     return *data;
+}
+
+// The record of an input nuclide for a unit conversion; the library exception, as for every
+// input nuclide without data, when there is none or it lacks what the conversion needs.
+const CIsotopeData& ConvertibleRecord(const CIsotopeDatabase& database, const CIsotope& isotope,
+                                      bool needsHalfLife) {
+    const CIsotopeData* data = database.getIsotopeData(isotope);
+    if (data == nullptr || !(data->getAtomicMass() > 0.0)) {
+        throw COstrelException();
+    }
+    // A nuclide without decay modes is stable whatever its half-life field holds.
+    const double rate = data->getDecayRate();
+    if (needsHalfLife && (data->getNDecayModes() == 0 || !(rate > 0.0 && std::isfinite(rate)))) {
+        throw COstrelException();
+    }
+    return *data;
+}
+
+// Atom fractions from mass fractions w: x = W (w/M) / sum(w/M), W = sum w. Mass fractions are
+// atom fractions weighted by the atomic mass, so dividing by it and renormalising inverts that.
+void MassToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixture& mixture) {
+    double given = 0.0;
+    double moles = 0.0;
+    std::map<CIsotope, double> perMass;
+    for (const auto& [isotope, fraction] : mixture) {
+        const double m = ConvertibleRecord(database, isotope, false).getAtomicMass();
+        perMass[isotope] = fraction / m;
+        given += fraction;
+        moles += fraction / m;
+    }
+    for (auto& [isotope, fraction] : mixture) {
+        fraction = moles > 0.0 ? given * (perMass[isotope] / moles) : 0.0;
+    }
+}
+
+// Atom fractions from activities: N = A / lambda atoms of each nuclide, x = N / sum N. Returns
+// the grams those atoms weigh, sum(N M) / N_A.
+double ActivitiesToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixture& mixture,
+                                 double becquerelsPerUnit) {
+    std::map<CIsotope, double> atoms;
+    double totalAtoms = 0.0;
+    double gramMoles = 0.0;  // sum of N M: grams times Avogadro's number
+    for (const auto& [isotope, activity] : mixture) {
+        const CIsotopeData& data = ConvertibleRecord(database, isotope, true);
+        const double n = activity * becquerelsPerUnit / data.getDecayRate();
+        atoms[isotope] = n;
+        totalAtoms += n;
+        gramMoles += n * data.getAtomicMass();
+    }
+    for (auto& [isotope, fraction] : mixture) {
+        fraction = totalAtoms > 0.0 ? atoms[isotope] / totalAtoms : 0.0;
+    }
+    return gramMoles / CDecayComputer::m_avogadro;
 }
 
 }  // namespace
@@ -50,7 +105,8 @@ void CDecayComputer::initialize(const CIsotopeDatabase* database) {
     m_agedMixture.clear();
     m_agedMixture.setDatabase(database);
     m_solutions.clear();
-    m_inputUnits = 0;
+    m_inputUnits = ATOM_FRACTIONS;
+    m_inputMass.reset();
     m_age = 0.0;
 }
 
@@ -100,9 +156,84 @@ CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& i
 }
 
 void CDecayComputer::normalizeInputUnits() {
-    if (m_inputUnits != 0) {
+    if (m_inputUnits == ATOM_FRACTIONS) {
+        return;
+    }
+    if (m_database == nullptr) {
         throw COstrelException();
     }
+    // Converted on a copy, so a refusal leaves the input as it was.
+    CIsotopeMixture converted = m_inputMixture;
+    std::optional<double> mass = m_inputMass;
+    switch (m_inputUnits) {
+        case MASS_FRACTIONS:
+            MassToAtomFractions(*m_database, converted);
+            break;
+        case BECQUERELS:
+            mass = ActivitiesToAtomFractions(*m_database, converted, 1.0);
+            break;
+        case CURIES:
+            mass = ActivitiesToAtomFractions(*m_database, converted, m_becquerels_per_curie);
+            break;
+        default:
+            throw COstrelException();
+    }
+    m_inputMixture = converted;
+    m_inputMass = mass;
+    m_inputUnits = ATOM_FRACTIONS;
+}
+
+// Aged amounts are atoms per atom of the input; one gram of input holds N_A / M atoms, M the
+// input's mean atomic mass (the photon engine counts per gram the same way).
+double CDecayComputer::atomsPerGramOfInput() const {
+    const double meanMass = m_inputMixture.computeAverageMass();
+    if (!(meanMass > 0.0 && std::isfinite(meanMass))) {
+        throw COstrelException();
+    }
+    return m_avogadro / meanMass;
+}
+
+double CDecayComputer::inputMassOrThrow() const {
+    if (!m_inputMass) {
+        throw COstrelException();
+    }
+    return *m_inputMass;
+}
+
+std::map<CIsotope, double> CDecayComputer::getActivities() const {
+    std::map<CIsotope, double> activities;
+    if (m_agedMixture.empty()) {
+        return activities;
+    }
+    const double atomsPerGram = atomsPerGramOfInput();
+    for (const auto& [isotope, amount] : m_agedMixture) {
+        const CIsotopeData* data = getIsotopeData(isotope);
+        const bool decays = data != nullptr && data->getNDecayModes() > 0;
+        activities[isotope] = decays ? data->getDecayRate() * amount * atomsPerGram : 0.0;
+    }
+    return activities;
+}
+
+double CDecayComputer::getActivity(const CIsotope& isotope) const {
+    const std::map<CIsotope, double> activities = getActivities();
+    const auto found = activities.find(isotope);
+    return found == activities.end() ? 0.0 : found->second;
+}
+
+double CDecayComputer::getTotalActivity() const {
+    double total = 0.0;
+    for (const auto& entry : getActivities()) {
+        total += entry.second;
+    }
+    return total;
+}
+
+double CDecayComputer::getAbsoluteActivity(const CIsotope& isotope) const {
+    return getActivity(isotope) * inputMassOrThrow();
+}
+
+double CDecayComputer::getTotalAbsoluteActivity() const {
+    return getTotalActivity() * inputMassOrThrow();
 }
 
 const CIsotopeMixture& CDecayComputer::ageMixture(double years) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "decay/bateman_solution.h"
@@ -24,6 +25,20 @@ class CDecayComputer {
   public:
     // Seconds per year (365 days): ages are years at every interface, seconds inside.
     static constexpr double m_secs_per_year = 3.1536e7;
+    // Avogadro's number as the photon source has always used it (atoms per mole): with a
+    // mixture's mean atomic mass it turns amounts per atom into amounts per gram.
+    static constexpr double m_avogadro = 6.023e23;
+    // The curie, 3.7e10 decays per second by definition (NIST SP 811, appendix B.8).
+    static constexpr double m_becquerels_per_curie = 3.7e10;
+
+    // Codes of the unit of the input amounts given to addInputItem. normalizeInputUnits turns
+    // every code into ATOM_FRACTIONS, which aging and everything after it work with.
+    enum InputUnits : int {
+        ATOM_FRACTIONS = 0,  // atoms of the nuclide per atom of the mixture (0.95 for 95 %)
+        MASS_FRACTIONS = 1,  // grams of the nuclide per gram of the mixture (0.95 for 95 %)
+        BECQUERELS = 2,      // the nuclide's activity, decays per second (any total)
+        CURIES = 3,          // the nuclide's activity in curies (any total)
+    };
 
     // One member of a decay chain: the nuclide and the mode by which it turns into the next
     // member (nullptr for the last member, a nuclide without decay modes).
@@ -56,8 +71,19 @@ class CDecayComputer {
 
     // Sets the database, forgets the last aging; the input mixture is kept.
     void initialize(const CIsotopeDatabase* database);
-    // Input amount of a nuclide, as an atom fraction; replaces an earlier amount.
+    // Input amount of a nuclide, in the input units (an atom fraction unless setInputUnits said
+    // otherwise); replaces an earlier amount.
     void addInputItem(const CIsotope& isotope, double amount);
+    // The unit of the input amounts (an InputUnits code); initialize resets it to
+    // ATOM_FRACTIONS. A code outside InputUnits is refused by normalizeInputUnits.
+    void setInputUnits(int code) { m_inputUnits = code; }
+    int getInputUnits() const { return m_inputUnits; }
+    // Grams of the input material, when known: set by the caller for atom or mass fractions,
+    // computed by normalizeInputUnits from activities. Absent, every answer is per gram.
+    void setInputMass(std::optional<double> grams) { m_inputMass = grams; }
+    bool hasInputMass() const { return m_inputMass.has_value(); }
+    // Grams of the input material; 0 when no mass is known.
+    double getInputMass() const { return m_inputMass.value_or(0.0); }
     // Empties the input mixture.
     void clear();
 
@@ -76,7 +102,16 @@ class CDecayComputer {
     // there is no database.
     DecayChains computeDecayChains(const CIsotope& isotope) const;
 
-    // Accepts input unit code 0 (atom fractions); throws COstrelException for any other.
+    // Turns the input amounts into atom fractions and sets the input units to ATOM_FRACTIONS
+    // (so a second call changes nothing):
+    // - ATOM_FRACTIONS: kept as they are;
+    // - MASS_FRACTIONS: x = W (w/M) / sum(w/M), with M the atomic masses and W the sum of the
+    //   mass fractions w, so the total (for the 99.9 %-100 % check) is the one given;
+    // - BECQUERELS, CURIES: atoms N = A / lambda with lambda the decay rate, then x = N / sum N
+    //   (total 1); the input mass becomes sum(N M) / m_avogadro grams.
+    // Throws COstrelException for any other code, for a nuclide without a record or (mass
+    // fractions, activities) without an atomic mass, and for a nuclide given as an activity
+    // that has no half-life. Nothing is changed when it throws.
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
     // back in time). Throws COstrelException without a database, and the integer 0 when a
@@ -84,6 +119,20 @@ class CDecayComputer {
     // amount keeps its relative accuracy at any age, however small it is; each nuclide's total is
     // cut to 0 when it is negative (back in time, a mixture no past state decays into).
     const CIsotopeMixture& ageMixture(double years);
+
+    // Activities of the aged mixture, decays per second per gram of the input material
+    // (lambda x N_A / M, with x the aged atom fraction and M the input's mean atomic mass,
+    // computeAverageMass), one entry per aged nuclide (0 for a stable one). Empty before aging;
+    // throws COstrelException when the input weighs nothing (no mass to count per).
+    std::map<CIsotope, double> getActivities() const;
+    // One nuclide's activity per gram of input (0 when the aging did not reach it), and the sum
+    // over the aged mixture; same units and refusals as getActivities.
+    double getActivity(const CIsotope& isotope) const;
+    double getTotalActivity() const;
+    // The same for the whole input mass, decays per second; throw COstrelException when no
+    // mass is known (hasInputMass).
+    double getAbsoluteActivity(const CIsotope& isotope) const;
+    double getTotalAbsoluteActivity() const;
 
     // Makes ageMixture use the textbook Bateman sum alone, as a reference for benchmarks and
     // accuracy tests; that sum loses every digit of small amounts.
@@ -96,13 +145,17 @@ class CDecayComputer {
                          double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                std::vector<CPathInfo>& path);
+    // Atoms per gram of the input material per unit of aged amount.
+    double atomsPerGramOfInput() const;
+    double inputMassOrThrow() const;
 
     CIsotopeMixture m_inputMixture;
     CIsotopeMixture m_agedMixture;
     std::map<CIsotope, CBatemanSolution> m_solutions;
     const CIsotopeDatabase* m_database = nullptr;
-    int m_inputUnits = 0;
+    int m_inputUnits = ATOM_FRACTIONS;
     double m_age = 0.0;
+    std::optional<double> m_inputMass;
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
 };

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "legacy/database_manager.h"
 
@@ -47,10 +49,31 @@ double leadingNumber(const std::string& word) {
     return std::atof(word.c_str());
 }
 
+// Formats a number as the standard stream does by default (six significant digits, %g).
+template <typename T>
+std::string text(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 // Thrown, like the missing-word exception of getWord, for a malformed item; loadConfig
 // catches both and returns false.
 [[noreturn]] void parseError() {
     throw 0;
+}
+
+// A refusal that names the word and the reason; loadConfig keeps the message and returns false.
+struct ConfigRefusal {
+    std::string m_message;
+};
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw ConfigRefusal{message};
+}
+
+std::string quoted(const std::string& word) {
+    return "'" + word + "'";
 }
 
 // Reads the next word as a number.
@@ -62,22 +85,184 @@ double readNumber(std::istream& in) {
 
 // A share that is NaN, infinite or negative would carry NaN or negative intensities into every
 // output as if the run had succeeded, so it is refused like a malformed item.
-double readShare(std::istream& in) {
-    const double percent = readNumber(in);
-    if (!std::isfinite(percent) || percent < 0.0) {
-        parseError();
+double readShare(std::istream& in, const CIsotope& isotope) {
+    std::string word;
+    COstrel::getWord(in, word);
+    const double share = leadingNumber(word);
+    if (!std::isfinite(share)) {
+        refuse("the share " + quoted(word) + " of " + isotope.toString() +
+               " is not a finite number");
     }
-    return percent;
+    if (share < 0.0) {
+        refuse("the share " + quoted(word) + " of " + isotope.toString() + " is negative");
+    }
+    return share;
 }
 
+// The time units an age may carry, in seconds; the year is the program's year of 365 days.
+struct TimeUnit {
+    const char* m_name;
+    double m_seconds;
+};
+constexpr TimeUnit kTimeUnits[] = {{"s", 1.0},
+                                   {"min", 60.0},
+                                   {"h", 3600.0},
+                                   {"d", 86400.0},
+                                   {"y", CDecayComputer::m_secs_per_year}};
+
+struct GivenAge {
+    double m_years = 0.0;
+    std::string m_asGiven;  // number and unit, when the word carried a unit
+};
+
 // Ages may be negative (decay correction back in time) but must be finite, in seconds too:
-// 1e300 years is a number, 3.15e307 s times more is not.
-double readAge(std::istream& in) {
-    const double years = readNumber(in);
-    if (!std::isfinite(years * CDecayComputer::m_secs_per_year)) {
+// 1e300 years is a number, 3.15e307 s times more is not. A word without a leading number is
+// 0 years, as the language reads every number; a number may carry a time unit right after it.
+GivenAge readAge(std::istream& in) {
+    std::string word;
+    COstrel::getWord(in, word);
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    const std::string unit(end);
+    GivenAge age;
+    double seconds = value * CDecayComputer::m_secs_per_year;
+    if (end != word.c_str() && !unit.empty()) {
+        const TimeUnit* found = nullptr;
+        for (const TimeUnit& candidate : kTimeUnits) {
+            if (isKeyword(unit, candidate.m_name)) {
+                found = &candidate;
+            }
+        }
+        if (found == nullptr) {
+            refuse("unknown time unit " + quoted(unit) + " in the age " + quoted(word) +
+                   " (s, min, h, d or y)");
+        }
+        seconds = value * found->m_seconds;
+        age.m_asGiven = text(value) + " " + found->m_name;
+    }
+    if (!std::isfinite(seconds)) {
         parseError();
     }
-    return years;
+    age.m_years = age.m_asGiven.empty() ? value : seconds / CDecayComputer::m_secs_per_year;
+    return age;
+}
+
+int readUnits(std::istream& in) {
+    std::string word;
+    COstrel::getWord(in, word);
+    if (isKeyword(word, "atom")) {
+        return CDecayComputer::ATOM_FRACTIONS;
+    }
+    if (isKeyword(word, "weight")) {
+        return CDecayComputer::MASS_FRACTIONS;
+    }
+    if (isKeyword(word, "bq")) {
+        return CDecayComputer::BECQUERELS;
+    }
+    if (isKeyword(word, "ci")) {
+        return CDecayComputer::CURIES;
+    }
+    refuse("unknown unit " + quoted(word) + " after 'units' (atom, weight, Bq or Ci)");
+}
+
+// Grams of the input material: a positive finite number, optionally followed by "g".
+double readMass(std::istream& in) {
+    std::string word;
+    COstrel::getWord(in, word);
+    char* end = nullptr;
+    const double grams = std::strtod(word.c_str(), &end);
+    const std::string unit(end);
+    if (end == word.c_str() || !(unit.empty() || unit == "g") || !std::isfinite(grams) ||
+        !(grams > 0.0)) {
+        refuse("the mass " + quoted(word) + " is not a positive number of grams");
+    }
+    return grams;
+}
+
+bool areActivities(int units) {
+    return units == CDecayComputer::BECQUERELS || units == CDecayComputer::CURIES;
+}
+
+const char* unitsName(int units) {
+    switch (units) {
+        case CDecayComputer::MASS_FRACTIONS:
+            return "weight";
+        case CDecayComputer::BECQUERELS:
+            return "Bq";
+        case CDecayComputer::CURIES:
+            return "Ci";
+        default:
+            return "atom";
+    }
+}
+
+using Shares = std::vector<std::pair<CIsotope, double>>;
+
+bool namedIn(const Shares& shares, const CIsotope& isotope) {
+    for (const auto& share : shares) {
+        if (share.first == isotope) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the decay engine the text's units and mass, with the shares as the units read them
+// (fractions for percent, the numbers themselves for activities), after refusing what the
+// conversion into atom fractions cannot do, with the nuclide named.
+void prepareInput(CDecayComputer& decay, int units, std::optional<double> mass,
+                  const Shares& shares) {
+    if (areActivities(units) && mass) {
+        refuse("a mass cannot be given with activities (units " + std::string(unitsName(units)) +
+               "): the activities fix the mass");
+    }
+    if (units != CDecayComputer::ATOM_FRACTIONS) {
+        for (const auto& entry : decay.getInputMixture()) {
+            if (!namedIn(shares, entry.first)) {
+                refuse("units " + std::string(unitsName(units)) +
+                       " apply to a whole mixture, but " + entry.first.toString() +
+                       " comes from an earlier configuration");
+            }
+        }
+    }
+    if (areActivities(units)) {
+        for (const auto& [isotope, activity] : shares) {
+            decay.addInputItem(isotope, activity);
+        }
+    }
+    if (units != CDecayComputer::ATOM_FRACTIONS && decay.getDatabase() != nullptr) {
+        for (const auto& entry : decay.getInputMixture()) {
+            const CIsotopeData* data = decay.getIsotopeData(entry.first);
+            if (data == nullptr) {
+                refuse("no data for " + entry.first.toString() + " in the loaded library");
+            }
+            if (!(data->getAtomicMass() > 0.0)) {
+                refuse("no atomic mass for " + entry.first.toString() + " in the loaded library");
+            }
+            const double rate = data->getDecayRate();
+            if (areActivities(units) &&
+                (data->getNDecayModes() == 0 || !(rate > 0.0 && std::isfinite(rate)))) {
+                refuse(entry.first.toString() + " is stable: it has no activity to give in " +
+                       unitsName(units));
+            }
+        }
+    }
+    decay.setInputUnits(units);
+    decay.setInputMass(mass);
+}
+
+// The first input nuclide the loaded library has no record of, named for the message; the
+// aging then fails on it.
+std::string missingDataMessage(const CDecayComputer& decay) {
+    if (decay.getDatabase() == nullptr) {
+        return std::string();
+    }
+    for (const auto& entry : decay.getInputMixture()) {
+        if (decay.getIsotopeData(entry.first) == nullptr) {
+            return "no data for " + entry.first.toString() + " in the loaded library";
+        }
+    }
+    return std::string();
 }
 
 bool readBremSwitch(std::istream& in) {
@@ -100,14 +285,6 @@ void readRange(std::istream& in, double& low, double& high) {
     if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
         parseError();
     }
-}
-
-// Formats a number as the standard stream does by default (six significant digits, %g).
-template <typename T>
-std::string text(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 double sumAmounts(const CIsotopeMixture& mixture) {
@@ -149,6 +326,20 @@ std::string lineCountLine(const CPhotonComputer& photons) {
     return line + ".\n";
 }
 
+// The emission of the whole input mass: the per-gram totals times the grams.
+void appendMassLines(double grams, const CPhotonComputer& photons,
+                     std::vector<std::string>& lines) {
+    lines.push_back("Mass: " + text(grams) + " g\n");
+    lines.push_back("Gamma Line Emission of the Mass: " + text(photons.getLineIntensity() * grams) +
+                    " ph/s\n");
+    if (photons.sampleBrem()) {
+        lines.push_back("Bremsstrahlung Emission of the Mass: " +
+                        text(photons.getBremIntensity() * grams) + " ph/s\n");
+    }
+    lines.push_back("Total Emission of the Mass: " + text(photons.getTotalIntensity() * grams) +
+                    " ph/s\n");
+}
+
 }  // namespace
 
 bool isAgeKeyword(const std::string& word) {
@@ -159,6 +350,12 @@ bool isBremKeyword(const std::string& word) {
 }
 bool isRangeKeyword(const std::string& word) {
     return isKeyword(word, "range");
+}
+bool isUnitsKeyword(const std::string& word) {
+    return isKeyword(word, "units");
+}
+bool isMassKeyword(const std::string& word) {
+    return isKeyword(word, "mass");
 }
 
 COstrel::COstrel() : m_decayComputer(), m_photonComputer(m_decayComputer) {}
@@ -192,13 +389,22 @@ void COstrel::getWord(std::istream& in, std::string& word) {
 }
 
 bool COstrel::loadConfig(std::istream& in) {
+    m_configError.clear();
+    m_givenAge.clear();
+    m_quantitiesGiven = false;
     double age = 0.0;
     try {
+        int units = CDecayComputer::ATOM_FRACTIONS;
+        std::optional<double> mass;
+        Shares shares;  // this text's nuclides with their shares as written
         std::string word;
         while (true) {
             getWord(in, word);
             if (isAgeKeyword(word)) {
-                age = readAge(in);
+                const GivenAge given = readAge(in);
+                age = given.m_years;
+                m_givenAge = given.m_asGiven;
+                m_quantitiesGiven = m_quantitiesGiven || !m_givenAge.empty();
                 break;
             }
             if (isBremKeyword(word)) {
@@ -208,21 +414,36 @@ bool COstrel::loadConfig(std::istream& in) {
                 double high = 0.0;
                 readRange(in, low, high);
                 m_photonComputer.setLinesRange(low, high);
+            } else if (isUnitsKeyword(word)) {
+                units = readUnits(in);
+                m_quantitiesGiven = true;
+            } else if (isMassKeyword(word)) {
+                mass = readMass(in);
+                m_quantitiesGiven = true;
             } else {
                 CIsotope isotope;
                 isotope.fromString(word);
                 if (isotope.getAtomicNumber() < 1) {
-                    return false;
+                    refuse("unknown nuclide " + quoted(word));
                 }
-                m_decayComputer.addInputItem(isotope, readShare(in) / 100.0);
+                const double share = readShare(in, isotope);
+                m_decayComputer.addInputItem(isotope, share / 100.0);
+                shares.emplace_back(isotope, share);
             }
         }
+        prepareInput(m_decayComputer, units, mass, shares);
+    } catch (const ConfigRefusal& refusal) {
+        m_configError = refusal.m_message;
+        return false;
     } catch (...) {
         return false;
     }
-    // Failures of the aging itself (no database, a nuclide without data) reach the caller.
+    // Failures of the aging itself (no database, a nuclide without data) reach the caller; the
+    // message names the nuclide when it is one of the input's.
+    m_configError = missingDataMessage(m_decayComputer);
     m_decayComputer.normalizeInputUnits();
     const CIsotopeMixture& aged = m_decayComputer.ageMixture(age);
+    m_configError.clear();
     // Far enough back in time the decay correction of a short-lived member exceeds the range
     // of double and the engine reports its amount as infinite; every line would then be
     // infinite too, so such a problem is refused rather than run.
@@ -290,6 +511,9 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
     const double seconds = decay.getAge();
     lines.push_back("Age: " + text(seconds) + " s, " +
                     text(seconds / CDecayComputer::m_secs_per_year) + " yrs \n");
+    if (!m_givenAge.empty()) {
+        lines.push_back("Age as given: " + m_givenAge + "\n");
+    }
     lines.push_back("Output Isotopes\n");
     for (const auto& entry : decay.getAgedMixture()) {
         lines.push_back(agedEntryLine(decay, entry.first, entry.second));
@@ -304,6 +528,9 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
                         " ph/s/gm\n");
     }
     lines.push_back("Total Intensity: " + text(photons.getTotalIntensity()) + " ph/s/gm\n");
+    if (decay.hasInputMass()) {
+        appendMassLines(decay.getInputMass(), photons, lines);
+    }
 }
 
 std::string COstrel::getReport(const char* prefix) const {

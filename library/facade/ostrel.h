@@ -14,10 +14,15 @@ namespace ostrel {
 bool isAgeKeyword(const std::string& word);
 bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
+bool isUnitsKeyword(const std::string& word);
+bool isMassKeyword(const std::string& word);
 
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
-// written in the configuration language (nuclides with their atom percent, "brem on|off",
-// "range <low> <high>" in keV, ended by "age <years>") and reports the finished run.
+// written in the configuration language and reports the finished run. The language: nuclides
+// with their shares, "units atom|weight|Bq|Ci" (what the shares are: atom percent, the
+// default; weight percent; activities in becquerels or curies), "mass <grams>" (of the input
+// material; activities fix it themselves), "brem on|off", "range <low> <high>" in keV, ended by
+// "age <number>[s|min|h|d|y]" (years without a unit). Keywords and units take any case.
 class COstrel {
   public:
     COstrel();
@@ -38,6 +43,12 @@ class COstrel {
     bool loadConfig(std::istream& in);
     // Reads the next word; throws the integer 0 when the input has no further word.
     static void getWord(std::istream& in, std::string& word);
+    // Why the last loadConfig refused its text, naming the word ("unknown nuclide 'Xx12'");
+    // empty after a success and for refusals it has no words for (such as a missing age).
+    const std::string& getConfigError() const { return m_configError; }
+    // Whether the last configuration text spoke of quantities beyond atom percent and years: a
+    // units or mass item, or a time unit on the age.
+    bool quantitiesGiven() const { return m_quantitiesGiven; }
 
     // The text that processConfigInfo runs.
     void setConfigInfo(const std::string& text) { m_configInfo = text; }
@@ -53,6 +64,9 @@ class COstrel {
     CDecayComputer m_decayComputer;
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
+    std::string m_configError;
+    std::string m_givenAge;  // the age as written with its time unit; empty without a unit
+    bool m_quantitiesGiven = false;
 };
 
 }  // namespace ostrel

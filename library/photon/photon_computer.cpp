@@ -11,9 +11,9 @@ namespace ostrel {
 
 namespace {
 
-// Avogadro's number as the photon source has always used it (atoms per mole); with the input
-// mixture's mean atomic mass it turns emissions per atom into emissions per gram.
-constexpr double kAvogadro = 6.023e23;
+// Avogadro's number (atoms per mole); with the input mixture's mean atomic mass it turns
+// emissions per atom into emissions per gram.
+constexpr double kAvogadro = CDecayComputer::m_avogadro;
 
 // Scale of the bremsstrahlung weight (amount / half-life) x 1.4e17; the spectra of the data
 // files are tabulated for it. Written as the integer it is.
