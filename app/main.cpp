@@ -113,6 +113,9 @@ void printLineSummary(const COstrel& source, const Options& options) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
     }
+    if (source.quantitiesGiven()) {
+        ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
+    }
 }
 
 void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
@@ -150,8 +153,10 @@ void printFileList(bool withDecks) {
 }
 
 int run(int argc, const char* const* argv) {
+    ostrel::AnswerInformationSwitches(argc, argv);
     if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
         std::cerr << "Unable to load database. Exiting..." << std::endl;
+        ostrel::PrintDataPlaces(std::cerr);
         return -1;
     }
     Options options;

@@ -73,6 +73,11 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
     }
     problem.seekg(0);
     if (!runProblem(source, problem)) {
+        // The facade's reason, naming the word, comes first; where the text came from leads it.
+        if (!source.getConfigError().empty()) {
+            std::cerr << (options.m_interactive ? std::string("input") : options.m_configFile)
+                      << ": " << source.getConfigError() << std::endl;
+        }
         std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
         std::cerr << "Total configuration input was:" << std::endl;
         std::cerr << problem.str() << std::endl;
@@ -88,6 +93,14 @@ void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out) {
         out << entry.first.toString() << "  " << entry.second << std::endl;
     }
     out << "Total: " << SumComposition(mixture) << std::endl;
+}
+
+void PrintActivitySummary(const CDecayComputer& decay, std::ostream& out) {
+    out << "Total Activity: " << decay.getTotalActivity() << " Bq/gm" << std::endl;
+    if (decay.hasInputMass()) {
+        out << "Total Activity of the Mass: " << decay.getTotalAbsoluteActivity() << " Bq"
+            << std::endl;
+    }
 }
 
 double SumComposition(const CIsotopeMixture& mixture) {

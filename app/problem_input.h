@@ -20,6 +20,10 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record);
 // Prints each entry as "<nuclide>  <amount>" and then "Total: <sum>", one line each.
 void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out = std::cout);
 
+// Prints the total activity of the aged mixture per gram of input ("Total Activity: <a> Bq/gm")
+// and, when the input mass is known, of that mass ("Total Activity of the Mass: <a> Bq").
+void PrintActivitySummary(const CDecayComputer& decay, std::ostream& out);
+
 // The sum of the amounts, in identifier order (0 for an empty mixture).
 double SumComposition(const CIsotopeMixture& mixture);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <unordered_set>
 
@@ -44,21 +45,45 @@ void readMemberFiles(CLegacyCollection& collection, const CLegacyData& chainFile
     }
 }
 
+// The value of an environment variable; empty when it is unset or set to the empty text (an
+// empty data path would look for the index at /Index, at the root of the file system).
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+bool hasIndexFile(const std::string& directory) {
+    return std::ifstream(directory + "/Index").is_open();
+}
+
 }  // namespace
+
+std::vector<DataPlace> DefaultDataPlaces() {
+    for (const char* variable : {"OSTREL_LEGACYDATA", "OSTREL_DATA"}) {
+        const std::string value = environmentValue(variable);
+        if (!value.empty()) {
+            return {{value, variable}};
+        }
+    }
+    std::vector<DataPlace> places;
+    places.push_back({DefaultLegacyDataDir != nullptr ? DefaultLegacyDataDir : "", "the default"});
+    const std::string home = environmentValue("OSTREL_HOME");
+    if (!home.empty()) {
+        places.push_back({home + "/data", "OSTREL_HOME"});
+    }
+    return places;
+}
 
 bool CLegacyCollection::CanonicalizeId(DatabaseId& id) {
     if (id.first != 0) {
         return true;
     }
     if (id.second.empty()) {
-        // A variable that is set counts even when it is empty.
-        if (const char* legacy = std::getenv("OSTREL_LEGACYDATA")) {
-            id.second = legacy;
-        } else if (const char* data = std::getenv("OSTREL_DATA")) {
-            id.second = data;
-        } else {
-            id.second = DefaultLegacyDataDir != nullptr ? DefaultLegacyDataDir : "";
-        }
+        const std::vector<DataPlace> places = DefaultDataPlaces();
+        const auto found = std::find_if(places.begin(), places.end(), [](const DataPlace& place) {
+            return hasIndexFile(place.m_path);
+        });
+        id.second = found != places.end() ? found->m_path : places.front().m_path;
     }
     return false;
 }

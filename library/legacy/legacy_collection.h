@@ -14,12 +14,26 @@ namespace ostrel {
 // it elsewhere before the first database is requested.
 extern const char* DefaultLegacyDataDir;
 
+// One place the default data directory is looked for: its path and what names it
+// ("OSTREL_DATA", "the default", "OSTREL_HOME").
+struct DataPlace {
+    std::string m_path;
+    std::string m_origin;
+};
+
+// The places of the default data directory, in the order they are tried. A variable set to the
+// empty text counts as unset. OSTREL_LEGACYDATA, else OSTREL_DATA, is the one place when set
+// (the user chose it); otherwise DefaultLegacyDataDir, then $OSTREL_HOME/data when OSTREL_HOME
+// is set.
+std::vector<DataPlace> DefaultDataPlaces();
+
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their
 // chains refer to, each read once. A temporary of the conversion into an isotope database.
 class CLegacyCollection {
   public:
     // True when the identifier is not of type 0 (left unchanged). For type 0 an empty path
-    // becomes OSTREL_LEGACYDATA if set, else OSTREL_DATA if set, else DefaultLegacyDataDir.
+    // becomes the first of DefaultDataPlaces that holds an index file, or the first place when
+    // none does (so the failure names the first place).
     static bool CanonicalizeId(DatabaseId& id);
 
     // Reads the data directory id.second (used as given). Throws COstrelException for a type

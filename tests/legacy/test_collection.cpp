@@ -1,6 +1,7 @@
 // Tests of the legacy collection: data location, file-name IDs and which files are read.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class CanonicalEmptyPath : public ::testing::TestWithParam<EnvCase> {};
 TEST_P(CanonicalEmptyPath, FollowsTheEnvironmentThenTheDefault) {
     const ScopedEnv legacy("OSTREL_LEGACYDATA", GetParam().legacyData);
     const ScopedEnv data("OSTREL_DATA", GetParam().data);
+    const ScopedEnv home("OSTREL_HOME", std::nullopt);
     DatabaseId id(0, "");
     EXPECT_FALSE(CLegacyCollection::CanonicalizeId(id));
     EXPECT_EQ(id, DatabaseId(0, GetParam().expected));
@@ -52,13 +54,58 @@ TEST_P(CanonicalEmptyPath, FollowsTheEnvironmentThenTheDefault) {
     EXPECT_EQ(viaFree, id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environment, CanonicalEmptyPath,
-                         ::testing::Values(EnvCase{std::nullopt, std::string("/opt/d"), "/opt/d"},
-                                           EnvCase{std::string("/legacy"), std::string("/opt/d"),
-                                                   "/legacy"},
-                                           EnvCase{std::nullopt, std::nullopt, "./data"},
-                                           EnvCase{std::string(""), std::string("/opt/d"), ""},
-                                           EnvCase{std::nullopt, std::string(""), ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Environment, CanonicalEmptyPath,
+    ::testing::Values(EnvCase{std::nullopt, std::string("/opt/d"), "/opt/d"},
+                      EnvCase{std::string("/legacy"), std::string("/opt/d"), "/legacy"},
+                      EnvCase{std::nullopt, std::nullopt, "./data"},
+                      // An empty variable counts as unset: it would
+                      // otherwise look for the index at /Index.
+                      EnvCase{std::string(""), std::string("/opt/d"), "/opt/d"},
+                      EnvCase{std::nullopt, std::string(""), "./data"},
+                      EnvCase{std::string(""), std::string(""), "./data"}));
+
+// $OSTREL_HOME/data comes after the default directory: the first of the two with an index wins,
+// and the default stands when neither has one.
+TEST(CanonicalizeId, LooksInTheHomeDataDirectoryAfterTheDefault) {
+    const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
+    const ScopedEnv data("OSTREL_DATA", std::string(""));
+    const ScratchDir scratch;
+    const std::string fallback = scratch.str() + "/default";
+    const ScopedEnv home("OSTREL_HOME", scratch.str());
+    const char* const saved = DefaultLegacyDataDir;
+    DefaultLegacyDataDir = fallback.c_str();
+    DatabaseId neither(0, "");
+    CanonicalizeId(neither);
+    const std::vector<DataPlace> places = DefaultDataPlaces();
+    std::filesystem::create_directories(scratch.path() / "data");
+    scratch.write("data/Index", "CO60\n");
+    DatabaseId homeOnly(0, "");
+    CanonicalizeId(homeOnly);
+    std::filesystem::create_directories(fallback);
+    scratch.write("default/Index", "CO60\n");
+    DatabaseId both(0, "");
+    CanonicalizeId(both);
+    DefaultLegacyDataDir = saved;
+    EXPECT_EQ(neither.second, fallback);
+    EXPECT_EQ(homeOnly.second, scratch.str() + "/data");
+    EXPECT_EQ(both.second, fallback);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].m_origin, "the default");
+    EXPECT_EQ(places[1].m_path, scratch.str() + "/data");
+    EXPECT_EQ(places[1].m_origin, "OSTREL_HOME");
+}
+
+// A variable the user set is the one place tried, so a wrong path is reported, not replaced.
+TEST(CanonicalizeId, ASetVariableIsTheOnlyPlace) {
+    const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
+    const ScopedEnv data("OSTREL_DATA", std::string("/no/such/dir"));
+    const ScopedEnv home("OSTREL_HOME", std::string("/opt/ostrel"));
+    const std::vector<DataPlace> places = DefaultDataPlaces();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].m_path, "/no/such/dir");
+    EXPECT_EQ(places[0].m_origin, "OSTREL_DATA");
+}
 
 TEST(CanonicalizeId, NonEmptyPathsAndOtherTypesStayAsTheyAre) {
     const ScopedEnv legacy("OSTREL_LEGACYDATA", std::string("/legacy"));
