@@ -97,7 +97,7 @@ void PrintVersion(std::ostream& out) {
     DatabaseId id(0, "");
     CanonicalizeId(id);
     if (!std::ifstream(id.second + "/Index").is_open()) {
-        out << "Data library: none found; looked in " << placesText() << std::endl;
+        out << "Data library: none found; data directories tried: " << placesText() << std::endl;
         return;
     }
     const DataLibraryInfo info = ReadDataLibraryInfo(id.second);
@@ -111,7 +111,7 @@ void PrintVersion(std::ostream& out) {
 }
 
 void PrintDataPlaces(std::ostream& out) {
-    out << "Looked for a data directory with an Index file in: " << placesText() << std::endl;
+    out << "Data directories tried: " << placesText() << std::endl;
 }
 
 void AnswerInformationSwitches(int argc, const char* const* argv) {

@@ -75,8 +75,9 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
     if (!runProblem(source, problem)) {
         // The facade's reason, naming the word, comes first; where the text came from leads it.
         if (!source.getConfigError().empty()) {
-            std::cerr << (options.m_interactive ? std::string("input") : options.m_configFile)
-                      << ": " << source.getConfigError() << std::endl;
+            const bool named = !options.m_interactive && !options.m_configFile.empty();
+            std::cerr << (named ? options.m_configFile : std::string("input")) << ": "
+                      << source.getConfigError() << std::endl;
         }
         std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
         std::cerr << "Total configuration input was:" << std::endl;

@@ -81,5 +81,66 @@ TEST(Help, PrintsSixLines) {
     EXPECT_EQ(out.str(), kHelp);
 }
 
+// The long help keeps the six lines and adds the long switches and the words of a problem.
+TEST(Help, TheLongFormAddsTheLongSwitchesAndTheProblemWords) {
+    std::ostringstream out;
+    PrintHelp(out, true);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("  --version: "), std::string::npos);
+    EXPECT_NE(text.find("[units atom|weight|Bq|Ci] [mass <grams>]"), std::string::npos);
+    EXPECT_NE(text.find("age <number>[s|min|h|d|y]"), std::string::npos);
+    EXPECT_EQ(text.find(kUsage), 0u);
+}
+
+struct InformationCase {
+    std::vector<const char*> args;  // after the program name
+    int status;                     // -2: not answered here
+    const char* firstLine;          // of standard output
+};
+
+class InformationSwitches : public ::testing::TestWithParam<InformationCase> {};
+
+// --help and --version are answered on standard output before the data library is loaded,
+// unless an argument before them is one the ordinary reading acts on by itself.
+TEST_P(InformationSwitches, AreAnsweredBeforeAnythingElse) {
+    std::vector<const char*> argv = {"ostrel"};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+    int status = -2;
+    ::testing::internal::CaptureStdout();
+    try {
+        AnswerInformationSwitches(static_cast<int>(argv.size()), argv.data());
+    } catch (const ProgramExit& exit) {
+        status = exit.m_status;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), GetParam().firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, InformationSwitches,
+    ::testing::Values(InformationCase{{"--help"}, 0, kUsage},
+                      InformationCase{{"-q", "run.cfg", "--help"}, 0, kUsage},
+                      InformationCase{{"--version"}, 0, "ostrel " OSTREL_VERSION "\n"},
+                      InformationCase{{"--version", "--help"}, 0, "ostrel " OSTREL_VERSION "\n"},
+                      InformationCase{{"-h", "--version"}, -2, ""},
+                      InformationCase{{"-x", "--help"}, -2, ""},
+                      InformationCase{{"a.cfg", "b.cfg", "--help"}, -2, ""},
+                      InformationCase{{"run.cfg"}, -2, ""}, InformationCase{{"--helps"}, -2, ""}));
+
+TEST(InformationSwitches, ReadCommandLineAnswersThemInTheirTurn) {
+    const char* const argv[] = {"ostrel", "-q", "--help"};
+    Options options;
+    int status = -2;
+    ::testing::internal::CaptureStdout();
+    try {
+        ReadCommandLine(3, argv, options);
+    } catch (const ProgramExit& exit) {
+        status = exit.m_status;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().find(kUsage), 0u);
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace ostrel

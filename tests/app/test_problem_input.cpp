@@ -146,7 +146,8 @@ TEST_F(ReadProblemTest, NoAgeLineFailsAtTheEndOfTheInput) {
 
 TEST_F(ReadProblemTest, ANuclideWithoutDataIsReportedAsAParseError) {
     EXPECT_EQ(read("Xe135 100 age 1\n", false), -1);
-    EXPECT_EQ(m_stderr, kParseError + "Xe135 100 age 1 \n");
+    EXPECT_EQ(m_stderr, "input: no data for Xe-135 in the loaded library\n" + kParseError +
+                            "Xe135 100 age 1 \n");
 }
 
 TEST_F(ReadProblemTest, QuitEndsSilently) {
@@ -157,7 +158,7 @@ TEST_F(ReadProblemTest, QuitEndsSilently) {
 
 TEST_F(ReadProblemTest, AgeIsTestedBeforeQuit) {
     EXPECT_EQ(read("quit age\n", false), -1);
-    EXPECT_EQ(m_stderr, kParseError + "quit age \n");
+    EXPECT_EQ(m_stderr, "input: unknown nuclide 'quit'\n" + kParseError + "quit age \n");
 }
 
 TEST(Composition, PrintsEachEntryAndTheTotal) {

@@ -95,7 +95,9 @@ CASES = {
         "config": "Co60 -5 Cs137 105\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
     "share_nan": {
-        "config": "Co60 nan\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+        "config": "Co60 nan\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the share 'nan' of Co-60 is not a finite number\n" + PARSE_ERROR],
+        "exist": []},
     "share_infinite": {
         "config": "Co60 inf\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "share_overflowing": {
@@ -133,11 +135,38 @@ CASES = {
         "exist": []},
     # -- nuclides
     "nuclide_unknown": {
-        "config": "Xx12 100\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR, "Xx12 100"],
-        "exist": []},
+        "config": "Xx12 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: unknown nuclide 'Xx12'\n" + PARSE_ERROR, "Xx12 100"], "exist": []},
     "nuclide_without_data": {
-        "config": "Fe55 100\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR, "Fe55 100"],
+        "config": "Fe55 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: no data for Fe-55 in the loaded library\n" + PARSE_ERROR,
+                   "Fe55 100"],
         "exist": []},
+    # -- the problem: units, masses and time units
+    "units_unknown": {
+        "config": "units grams\nCo60 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: unknown unit 'grams' after 'units' (atom, weight, Bq or Ci)\n" +
+                   PARSE_ERROR], "exist": []},
+    "units_activity_of_a_stable_nuclide": {
+        "config": "units Bq\nCo60 1e6 Ni60 1e6\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: Ni-60 is stable: it has no activity to give in Bq\n" + PARSE_ERROR],
+        "exist": []},
+    "units_weight_nuclide_without_data": {
+        "config": "units weight\nFe55 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: no data for Fe-55 in the loaded library\n" + PARSE_ERROR],
+        "exist": []},
+    "mass_with_activities": {
+        "config": "units Ci mass 5\nCo60 1\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: a mass cannot be given with activities (units Ci): the activities "
+                   "fix the mass\n" + PARSE_ERROR], "exist": []},
+    "mass_not_positive": {
+        "config": "mass -3\nCo60 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the mass '-3' is not a positive number of grams\n" + PARSE_ERROR],
+        "exist": []},
+    "age_unit_unknown": {
+        "config": "Co60 100\nage 36hours\nn\n", "status": 255,
+        "stderr": ["run.cfg: unknown time unit 'hours' in the age '36hours' (s, min, h, d or "
+                   "y)\n" + PARSE_ERROR], "exist": []},
     # -- the configuration file
     "config_missing": {
         "args": ["nosuch.cfg"], "status": 255,
@@ -154,7 +183,13 @@ CASES = {
     "data_without_index": {
         "data": FIXTURES / "no_index", "status": 255, "stderr": [NO_DATABASE], "exist": []},
     "data_missing_directory": {
-        "data": "nosuch-data", "status": 255, "stderr": [NO_DATABASE], "exist": []},
+        "data": "nosuch-data", "status": 255,
+        "stderr": [NO_DATABASE + "\nData directories tried: "
+                   "nosuch-data (OSTREL_LEGACYDATA)\n"], "exist": []},
+    "data_variable_empty": {
+        # An empty OSTREL_LEGACYDATA counts as unset (it would look for /Index): with no
+        # ./data in the working directory the bundled data under OSTREL_HOME serve.
+        "data": "", "status": 0, "exist": NO_DECKS},
     "data_only_missing_files": {
         "data": FIXTURES / "missing_files", "status": 255,
         "stderr": [NO_DATA_FILES, NO_DATABASE], "exist": []},
