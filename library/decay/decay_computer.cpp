@@ -55,6 +55,9 @@ void MassToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixture& mixt
         given += fraction;
         moles += fraction / m;
     }
+    if (!std::isfinite(given) || !std::isfinite(moles)) {
+        throw COstrelException();  // shares beyond the range of double
+    }
     for (auto& [isotope, fraction] : mixture) {
         fraction = moles > 0.0 ? given * (perMass[isotope] / moles) : 0.0;
     }
@@ -73,6 +76,9 @@ double ActivitiesToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixtu
         atoms[isotope] = n;
         totalAtoms += n;
         gramMoles += n * data.getAtomicMass();
+    }
+    if (!std::isfinite(totalAtoms) || !std::isfinite(gramMoles)) {
+        throw COstrelException();  // more atoms than a double counts
     }
     for (auto& [isotope, fraction] : mixture) {
         fraction = totalAtoms > 0.0 ? atoms[isotope] / totalAtoms : 0.0;
@@ -183,14 +189,14 @@ void CDecayComputer::normalizeInputUnits() {
     m_inputUnits = ATOM_FRACTIONS;
 }
 
-// Aged amounts are atoms per atom of the input; one gram of input holds N_A / M atoms, M the
-// input's mean atomic mass (the photon engine counts per gram the same way).
-double CDecayComputer::atomsPerGramOfInput() const {
+// The input's mean atomic mass M, g/mol: one gram of input holds N_A / M atoms (the photon
+// engine counts per gram the same way).
+double CDecayComputer::meanInputMass() const {
     const double meanMass = m_inputMixture.computeAverageMass();
     if (!(meanMass > 0.0 && std::isfinite(meanMass))) {
         throw COstrelException();
     }
-    return m_avogadro / meanMass;
+    return meanMass;
 }
 
 double CDecayComputer::inputMassOrThrow() const {
@@ -205,11 +211,14 @@ std::map<CIsotope, double> CDecayComputer::getActivities() const {
     if (m_agedMixture.empty()) {
         return activities;
     }
-    const double atomsPerGram = atomsPerGramOfInput();
+    const double meanMass = meanInputMass();
     for (const auto& [isotope, amount] : m_agedMixture) {
         const CIsotopeData* data = getIsotopeData(isotope);
         const bool decays = data != nullptr && data->getNDecayModes() > 0;
-        activities[isotope] = decays ? data->getDecayRate() * amount * atomsPerGram : 0.0;
+        // Amounts and the mean mass scale together with the shares, so their quotient is
+        // moderate however huge or tiny the shares are; taken first, it keeps the product finite.
+        activities[isotope] =
+            decays ? data->getDecayRate() * (amount / meanMass) * m_avogadro : 0.0;
     }
     return activities;
 }

@@ -110,8 +110,9 @@ class CDecayComputer {
     // - BECQUERELS, CURIES: atoms N = A / lambda with lambda the decay rate, then x = N / sum N
     //   (total 1); the input mass becomes sum(N M) / m_avogadro grams.
     // Throws COstrelException for any other code, for a nuclide without a record or (mass
-    // fractions, activities) without an atomic mass, and for a nuclide given as an activity
-    // that has no half-life. Nothing is changed when it throws.
+    // fractions, activities) without an atomic mass, for a nuclide given as an activity that
+    // has no half-life, and for amounts whose sums exceed the range of double. Nothing is
+    // changed when it throws.
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
     // back in time). Throws COstrelException without a database, and the integer 0 when a
@@ -145,8 +146,8 @@ class CDecayComputer {
                          double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                std::vector<CPathInfo>& path);
-    // Atoms per gram of the input material per unit of aged amount.
-    double atomsPerGramOfInput() const;
+    // The input's mean atomic mass; COstrelException when the input weighs nothing.
+    double meanInputMass() const;
     double inputMassOrThrow() const;
 
     CIsotopeMixture m_inputMixture;
