@@ -97,6 +97,11 @@ void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out) {
 }
 
 void PrintActivitySummary(const CDecayComputer& decay, std::ostream& out) {
+    // An input that weighs nothing (only nuclides without an atomic mass) has no activity per
+    // gram; the engine refuses it, and there is no line to print.
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return;
+    }
     out << "Total Activity: " << decay.getTotalActivity() << " Bq/gm" << std::endl;
     if (decay.hasInputMass()) {
         out << "Total Activity of the Mass: " << decay.getTotalAbsoluteActivity() << " Bq"

@@ -21,7 +21,8 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record);
 void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out = std::cout);
 
 // Prints the total activity of the aged mixture per gram of input ("Total Activity: <a> Bq/gm")
-// and, when the input mass is known, of that mass ("Total Activity of the Mass: <a> Bq").
+// and, when the input mass is known, of that mass ("Total Activity of the Mass: <a> Bq");
+// nothing for an input that weighs nothing.
 void PrintActivitySummary(const CDecayComputer& decay, std::ostream& out);
 
 // The sum of the amounts, in identifier order (0 for an empty mixture).

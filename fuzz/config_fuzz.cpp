@@ -73,8 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(std::isfinite(photons.getLineIntensity()) && photons.getLineIntensity() >= 0.0);
-    // The activities of an accepted problem, and its mass when activities gave one, are finite.
-    Require(std::isfinite(decay.getTotalActivity()) && decay.getTotalActivity() >= 0.0);
+    // The activities of an accepted problem, and its mass when activities gave one, are finite;
+    // an input that weighs nothing has no activity per gram, which the engine refuses.
+    if (decay.getInputMixture().computeAverageMass() > 0.0) {
+        Require(std::isfinite(decay.getTotalActivity()) && decay.getTotalActivity() >= 0.0);
+    } else {
+        try {
+            decay.getTotalActivity();
+            Require(decay.getAgedMixture().empty());
+        } catch (const ostrel::COstrelException&) {
+        }
+    }
     Require(!decay.hasInputMass() ||
             (std::isfinite(decay.getInputMass()) && decay.getInputMass() >= 0.0));
     return 0;
