@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"-xh"}, -1, kUnrecognized, true, false, ""},
                       CommandLineCase{{"-"}, -1, kUnrecognized, true, false, ""},
                       CommandLineCase{{"-Q"}, -1, kUnrecognized, true, false, ""},
+                      // Only --help and --version are long switches.
+                      CommandLineCase{{"--verbose"}, -1, kUnrecognized, true, false, ""},
                       CommandLineCase{{"a.cfg", "b.cfg"},
                                       -1,
                                       std::string("Too many arguments.\n") + kUsage,
