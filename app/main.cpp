@@ -81,7 +81,7 @@ void writeRecording(const std::string& recording) {
 void applyDeckBinnings(COstrel& source, Options& options) {
     ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
     ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
-    if (options.m_lineMode != 0) {
+    if (options.m_lineMode != ostrel::kAllDiscrete) {
         const std::vector<double>& edges = source.getPhotonComputer().getBinnedGammas().m_edges;
         if (!edges.empty()) {
             options.m_eMin = edges.front();

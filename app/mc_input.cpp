@@ -10,10 +10,6 @@ namespace ostrel {
 
 namespace {
 
-// Line modes of Options::m_lineMode.
-constexpr int kAllDiscrete = 0;
-constexpr int kAllBinned = 10;
-
 // Energies that always get an unscattered-tally window, keV, as the decks have always placed
 // them: one for annihilation radiation and one for the 2614 keV line of Tl-208 that dominates
 // the thorium series. Both lie a little off the physical energies (510.999 keV, the electron

@@ -15,6 +15,7 @@
 #include "convert_error.h"
 #include "fixed_columns.h"
 #include "nuclide/elements.h"
+#include "nuclide/emission_constants.h"
 
 namespace ostrel::convert {
 
@@ -31,10 +32,6 @@ constexpr const char* kNoDaughterMember = "none";
 constexpr std::size_t kMaxIdLength = 8;  // 12-character file names with ".GAM"
 constexpr std::size_t kNameWidth = 7;
 constexpr double kLn2 = 0.693147180559945309;
-// The photon engine's constants: Avogadro's number as it writes it, and the factor of its
-// bremsstrahlung weight (amount / half-life x 1.4e17).
-constexpr double kAvogadro = 6.023e23;
-constexpr double kBremWeightFactor = 1.4e17;
 constexpr double kPercent = 100.0;
 // Mode letters: A, B, ... without M, which ends the IDs of isomers.
 constexpr const char* kModeLetters = "ABCDEFGHIJKLNOPQRSTUVWXYZ";
@@ -86,6 +83,15 @@ std::string formatted(const char* pattern, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, pattern, value);
     return buffer;
+}
+
+// An atomic number as the integer it is ("90", never the shortest form "9e1"); a matrix Z
+// given as an effective, non-integer value keeps six significant digits.
+std::string atomicNumberText(double z) {
+    if (z == std::floor(z) && std::fabs(z) < 1e9) {
+        return std::to_string(static_cast<long>(z));
+    }
+    return formatted("%.6g", z);
 }
 
 std::string checkedId(std::string id) {
@@ -334,14 +340,14 @@ SDataFile bremFile(const SPlannedNuclide& nuclide) {
     const SBremSpectrum& brem = nuclide.brem;
     // The photon engine weighs each spectrum with amount / half-life x 1.4e17: this factor
     // makes weight x value photons per second per gram of a material of the nuclide.
-    const double scale = kLn2 * kAvogadro / (kBremWeightFactor * nuclide.atomicMass);
+    const double scale = kLn2 * kAvogadro / (kBremWeightScale * nuclide.atomicMass);
     std::vector<double> values;
     for (const double photons : brem.photons) {
         values.push_back(photons * scale);
     }
     std::string text =
         line("Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
-             "): thick target, matrix Z = " + FormatNumber(nuclide.bremMatrixZ, 6) + ", " +
+             "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
              formatted("%.6g", brem.radiatedEnergy) + " keV radiated per decay");
     text += line(
         "Model: allowed beta shapes or the tabulated spectra, Koch-Motz radiative yield,"

@@ -4,20 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
 namespace {
-
-// Avogadro's number as the photon source has always used it (atoms per mole); with the input
-// mixture's mean atomic mass it turns emissions per atom into emissions per gram.
-constexpr double kAvogadro = 6.023e23;
-
-// Scale of the bremsstrahlung weight (amount / half-life) x 1.4e17; the spectra of the data
-// files are tabulated for it. Written as the integer it is.
-constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
 
 // Photons per second per atom of the input times Avogadro's number over the mean atomic mass.
 // Both the emission per atom and the mean mass scale with the amounts, so the result is
