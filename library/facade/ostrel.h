@@ -15,6 +15,10 @@ bool isAgeKeyword(const std::string& word);
 bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
 
+// The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
+// for the line after that total in the report and the program's summary.
+std::string BremRangeText(const CPhotonComputer& photons);
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language (nuclides with their atom percent, "brem on|off",
 // "range <low> <high>" in keV, ended by "age <years>") and reports the finished run.

@@ -47,7 +47,7 @@ const char* const kTallies =
     "E204     $ SCATTERED FLUX TALLY, energy bin boundries (MeV) -    2 bins:\n"
     "            9.000000E-02  1.000000E+00  3.300000E+00\n"
     "C\n"
-    "C       The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
+    "C      The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
 
 std::string writtenDeck(const MCInput& mc) {
     ScratchDirectory scratch;
@@ -60,7 +60,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
     EXPECT_EQ(writtenDeck(fullRecord()),
               std::string("C Ostrel Run: test\n"
                           "C \n"
-                          "\n"
+                          "C\n"
                           "C 5 unbinned lines between 100 keV and 500 keV\n"
                           "C Intensity of Unbinned lines is 15\n"
                           "C Intensity of Binned lines is 12\n"
@@ -74,7 +74,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "SC1      ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP1      D  1.000000E+00  2.000000E+00  3.000000E+00  4.000000E+00\n"
                           "            5.000000E+00\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "1.500000E+01 Photons/s/gm\n"
                           "C \n"
                           "C \n"
@@ -83,7 +83,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "C \n"
                           "SC2        ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP2        D  0.000000E+00  5.000000E+00  7.000000E+00\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "1.200000E+01 Photons/s/gm\n"
                           "C \n"
                           "C \n"
@@ -92,8 +92,14 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "C \n"
                           "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP3      D  0.000000E+00  5.000000E-01\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "5.000000E-01 Photons/s/gm\n"
+                          "C\n"
+                          "C\n"
+                          "C Sources combined: SDEF PAR=2 ERG=D4 with your own position cards "
+                          "(POS, CEL...)\n"
+                          "SI4      S             1             2             3\n"
+                          "SP4      D  1.500000E+01  1.200000E+01  5.000000E-01\n"
                           "C\n"
                           "C\n") +
                   kTallies);
