@@ -29,7 +29,7 @@ void writeLeftOut(std::ostream& out, const CPhotonComputer& photons) {
         leftOut += listed(*line) ? 0 : 1;
     }
     if (leftOut > 0) {
-        out << leftOut << " lines of zero intensity left out of both listings.\n";
+        out << "Lines of zero intensity left out of both listings: " << leftOut << "\n";
     }
 }
 

@@ -101,8 +101,8 @@ std::string DeckShareNote(const MCInput& mc) {
         return {};
     }
     std::ostringstream note;
-    note << "The decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
-         << "% of the total intensity; the window " << mc.m_windowMin << " to " << mc.m_windowMax
+    note << "Decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
+         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax
          << " keV cuts the rest.";
     return note.str();
 }
