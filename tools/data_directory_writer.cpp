@@ -14,6 +14,7 @@
 #include "conversion_report.h"
 #include "convert_error.h"
 #include "fixed_columns.h"
+#include "legacy/legacy_columns.h"
 #include "nuclide/elements.h"
 #include "nuclide/emission_constants.h"
 
@@ -36,38 +37,42 @@ constexpr double kPercent = 100.0;
 // Mode letters: A, B, ... without M, which ends the IDs of isomers.
 constexpr const char* kModeLetters = "ABCDEFGHIJKLNOPQRSTUVWXYZ";
 
-// Columns of a decay data file (from 0).
-constexpr std::size_t kNameColumn = 19;
-constexpr std::size_t kMassColumn = 54;
-constexpr std::size_t kLineCountColumn = 16;
-constexpr std::size_t kFlagColumn = 24;
-constexpr std::size_t kCommonErrorColumn = 30;
-constexpr std::size_t kChainCountColumn = 26;
-constexpr std::size_t kMemberCountColumn = 15;
+// Columns of a decay data file (from 0), shared with the loader. A number written right
+// after a field that may fill its width starts one column into its own field, so that the
+// field's first column stays blank and ends the number before.
+namespace columns = legacy_columns;
+constexpr std::size_t kAfterFullField = 1;
+constexpr std::size_t kNameColumn = columns::kName;
+constexpr std::size_t kMassColumn = columns::kAtomicMass;
+constexpr std::size_t kLineCountColumn = columns::kLineCount;
+constexpr std::size_t kFlagColumn = columns::kIntensityFlag;
+constexpr std::size_t kCommonErrorColumn = columns::kCommonError;
+constexpr std::size_t kChainCountColumn = columns::kChainCount;
+constexpr std::size_t kMemberCountColumn = columns::kMemberCount;
 // Gamma line: energy, intensity and uncertainty, each followed by a blank column.
-constexpr std::size_t kEnergyColumn = 5;
-constexpr std::size_t kIntensityColumn = 17;
-constexpr std::size_t kUncertaintyColumn = 29;
-constexpr std::size_t kTagColumn = 41;
+constexpr std::size_t kEnergyColumn = columns::kEnergy;
+constexpr std::size_t kIntensityColumn = columns::kIntensity;
+constexpr std::size_t kUncertaintyColumn = columns::kUncertainty + kAfterFullField;
+constexpr std::size_t kTagColumn = columns::kTag;
 constexpr std::size_t kLineNumberWidth = 11;
 // Member line.
-constexpr std::size_t kMemberNameColumn = 5;
-constexpr std::size_t kGammaFileColumn = 15;
-constexpr std::size_t kBremFileColumn = 28;
+constexpr std::size_t kMemberNameColumn = columns::kMemberName;
+constexpr std::size_t kGammaFileColumn = columns::kGammaFile;
+constexpr std::size_t kBremFileColumn = columns::kBremFile;
 constexpr std::size_t kFileNameWidth = 12;
-constexpr std::size_t kHalflifeColumn = 40;
+constexpr std::size_t kHalflifeColumn = columns::kHalflife;
 constexpr std::size_t kHalflifeWidth = 14;  // up to column 53; 54 stays blank
-constexpr std::size_t kRtypColumn = 55;
+constexpr std::size_t kRtypColumn = columns::kAuxValue1 + kAfterFullField;
 constexpr std::size_t kRtypWidth = 6;  // up to column 60
-constexpr std::size_t kTypeColumn = 61;
-constexpr std::size_t kBranchColumn = 67;
+constexpr std::size_t kTypeColumn = columns::kType;
+constexpr std::size_t kBranchColumn = columns::kBranch;
 constexpr std::size_t kBranchWidth = 11;  // up to column 77; 78 stays blank
-constexpr std::size_t kAuxColumn = 79;
+constexpr std::size_t kAuxColumn = columns::kAuxValue2 + kAfterFullField;
 constexpr std::size_t kAuxWidth = 6;  // up to column 84
-constexpr std::size_t kIncludeColumn = 86;
+constexpr std::size_t kIncludeColumn = columns::kInclude;
 // Bremsstrahlung file: seven numbers to a line, at columns 0, 11, 22, ...
-constexpr std::size_t kBremPerLine = 7;
-constexpr std::size_t kBremFieldWidth = 11;
+constexpr std::size_t kBremPerLine = columns::kBremNumbersPerLine;
+constexpr std::size_t kBremFieldWidth = columns::kBremFieldWidth;
 // Ten characters hold five digits of a value like 1.2345e-12 and four of 1.234e-100: enough
 // for a model spectrum, whose smallest values lie in its far tail.
 constexpr int kBremDigits = 4;
