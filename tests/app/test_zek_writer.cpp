@@ -119,6 +119,22 @@ TEST(ZEKWriter, WritesEverySectionByteForByte) {
                   "Photons/s/gm\n");
 }
 
+// The same 80 columns as the MCNP deck: a long report line is continued on a second comment.
+TEST(ZEKWriter, EveryLineFitsIn80Columns) {
+    MCInput mc = fullRecord();
+    mc.m_comment =
+        "$ Ostrel Run: test\n$ U-234  0.00123456% ( from Pu-238 Pu-239 Pu-240 Pu-241 Pu-242 "
+        "Am-241 U-234 U-235 )\n";
+    const std::string deck = writtenDeck(mc);
+    EXPECT_NE(deck.find(" Am-241 U-234\n$   U-235 )\n"), std::string::npos);
+    std::istringstream lines(deck);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+    }
+}
+
 TEST(ZEKWriter, SourcesAreNumberedInTheOrderWritten) {
     MCInput mc = fullRecord();
     mc.m_comment.clear();
