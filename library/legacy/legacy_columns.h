@@ -1,5 +1,4 @@
-// Columns of the fixed-column data files: where the loader reads each field, where the
-// converter writes it.
+// Columns of the fixed-column data files, shared by the loader and the converter.
 #pragma once
 
 #include <cstddef>
