@@ -13,23 +13,6 @@ namespace ostrel {
 
 namespace {
 
-// Binning kinds of Options::SubOptions.
-enum BinningKind {
-    kNoBinning = 0,
-    kDefaultBinFile = 1,
-    kUserBinFile = 2,
-    kEqualBinning = 3,
-    kProportionalBinning = 4,
-    kKova = 5,
-    kMorse = 6,
-    kGadras = 7
-};
-
-// Line modes of Options::m_lineMode.
-constexpr int kDefaultListDiscrete = 1;
-constexpr int kUserListDiscrete = 2;
-constexpr int kAllBinned = 10;
-
 // Lines within this distance of a listed energy are kept discrete, keV.
 constexpr double kSelectionWidth = 0.1;
 

@@ -89,4 +89,14 @@ void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode
     throw ProgramExit{-1};
 }
 
+bool DataFileExists(const std::string& name, int searchMode) {
+    for (const Candidate& candidate : candidates(searchMode, distributionDirectory())) {
+        std::ifstream stream;
+        if (opensAsFile(stream, candidate.directory + "/" + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace ostrel

@@ -16,4 +16,7 @@ enum DataFileSearch { kDistributionFile = 1, kUserFile = 2 };
 // directories on the error stream and throws ProgramExit{-1}.
 void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode);
 
+// True when OpenDataFile would find the file; prints nothing.
+bool DataFileExists(const std::string& name, int searchMode);
+
 }  // namespace ostrel

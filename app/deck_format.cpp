@@ -34,4 +34,33 @@ std::size_t BinCount(const std::vector<double>& edges) {
     return edges.empty() ? 0 : edges.size() - 1;
 }
 
+std::string FitComments(const std::string& text, const std::string& prefix) {
+    const std::string continuation = prefix + "  ";
+    std::string fitted;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool lineEnd = end != std::string::npos;
+        if (!lineEnd) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        while (line.size() > kDeckColumns && continuation.size() < kDeckColumns) {
+            std::size_t cut = line.rfind(' ', kDeckColumns);
+            if (cut == std::string::npos || cut < continuation.size()) {
+                cut = kDeckColumns;
+            }
+            fitted += line.substr(0, cut) + "\n";
+            const std::size_t rest = line.find_first_not_of(' ', cut);
+            line = continuation + (rest == std::string::npos ? "" : line.substr(rest));
+        }
+        fitted += line;
+        if (lineEnd) {
+            fitted += "\n";
+        }
+        start = end + 1;
+    }
+    return fitted;
+}
+
 }  // namespace ostrel

@@ -21,12 +21,6 @@ namespace {
 constexpr double kDefaultWindowMin = 90.0;
 constexpr double kDefaultWindowMax = 3300.0;
 
-// Line modes of Options::m_lineMode.
-constexpr int kAllDiscrete = 0;
-constexpr int kDefaultListDiscrete = 1;
-constexpr int kUserListDiscrete = 2;
-constexpr int kAllBinned = 10;
-
 void printLineMenu() {
     std::cout << "\nSelect binning options for gamma lines:\n\n";
     std::cout << "  1) Keep all lines discrete\n";

@@ -17,6 +17,22 @@ constexpr std::size_t kBufferSize = 400;
 constexpr int kByEnergy = 0;
 constexpr int kByIntensity = 1;
 
+// Lines of intensity 0 (at age 0 those of every daughter not yet grown in) are no emission;
+// both listings leave them out and say how many.
+bool listed(const CPhotonComputer::CGammaEntry& line) {
+    return line.getIntensity() != 0.0;
+}
+
+void writeLeftOut(std::ostream& out, const CPhotonComputer& photons) {
+    int leftOut = 0;
+    for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line) {
+        leftOut += listed(*line) ? 0 : 1;
+    }
+    if (leftOut > 0) {
+        out << "Lines of zero intensity left out of both listings: " << leftOut << "\n";
+    }
+}
+
 std::string energyField(double energy) {
     char buffer[kBufferSize];
     std::snprintf(buffer, sizeof buffer, "%10.4f", energy);
@@ -50,6 +66,7 @@ void WriteLineListing(const std::string& fileName, const std::string& report, CO
 void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source) {
     CPhotonComputer& photons = source.getPhotonComputer();
     out << report << "=======================================================\n";
+    writeLeftOut(out, photons);
 
     out << "Sorted by Energy:\n";
     photons.computeGammas(kByEnergy);
@@ -57,6 +74,9 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
     out << "-------- ------------ ----------------------------------------------\n";
     for (auto line = photons.beginGammas(); line != end; ++line) {
+        if (!listed(*line)) {
+            continue;
+        }
         out << energyField(line->getEnergy()) << " " << intensityField(line->getIntensity())
             << " | " << line->getParentDescription() << "\n";
     }
@@ -66,6 +86,9 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     out << "------------ -------- ----------------------------------------------\n";
     photons.computeGammas(kByIntensity);
     for (auto line = photons.beginGammas(); line != end; ++line) {
+        if (!listed(*line)) {
+            continue;
+        }
         out << intensityField(line->getIntensity()) << " " << energyField(line->getEnergy())
             << " | " << line->getParentDescription() << "\n";
     }

@@ -8,6 +8,7 @@
 
 #include "bin_structures.h"
 #include "command_line.h"
+#include "data_file.h"
 #include "deck_options.h"
 #include "facade/ostrel.h"
 #include "legacy/database_manager.h"
@@ -81,13 +82,32 @@ void writeRecording(const std::string& recording) {
 void applyDeckBinnings(COstrel& source, Options& options) {
     ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
     ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
-    if (options.m_lineMode != 0) {
+    if (options.m_lineMode != ostrel::kAllDiscrete) {
         const std::vector<double>& edges = source.getPhotonComputer().getBinnedGammas().m_edges;
         if (!edges.empty()) {
             options.m_eMin = edges.front();
             options.m_eMax = edges.back();
         }
     }
+}
+
+// Without decks no binning is chosen, yet the summary and the report give the bremsstrahlung
+// total: the spectrum is binned on the distribution's default bremsstrahlung bins, as a deck
+// of the default choice would be. Without that file the continuum is not counted, and the
+// run says so rather than report a bare 0.
+void applyReportBremBinning(COstrel& source, const Options& options) {
+    if (!options.m_brem) {
+        return;
+    }
+    if (!ostrel::DataFileExists(ostrel::kDefaultBremBinFile, ostrel::kDistributionFile)) {
+        std::cout << "Warning: '" << ostrel::kDefaultBremBinFile
+                  << "' not found; the bremsstrahlung is not counted." << std::endl;
+        return;
+    }
+    Options::SubOptions defaultBins;
+    defaultBins.m_kind = ostrel::kDefaultBinFile;
+    defaultBins.m_fileName = ostrel::kDefaultBremBinFile;
+    ostrel::ApplyBinning(source, defaultBins, CPhotonComputer::BREM);
 }
 
 void computeLines(COstrel& source) {
@@ -112,6 +132,7 @@ void printLineSummary(const COstrel& source, const Options& options) {
     if (options.m_brem) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
+        std::cout << ostrel::BremRangeText(photons) << std::endl;
     }
     if (source.quantitiesGiven()) {
         ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
@@ -137,6 +158,15 @@ void printDeckSummary(const MCInput& mc) {
     std::cout << "Intensity of Binned lines is " << mc.m_binTotal << std::endl;
     std::cout << "Intensity of Bremsstrahlung " << mc.m_bremTotal << std::endl;
     std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
+}
+
+// Printed in every run with decks, like the warning about the mixture's total: a deck that
+// carries a small part of the emission must not pass unnoticed.
+void printDeckShareNote(const MCInput& mc) {
+    const std::string note = ostrel::DeckShareNote(mc);
+    if (!note.empty()) {
+        std::cout << note << std::endl;
+    }
 }
 
 void printFileList(bool withDecks) {
@@ -184,6 +214,8 @@ int run(int argc, const char* const* argv) {
     writeRecording(record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
+    } else {
+        applyReportBremBinning(source, options);
     }
     computeLines(source);
     if (options.m_interactive) {
@@ -195,6 +227,7 @@ int run(int argc, const char* const* argv) {
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
+        printDeckShareNote(mc);
     }
     mc.m_comment = source.getReport("");
     ostrel::WriteLineListing("output.lin", mc.m_comment, source);

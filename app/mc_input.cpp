@@ -3,16 +3,13 @@
 
 #include <algorithm>
 #include <numeric>
+#include <sstream>
 
 #include "bin_structures.h"
 
 namespace ostrel {
 
 namespace {
-
-// Line modes of Options::m_lineMode.
-constexpr int kAllDiscrete = 0;
-constexpr int kAllBinned = 10;
 
 // Energies that always get an unscattered-tally window, keV, as the decks have always placed
 // them: one for annihilation radiation and one for the 2614 keV line of Tl-208 that dominates
@@ -32,7 +29,8 @@ void appendWindowLines(Iterator line, const Iterator& end, const Options& option
                        MCInput& mcInput) {
     for (; line != end; ++line) {
         const double energy = line->getEnergy();
-        if (energy < options.m_eMin || energy > options.m_eMax) {
+        // A line of intensity 0 is no source; it would only lengthen SI1/SP1 and the tally.
+        if (energy < options.m_eMin || energy > options.m_eMax || line->getIntensity() == 0.0) {
             continue;
         }
         mcInput.m_lineEnergies.push_back(energy);
@@ -91,8 +89,22 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
     mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
     mcInput.m_grandTotal = mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal;
+    mcInput.m_reportTotal = photons.getTotalIntensity();
+    mcInput.m_windowMin = options.m_eMin;
+    mcInput.m_windowMax = options.m_eMax;
 
     FillTallyBins(mcInput, options);
+}
+
+std::string DeckShareNote(const MCInput& mc) {
+    if (!(mc.m_reportTotal > 0.0) || mc.m_grandTotal >= kDeckShareNoted * mc.m_reportTotal) {
+        return {};
+    }
+    std::ostringstream note;
+    note << "Decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
+         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax
+         << " keV cuts the rest.";
+    return note.str();
 }
 
 // Windows of lines closer than about two parts per million overlap; they are merged into one

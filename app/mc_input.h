@@ -27,11 +27,24 @@ struct MCInput {
     double m_binTotal = 0.0;
     double m_bremTotal = 0.0;
     double m_grandTotal = 0.0;
+    // The run report's total intensity (every line and the bremsstrahlung of the run) and the
+    // energy window of the discrete source, keV: what the decks leave out is measured by them.
+    double m_reportTotal = 0.0;
+    double m_windowMin = 0.0;
+    double m_windowMax = 0.0;
 };
 
+// Sources carrying less than this share of the report's total intensity are pointed out.
+constexpr double kDeckShareNoted = 0.99;
+
+// When the decks carry less than kDeckShareNoted of m_reportTotal, one line (without prefix or
+// line end) giving the share they carry and the window that cuts the rest; else empty.
+std::string DeckShareNote(const MCInput& mcInput);
+
 // Fills the record from the photon engine after the binnings and the line selection are set:
-// the discrete lines of m_lineMode inside [m_eMin, m_eMax], the binned lines, the
-// bremsstrahlung (only with m_brem), the totals and the tallies.
+// the discrete lines of m_lineMode inside [m_eMin, m_eMax] (lines of intensity 0, such as
+// those of daughters not yet grown in at age 0, are left out), the binned lines, the
+// bremsstrahlung (only with m_brem), the totals, the report's total and the tallies.
 void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and

@@ -1,8 +1,11 @@
 // MCNPWriter: the source and flux-tally cards of an MCNP/MCNPX input deck.
 #include "mcnp_writer.h"
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "deck_format.h"
 #include "program_exit.h"
@@ -14,25 +17,75 @@ namespace {
 // Values per card line; continuation lines start with enough blanks to continue the card.
 constexpr std::size_t kValuesPerLine = 4;
 const char* const kContinuation = "          ";  // 10 blanks
+const char* const kCommentPrefix = "C ";
+
+// One source distribution of the deck. The three differ only in these bytes.
+struct SSourceSection {
+    int number;                  // the distribution number of its SI/SP cards
+    const char* title;           // SC card ahead of the energies, up to the count
+    int countWidth;              // printf width of the count
+    const char* countUnit;       // after the count
+    bool countsBins;             // the count is of bins (edges - 1), not of values
+    const char* energyLabel;     // SI card, with its form: L discrete, H histogram
+    const char* intensityTitle;  // SC card ahead of the intensities
+    const char* intensityLabel;  // SP card
+    const char* closing;         // each of the two comment lines that end the section
+    std::vector<double> MCInput::*energies;
+    std::vector<double> MCInput::*intensities;
+    double MCInput::*total;
+};
+
+const std::array<SSourceSection, 3> kSourceSections = {{
+    {1, "SC1      DISCRETE GAMMA LINE energies (MeV) -", 5, " lines:", false, "SI1      L",
+     "SC1      ASSOCIATED photon intensities (photons/sec/gm):", "SP1      D", "C \n",
+     &MCInput::m_lineEnergies, &MCInput::m_lineIntensities, &MCInput::m_lineTotal},
+    // The histogram form wants the 0 of the intensities ahead of the first bin.
+    {2, "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -", 4, " bins:", true,
+     "SI2        H", "SC2        ASSOCIATED photon intensities (photons/sec/gm):", "SP2        D",
+     "C \n", &MCInput::m_binEdges, &MCInput::m_binIntensities, &MCInput::m_binTotal},
+    {3, "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -", 4, " bins:", true, "SI3      H",
+     "SC3      ASSOCIATED photon intensities (photons/sec/gm):", "SP3      D", "C\n",
+     &MCInput::m_bremEdges, &MCInput::m_bremIntensities, &MCInput::m_bremTotal},
+}};
+
+// The distribution of distributions that combines the sections written.
+const char* const kCombinedUse =
+    "C Sources combined: SDEF PAR=2 ERG=D4 with your own position cards (POS, CEL...)\n";
+const char* const kCombinedSections = "SI4      S";
+const char* const kCombinedIntensities = "SP4      D";
 
 void writeIntegratedIntensity(std::ostream& out, double total) {
-    out << "C        The integrated intensity for this input type is " << IntegratedIntensity(total)
+    out << "C      The integrated intensity for this input type is " << IntegratedIntensity(total)
         << " Photons/s/gm\n";
 }
 
-// The run report is already made of comment lines; the summary follows it in keV.
-void writeHeader(std::ostream& out, const MCInput& mc) {
+// The run report is already made of comment lines; the summary follows it in keV. A line
+// feed alone would end MCNP's card block, so the report and the summary are parted by "C".
+std::string header(const MCInput& mc) {
+    std::ostringstream out;
     out << mc.m_comment;
     if (!mc.m_lineEnergies.empty()) {
-        out << "\n"
-            << "C " << mc.m_lineEnergies.size() << " unbinned lines between "
+        out << "C\n"
+            << kCommentPrefix << mc.m_lineEnergies.size() << " unbinned lines between "
             << mc.m_lineEnergies.front() << " keV and " << mc.m_lineEnergies.back() << " keV\n";
     }
     out << "C Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "C Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "C Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
     out << "C Total intensity of all sources is " << mc.m_grandTotal << "\n";
+    const std::string note = DeckShareNote(mc);
+    if (!note.empty()) {
+        out << kCommentPrefix << note << "\n";
+    }
     out << "C ========================================================\n";
+    return FitComments(out.str(), kCommentPrefix);
+}
+
+// Distribution numbers in the width of a card value, so they stand over their intensities.
+std::string distributionNumber(int number) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " %13d", number);
+    return buffer;
 }
 
 }  // namespace
@@ -70,44 +123,46 @@ void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
     }
 }
 
+// A card without values would leave a line of blanks alone, which ends MCNP's card block.
+void MCNPWriter::writeTallyBoundaries(const std::vector<double>& boundaries,
+                                      std::ostream& out) const {
+    if (!boundaries.empty()) {
+        writeArray(boundaries, out, kContinuation, m_energyScale);
+    }
+}
+
 void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
     if (!mc.m_comment.empty()) {
-        writeHeader(out, mc);
+        out << header(mc);
     }
 
-    if (!mc.m_lineEnergies.empty()) {
-        out << "SC1      DISCRETE GAMMA LINE energies (MeV) -"
-            << RightAligned(mc.m_lineEnergies.size(), 5) << " lines:\n";
-        writeArray(mc.m_lineEnergies, out, "SI1      L", m_energyScale);
+    std::vector<int> written;
+    std::vector<double> totals;
+    for (const SSourceSection& section : kSourceSections) {
+        const std::vector<double>& energies = mc.*section.energies;
+        if (energies.empty()) {
+            continue;
+        }
+        const std::size_t count = section.countsBins ? BinCount(energies) : energies.size();
+        out << section.title << RightAligned(count, section.countWidth) << section.countUnit
+            << "\n";
+        writeArray(energies, out, section.energyLabel, m_energyScale);
         out << "C \n";
-        out << "SC1      ASSOCIATED photon intensities (photons/sec/gm):\n";
-        writeArray(mc.m_lineIntensities, out, "SP1      D", 1.0);
-        writeIntegratedIntensity(out, mc.m_lineTotal);
-        out << "C \n"
-            << "C \n";
+        out << section.intensityTitle << "\n";
+        writeArray(mc.*section.intensities, out, section.intensityLabel, 1.0);
+        writeIntegratedIntensity(out, mc.*section.total);
+        out << section.closing << section.closing;
+        written.push_back(section.number);
+        totals.push_back(mc.*section.total);
     }
 
-    if (!mc.m_binEdges.empty()) {
-        out << "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -"
-            << RightAligned(BinCount(mc.m_binEdges), 4) << " bins:\n";
-        writeArray(mc.m_binEdges, out, "SI2        H", m_energyScale);
-        out << "C \n";
-        out << "SC2        ASSOCIATED photon intensities (photons/sec/gm):\n";
-        // The histogram form wants the 0 of m_binIntensities ahead of the first bin.
-        writeArray(mc.m_binIntensities, out, "SP2        D", 1.0);
-        writeIntegratedIntensity(out, mc.m_binTotal);
-        out << "C \n"
-            << "C \n";
-    }
-
-    if (!mc.m_bremEdges.empty()) {
-        out << "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -"
-            << RightAligned(BinCount(mc.m_bremEdges), 4) << " bins:\n";
-        writeArray(mc.m_bremEdges, out, "SI3      H", m_energyScale);
-        out << "C \n";
-        out << "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n";
-        writeArray(mc.m_bremIntensities, out, "SP3      D", 1.0);
-        writeIntegratedIntensity(out, mc.m_bremTotal);
+    if (!written.empty()) {
+        out << kCombinedUse << kCombinedSections;
+        for (const int number : written) {
+            out << distributionNumber(number);
+        }
+        out << "\n";
+        writeArray(totals, out, kCombinedIntensities, 1.0);
         out << "C\n"
             << "C\n";
     }
@@ -116,16 +171,16 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
     out << "C\n";
     out << "E104     $ UNSCATTERED FLUX TALLY, energy bin boundries (MeV) -"
         << RightAligned(BinCount(mc.m_unscatteredTally), 5) << " bins:\n";
-    writeArray(mc.m_unscatteredTally, out, kContinuation, m_energyScale);
+    writeTallyBoundaries(mc.m_unscatteredTally, out);
     out << "C\n"
         << "C\n";
     out << "FU204    0 1 nt $ Tally SCATTERED and UNSCATTERED flux separately\n";
     out << "C\n";
     out << "E204     $ SCATTERED FLUX TALLY, energy bin boundries (MeV) -"
         << RightAligned(BinCount(mc.m_scatteredTally), 5) << " bins:\n";
-    writeArray(mc.m_scatteredTally, out, kContinuation, m_energyScale);
+    writeTallyBoundaries(mc.m_scatteredTally, out);
     out << "C\n";
-    out << "C       The integrated intensity for ALL INPUT TYPES is "
+    out << "C      The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 

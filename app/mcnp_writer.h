@@ -14,8 +14,10 @@ class MCNPWriter {
     MCNPWriter() = default;
 
     // Writes the deck (SC/SI/SP cards of the discrete, binned and bremsstrahlung sources, the
-    // F104/F204 tally bins), replacing the file. A file that cannot be opened prints
-    // "Unable to open MCNP deck file '<name>'" on the error stream and throws ProgramExit{-1}.
+    // SI4/SP4 distribution that combines them, the F104/F204 tally bins), replacing the file.
+    // Every line fits in 80 columns and none is empty or blank, so that MCNP reads every card. A
+    // file that cannot be opened prints "Unable to open MCNP deck file '<name>'" on the error
+    // stream and throws ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;
 
     // Writes the same deck to a stream; the caller checks the stream.
@@ -28,6 +30,9 @@ class MCNPWriter {
 
     // keV to MeV, for every energy written as a card value.
     double m_energyScale = 0.001;
+
+  private:
+    void writeTallyBoundaries(const std::vector<double>& boundaries, std::ostream& out) const;
 };
 
 }  // namespace ostrel

@@ -6,12 +6,31 @@
 
 namespace ostrel {
 
+// Codes of Options::SubOptions::m_kind. The dialogue's binning menu lists kinds 1 to 7 at
+// the positions of their codes.
+enum BinningKind : int {
+    kNoBinning = 0,
+    kDefaultBinFile = 1,  // the part's default bin file of the distribution
+    kUserBinFile = 2,     // a bin file named by the user
+    kEqualBinning = 3,
+    kProportionalBinning = 4,  // widths following the detector's energy resolution
+    kKova = 5,
+    kMorse = 6,
+    kGadras = 7
+};
+
+// Codes of Options::m_lineMode: how the gamma lines enter the decks.
+enum LineMode : int {
+    kAllDiscrete = 0,
+    kDefaultListDiscrete = 1,  // the lines of the default line list discrete, the rest binned
+    kUserListDiscrete = 2,     // the lines of a user line list discrete, the rest binned
+    kAllBinned = 10
+};
+
 struct Options {
     // The binning choice for one spectrum part of a Monte Carlo deck.
     struct SubOptions {
-        // 0 none, 1 the part's default bin file, 2 a user bin file, 3 equal bins,
-        // 4 bins proportional to the energy resolution, 5 KOVA, 6 MORSE, 7 GADRAS.
-        int m_kind = 0;
+        int m_kind = kNoBinning;  // a BinningKind
         std::string m_fileName;
         int m_nBins = 0;
         double m_max = 0.0;       // keV
@@ -23,8 +42,7 @@ struct Options {
     SubOptions m_gammaBins;
     SubOptions m_bremBins;
     SubOptions m_tallyBins;
-    // 0 all lines discrete, 10 all binned, 1 default line list discrete, 2 user line list.
-    int m_lineMode = 0;
+    int m_lineMode = kAllDiscrete;  // a LineMode
     bool m_brem = false;
     bool m_makeDecks = false;
     double m_linesMin = 0.0;  // keV

@@ -16,14 +16,11 @@ namespace ostrel {
 namespace {
 
 // Menu positions equal the binning kind codes of Options::SubOptions.
-constexpr std::array<const char*, 7> kBinningMenu = {
+constexpr std::array<const char*, kGadras> kBinningMenu = {
     "Default Binning",        "Read from a file",
     "Equal spaced bins",      "Proportional to Energy Width",
     "KOVA 65 bins (NaI)",     "MORSE 35 bins (NaI)",
     "GADRAS 1000 bins (HPGe)"};
-constexpr int kFileBinning = 2;
-constexpr int kEqualBinning = 3;
-constexpr int kProportionalBinning = 4;
 
 void requireInput(const std::istream& in) {
     if (in.fail()) {
@@ -173,7 +170,7 @@ void AskBinning(std::istream& in, const std::string& name, bool interactive,
     const std::string prompt = "Select (1-" + std::to_string(menuSize) + ")";
     subOptions.m_kind = askMenuChoice(in, interactive, prompt, menuSize, record);
 
-    if (subOptions.m_kind == kFileBinning) {
+    if (subOptions.m_kind == kUserBinFile) {
         // The part's default file is offered; a sub-record without one offers nothing.
         std::optional<std::string> offered;
         if (!subOptions.m_fileName.empty()) {

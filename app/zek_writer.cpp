@@ -1,8 +1,10 @@
 // ZEKWriter: the source definitions and detector bins of a ZEK input deck.
 #include "zek_writer.h"
 
+#include <array>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "deck_format.h"
 #include "program_exit.h"
@@ -14,18 +16,50 @@ namespace {
 constexpr std::size_t kValuesPerLine = 4;
 const char* const kArrayIndent = "            ";  // 12 blanks
 
-void writeHeader(std::ostream& out, const MCInput& mc) {
+const char* const kCommentPrefix = "$ ";
+
+// One source of the deck: the discrete lines are pairs of an energy and its intensity, the
+// binned sources pairs of an edge and the bin that starts at it. The three differ only in
+// these bytes.
+struct SSourceSection {
+    const char* kindLine;    // ahead of the count: "LINE" or "BIN" and its blanks
+    const char* countUnit;   // after the count
+    bool countsBins;         // the count is of bins (edges - 1), not of values
+    std::size_t shift;       // of writePairs
+    const char* afterPairs;  // comment line after the pairs
+    const char* closing;     // each of the two comment lines that end the section
+    std::vector<double> MCInput::*energies;
+    std::vector<double> MCInput::*intensities;
+    double MCInput::*total;
+};
+
+const std::array<SSourceSection, 3> kSourceSections = {{
+    {"LINE       $", " Lines", false, 0, "$\n", "$ \n", &MCInput::m_lineEnergies,
+     &MCInput::m_lineIntensities, &MCInput::m_lineTotal},
+    {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_binEdges,
+     &MCInput::m_binIntensities, &MCInput::m_binTotal},
+    {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_bremEdges,
+     &MCInput::m_bremIntensities, &MCInput::m_bremTotal},
+}};
+
+std::string header(const MCInput& mc) {
+    std::ostringstream out;
     out << mc.m_comment;
     if (!mc.m_lineEnergies.empty()) {
         out << "\n"
-            << "$ " << mc.m_lineEnergies.size() << " unbinned lines between "
+            << kCommentPrefix << mc.m_lineEnergies.size() << " unbinned lines between "
             << mc.m_lineEnergies.front() << " keV and " << mc.m_lineEnergies.back() << " keV\n";
     }
     out << "$ Total Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "$ Total Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "$ Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
     out << "$ Total intensity of all sources is " << mc.m_grandTotal << "\n";
+    const std::string note = DeckShareNote(mc);
+    if (!note.empty()) {
+        out << kCommentPrefix << note << "\n";
+    }
     out << "$ ========================================================\n";
+    return FitComments(out.str(), kCommentPrefix);
 }
 
 void writeDefineEnergy(std::ostream& out, int source) {
@@ -34,7 +68,7 @@ void writeDefineEnergy(std::ostream& out, int source) {
 
 void writeSourceFooter(std::ostream& out, int source, double total) {
     out << "$  " << source << "    ASSOCIATED photon intensities (photons/sec/gm):\n";
-    out << "$        The integrated intensity for this input type is " << IntegratedIntensity(total)
+    out << "$      The integrated intensity for this input type is " << IntegratedIntensity(total)
         << " Photons/s/gm\n";
 }
 
@@ -93,42 +127,23 @@ void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
 }
 
 void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
-    int source = 1;
     if (!mc.m_comment.empty()) {
-        writeHeader(out, mc);
+        out << header(mc);
     }
 
-    if (!mc.m_lineEnergies.empty()) {
+    int source = 1;
+    for (const SSourceSection& section : kSourceSections) {
+        const std::vector<double>& energies = mc.*section.energies;
+        if (energies.empty()) {
+            continue;
+        }
+        const std::size_t count = section.countsBins ? BinCount(energies) : energies.size();
         writeDefineEnergy(out, source);
-        out << "LINE       $" << RightAligned(mc.m_lineEnergies.size(), 7) << " Lines\n";
-        writePairs(mc.m_lineEnergies, mc.m_lineIntensities, 0, out, m_energyScale);
-        out << "$\n";
-        writeSourceFooter(out, source, mc.m_lineTotal);
-        out << "$ \n"
-            << "$ \n";
-        ++source;
-    }
-
-    if (!mc.m_binEdges.empty()) {
-        writeDefineEnergy(out, source);
-        out << "BIN       $" << RightAligned(BinCount(mc.m_binEdges), 7) << " Bins\n";
-        // Each edge carries the bin that starts at it; the last edge stands alone.
-        writePairs(mc.m_binEdges, mc.m_binIntensities, 1, out, m_energyScale);
-        out << "$ \n";
-        writeSourceFooter(out, source, mc.m_binTotal);
-        out << "$\n"
-            << "$\n";
-        ++source;
-    }
-
-    if (!mc.m_bremEdges.empty()) {
-        out << "SC  " << source << "    BREMSSTRAHLUNG energy bin boundries (MeV) -"
-            << RightAligned(BinCount(mc.m_bremEdges), 4) << " bins:\n";
-        writePairs(mc.m_bremEdges, mc.m_bremIntensities, 1, out, m_energyScale);
-        out << "$ \n";
-        writeSourceFooter(out, source, mc.m_bremTotal);
-        out << "$\n"
-            << "$\n";
+        out << section.kindLine << RightAligned(count, 7) << section.countUnit << "\n";
+        writePairs(energies, mc.*section.intensities, section.shift, out, m_energyScale);
+        out << section.afterPairs;
+        writeSourceFooter(out, source, mc.*section.total);
+        out << section.closing << section.closing;
         ++source;
     }
 
@@ -139,7 +154,7 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
     writeDetector(out, "DETECTOR NUMBER = 100    TITLE = SCATRD BINS");
     writeArray(mc.m_scatteredTally, out, m_energyScale);
     out << "$\n";
-    out << "$       The integrated intensity for ALL INPUT TYPES is "
+    out << "$      The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 

@@ -14,7 +14,9 @@
 #include "conversion_report.h"
 #include "convert_error.h"
 #include "fixed_columns.h"
+#include "legacy/legacy_columns.h"
 #include "nuclide/elements.h"
+#include "nuclide/emission_constants.h"
 
 namespace ostrel::convert {
 
@@ -31,46 +33,46 @@ constexpr const char* kNoDaughterMember = "none";
 constexpr std::size_t kMaxIdLength = 8;  // 12-character file names with ".GAM"
 constexpr std::size_t kNameWidth = 7;
 constexpr double kLn2 = 0.693147180559945309;
-// The photon engine's constants: Avogadro's number as it writes it, and the factor of its
-// bremsstrahlung weight (amount / half-life x 1.4e17).
-constexpr double kAvogadro = 6.023e23;
-constexpr double kBremWeightFactor = 1.4e17;
 constexpr double kPercent = 100.0;
 // Mode letters: A, B, ... without M, which ends the IDs of isomers.
 constexpr const char* kModeLetters = "ABCDEFGHIJKLNOPQRSTUVWXYZ";
 
-// Columns of a decay data file (from 0).
-constexpr std::size_t kNameColumn = 19;
-constexpr std::size_t kMassColumn = 54;
-constexpr std::size_t kLineCountColumn = 16;
-constexpr std::size_t kFlagColumn = 24;
-constexpr std::size_t kCommonErrorColumn = 30;
-constexpr std::size_t kChainCountColumn = 26;
-constexpr std::size_t kMemberCountColumn = 15;
+// Columns of a decay data file (from 0), shared with the loader. A number written right
+// after a field that may fill its width starts one column into its own field, so that the
+// field's first column stays blank and ends the number before.
+namespace columns = legacy_columns;
+constexpr std::size_t kAfterFullField = 1;
+constexpr std::size_t kNameColumn = columns::kName;
+constexpr std::size_t kMassColumn = columns::kAtomicMass;
+constexpr std::size_t kLineCountColumn = columns::kLineCount;
+constexpr std::size_t kFlagColumn = columns::kIntensityFlag;
+constexpr std::size_t kCommonErrorColumn = columns::kCommonError;
+constexpr std::size_t kChainCountColumn = columns::kChainCount;
+constexpr std::size_t kMemberCountColumn = columns::kMemberCount;
 // Gamma line: energy, intensity and uncertainty, each followed by a blank column.
-constexpr std::size_t kEnergyColumn = 5;
-constexpr std::size_t kIntensityColumn = 17;
-constexpr std::size_t kUncertaintyColumn = 29;
-constexpr std::size_t kTagColumn = 41;
+constexpr std::size_t kEnergyColumn = columns::kEnergy;
+constexpr std::size_t kIntensityColumn = columns::kIntensity;
+constexpr std::size_t kUncertaintyColumn = columns::kUncertainty + kAfterFullField;
+constexpr std::size_t kTagColumn = columns::kTag;
 constexpr std::size_t kLineNumberWidth = 11;
 // Member line.
-constexpr std::size_t kMemberNameColumn = 5;
-constexpr std::size_t kGammaFileColumn = 15;
-constexpr std::size_t kBremFileColumn = 28;
+constexpr std::size_t kMemberNameColumn = columns::kMemberName;
+constexpr std::size_t kGammaFileColumn = columns::kGammaFile;
+constexpr std::size_t kBremFileColumn = columns::kBremFile;
 constexpr std::size_t kFileNameWidth = 12;
-constexpr std::size_t kHalflifeColumn = 40;
+constexpr std::size_t kHalflifeColumn = columns::kHalflife;
 constexpr std::size_t kHalflifeWidth = 14;  // up to column 53; 54 stays blank
-constexpr std::size_t kRtypColumn = 55;
+constexpr std::size_t kRtypColumn = columns::kAuxValue1 + kAfterFullField;
 constexpr std::size_t kRtypWidth = 6;  // up to column 60
-constexpr std::size_t kTypeColumn = 61;
-constexpr std::size_t kBranchColumn = 67;
+constexpr std::size_t kTypeColumn = columns::kType;
+constexpr std::size_t kBranchColumn = columns::kBranch;
 constexpr std::size_t kBranchWidth = 11;  // up to column 77; 78 stays blank
-constexpr std::size_t kAuxColumn = 79;
+constexpr std::size_t kAuxColumn = columns::kAuxValue2 + kAfterFullField;
 constexpr std::size_t kAuxWidth = 6;  // up to column 84
-constexpr std::size_t kIncludeColumn = 86;
+constexpr std::size_t kIncludeColumn = columns::kInclude;
 // Bremsstrahlung file: seven numbers to a line, at columns 0, 11, 22, ...
-constexpr std::size_t kBremPerLine = 7;
-constexpr std::size_t kBremFieldWidth = 11;
+constexpr std::size_t kBremPerLine = columns::kBremNumbersPerLine;
+constexpr std::size_t kBremFieldWidth = columns::kBremFieldWidth;
 // Ten characters hold five digits of a value like 1.2345e-12 and four of 1.234e-100: enough
 // for a model spectrum, whose smallest values lie in its far tail.
 constexpr int kBremDigits = 4;
@@ -86,6 +88,15 @@ std::string formatted(const char* pattern, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, pattern, value);
     return buffer;
+}
+
+// An atomic number as the integer it is ("90", never the shortest form "9e1"); a matrix Z
+// given as an effective, non-integer value keeps six significant digits.
+std::string atomicNumberText(double z) {
+    if (z == std::floor(z) && std::fabs(z) < 1e9) {
+        return std::to_string(static_cast<long>(z));
+    }
+    return formatted("%.6g", z);
 }
 
 std::string checkedId(std::string id) {
@@ -334,14 +345,14 @@ SDataFile bremFile(const SPlannedNuclide& nuclide) {
     const SBremSpectrum& brem = nuclide.brem;
     // The photon engine weighs each spectrum with amount / half-life x 1.4e17: this factor
     // makes weight x value photons per second per gram of a material of the nuclide.
-    const double scale = kLn2 * kAvogadro / (kBremWeightFactor * nuclide.atomicMass);
+    const double scale = kLn2 * kAvogadro / (kBremWeightScale * nuclide.atomicMass);
     std::vector<double> values;
     for (const double photons : brem.photons) {
         values.push_back(photons * scale);
     }
     std::string text =
         line("Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
-             "): thick target, matrix Z = " + FormatNumber(nuclide.bremMatrixZ, 6) + ", " +
+             "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
              formatted("%.6g", brem.radiatedEnergy) + " keV radiated per decay");
     text += line(
         "Model: allowed beta shapes or the tabulated spectra, Koch-Motz radiative yield,"

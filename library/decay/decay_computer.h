@@ -8,6 +8,7 @@
 #include "decay/bateman_solution.h"
 #include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/isotope_database.h"
@@ -25,9 +26,9 @@ class CDecayComputer {
   public:
     // Seconds per year (365 days): ages are years at every interface, seconds inside.
     static constexpr double m_secs_per_year = 3.1536e7;
-    // Avogadro's number as the photon source has always used it (atoms per mole): with a
-    // mixture's mean atomic mass it turns amounts per atom into amounts per gram.
-    static constexpr double m_avogadro = 6.023e23;
+    // Avogadro's number of the emission constants: with a mixture's mean atomic mass it turns
+    // amounts per atom into amounts per gram.
+    static constexpr double m_avogadro = kAvogadro;
     // The curie, 3.7e10 decays per second by definition (NIST SP 811, appendix B.8).
     static constexpr double m_becquerels_per_curie = 3.7e10;
 

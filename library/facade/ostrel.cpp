@@ -526,11 +526,23 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
     if (photons.sampleBrem()) {
         lines.push_back("Total Bremsstrahlung Intensity: " + text(photons.getBremIntensity()) +
                         " ph/s/gm\n");
+        lines.push_back(BremRangeText(photons) + "\n");
     }
     lines.push_back("Total Intensity: " + text(photons.getTotalIntensity()) + " ph/s/gm\n");
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lines);
     }
+}
+
+// The spectrum exists only on the bins set before the lines were computed (CPhotonComputer),
+// so its total says nothing of the continuum outside them.
+std::string BremRangeText(const CPhotonComputer& photons) {
+    const std::vector<double>& edges = photons.getBrem().m_edges;
+    if (edges.size() < 2) {
+        return "Bremsstrahlung not counted: no bremsstrahlung binning set";
+    }
+    return "Bremsstrahlung counted from " + text(edges.front()) + " to " + text(edges.back()) +
+           " keV";
 }
 
 std::string COstrel::getReport(const char* prefix) const {

@@ -17,6 +17,10 @@ bool isRangeKeyword(const std::string& word);
 bool isUnitsKeyword(const std::string& word);
 bool isMassKeyword(const std::string& word);
 
+// The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
+// for the line after that total in the report and the program's summary.
+std::string BremRangeText(const CPhotonComputer& photons);
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language and reports the finished run. The language: nuclides
 // with their shares, "units atom|weight|Bq|Ci" (what the shares are: atom percent, the

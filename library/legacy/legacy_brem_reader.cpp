@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "legacy/legacy_columns.h"
 #include "legacy/legacy_line_io.h"
 #include "nuclide/ostrel_exception.h"
 
@@ -16,8 +17,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kNumbersPerLine = 7;
-constexpr std::size_t kNumberWidth = 11;
+constexpr int kNumbersPerLine = legacy_columns::kBremNumbersPerLine;
+constexpr std::size_t kNumberWidth = legacy_columns::kBremFieldWidth;
 constexpr int kLinesBetweenBlocks = 8;
 
 std::uint64_t linesFor(std::uint64_t numbers) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "legacy/legacy_collection.h"
+#include "legacy/legacy_columns.h"
 #include "legacy/legacy_line_io.h"
 #include "nuclide/ostrel_exception.h"
 
@@ -13,18 +14,21 @@ namespace ostrel {
 
 namespace {
 
-// Minimum lengths of the lines that carry data (columns counted from 0).
-constexpr std::size_t kNameLineLength = 55;
-constexpr std::size_t kGammaCountLineLength = 16;
-constexpr std::size_t kFlagLineLength = 24;
-constexpr std::size_t kGammaLineLength = 29;
-constexpr std::size_t kCommonErrorLineLength = 31;
-constexpr std::size_t kChainCountLineLength = 29;
-constexpr std::size_t kMemberCountLineLength = 15;
-constexpr std::size_t kMemberLineLength = 86;
+namespace columns = legacy_columns;
 
-// Longer than this a gamma line carries a tag at columns 41..45.
-constexpr std::size_t kTaggedGammaLength = 41;
+// Minimum lengths of the lines that carry data: up to the first column of their last
+// number or flag (a line may end right after it), as the data files have always been read.
+constexpr std::size_t kNameLineLength = columns::kAtomicMass + 1;
+constexpr std::size_t kGammaCountLineLength = columns::kLineCount;
+constexpr std::size_t kFlagLineLength = columns::kIntensityFlag;
+constexpr std::size_t kGammaLineLength = columns::kUncertainty + 1;
+constexpr std::size_t kCommonErrorLineLength = columns::kCommonError + 1;
+constexpr std::size_t kChainCountLineLength = columns::kChainCount + 3;  // a 3-digit count
+constexpr std::size_t kMemberCountLineLength = columns::kMemberCount;
+constexpr std::size_t kMemberLineLength = columns::kInclude;
+
+// Longer than this a gamma line carries a tag from its tag column on.
+constexpr std::size_t kTaggedGammaLength = columns::kTag;
 
 constexpr double kPercent = 100.0;
 
@@ -59,26 +63,26 @@ bool isIntensityFlag(char flag) {
 
 CLegacyGamma parseGamma(std::string_view line) {
     CLegacyGamma gamma;
-    gamma.m_energy = quantityAt(line, 5);
-    gamma.m_intensity = quantityAt(line, 17) / kPercent;
-    gamma.m_intensityError = quantityAt(line, 28) / kPercent;
+    gamma.m_energy = quantityAt(line, columns::kEnergy);
+    gamma.m_intensity = quantityAt(line, columns::kIntensity) / kPercent;
+    gamma.m_intensityError = quantityAt(line, columns::kUncertainty) / kPercent;
     if (line.size() > kTaggedGammaLength) {
-        TextField(line, 41, gamma.m_tag);
+        TextField(line, columns::kTag, gamma.m_tag);
     }
     return gamma;
 }
 
 CLegacyBranchMember parseMember(std::string_view line) {
     CLegacyBranchMember member;
-    TextField(line, 5, member.m_name);
-    TextField(line, 15, member.m_gammaFile);
-    TextField(line, 28, member.m_bremFile);
-    member.m_halflife = quantityAt(line, 40);
-    member.m_auxValue1 = NumberAt(line, 54);
-    member.m_type = ParseTypeString(CharAt(line, 61));
-    member.m_branchFraction = quantityAt(line, 67);
-    member.m_auxValue2 = NumberAt(line, 78);
-    const char include = CharAt(line, 86);
+    TextField(line, columns::kMemberName, member.m_name);
+    TextField(line, columns::kGammaFile, member.m_gammaFile);
+    TextField(line, columns::kBremFile, member.m_bremFile);
+    member.m_halflife = quantityAt(line, columns::kHalflife);
+    member.m_auxValue1 = NumberAt(line, columns::kAuxValue1);
+    member.m_type = ParseTypeString(CharAt(line, columns::kType));
+    member.m_branchFraction = quantityAt(line, columns::kBranch);
+    member.m_auxValue2 = NumberAt(line, columns::kAuxValue2);
+    const char include = CharAt(line, columns::kInclude);
     member.m_include = include == 'Y' || include == 'y';
     return member;
 }
@@ -86,13 +90,13 @@ CLegacyBranchMember parseMember(std::string_view line) {
 void readGammaSection(CLineReader& reader, CLegacyData& data) {
     reader.skipLines(1);  // title
     const std::string_view nameLine = reader.getLine(kNameLineLength);
-    TextField(nameLine, 19, data.m_name);
-    data.m_atomicMass = quantityAt(nameLine, 54);
+    TextField(nameLine, columns::kName, data.m_name);
+    data.m_atomicMass = quantityAt(nameLine, columns::kAtomicMass);
     reader.skipLines(5);
-    const int gammaCount = CountAt(reader.getLine(kGammaCountLineLength), 16);
+    const int gammaCount = CountAt(reader.getLine(kGammaCountLineLength), columns::kLineCount);
     data.m_gammas.clear();
     reader.skipLines(1);
-    const char flag = CharAt(reader.getLine(kFlagLineLength), 24);
+    const char flag = CharAt(reader.getLine(kFlagLineLength), columns::kIntensityFlag);
     if (!isIntensityFlag(flag)) {
         throw READ_FAILURE;
     }
@@ -111,18 +115,20 @@ void readGammaSection(CLineReader& reader, CLegacyData& data) {
         }
     }
     reader.skipLines(1);
-    data.m_commonRelError = quantityAt(reader.getLine(kCommonErrorLineLength), 30) / kPercent;
+    data.m_commonRelError =
+        quantityAt(reader.getLine(kCommonErrorLineLength), columns::kCommonError) / kPercent;
 }
 
 void readChainSection(CLineReader& reader, CLegacyData& data) {
     reader.skipLines(5);
-    const int chainCount = CountAt(reader.getLine(kChainCountLineLength), 26);
+    const int chainCount = CountAt(reader.getLine(kChainCountLineLength), columns::kChainCount);
     requirePlausible(chainCount, kMinChainBytes, 4, reader);
     data.m_chains.assign(static_cast<std::size_t>(chainCount), {});
     reader.skipLines(4);
     for (auto& chain : data.m_chains) {
         reader.skipLines(1);
-        const int memberCount = CountAt(reader.getLine(kMemberCountLineLength), 15);
+        const int memberCount =
+            CountAt(reader.getLine(kMemberCountLineLength), columns::kMemberCount);
         requirePlausible(memberCount, kMinMemberBytes, 0, reader);
         chain.reserve(static_cast<std::size_t>(memberCount));
         for (int k = 0; k < memberCount; ++k) {

@@ -1,4 +1,6 @@
 // CPhotonComputer::addBrem: a decay mode's bremsstrahlung spectrum rebinned onto the common bins.
+#include "photon/brem_rebinning.h"
+
 #include "photon/photon_computer.h"
 
 #include <cstddef>
@@ -66,9 +68,62 @@ std::size_t FirstNonPositive(const std::vector<double>& values, std::size_t from
 
 }  // namespace
 
+SBremOverlap BremOverlapWalk(const std::vector<double>& sourceEdges,
+                             const std::vector<double>& sourceContents,
+                             const std::vector<double>& targetEdges,
+                             const std::vector<double>& curve, std::size_t cut) {
+    SBremOverlap walk;
+    const std::size_t n = sourceContents.size();
+    const std::size_t targetBins = targetEdges.empty() ? 0 : targetEdges.size() - 1;
+    walk.shares.assign(targetBins, 0.0);
+    if (n == 0 || sourceEdges.size() < n + 1 || cut > targetBins || curve.size() < cut) {
+        return walk;
+    }
+    SBinCursor src;
+    src.moveTo(0, sourceEdges, n);
+    SBinCursor dst;
+    dst.moveTo(0, targetEdges, cut);
+    while (src.index < n && dst.index < cut) {
+        if (src.high <= dst.low) {
+            src.moveTo(src.index + 1, sourceEdges, n);
+            continue;
+        }
+        if (src.low >= dst.high) {
+            dst.moveTo(dst.index + 1, targetEdges, cut);
+            continue;
+        }
+        const double width = sourceEdges[src.index + 1] - sourceEdges[src.index];
+        double overlap = 0.0;
+        bool nextSource = false;
+        if (src.low >= dst.low && src.high <= dst.high) {
+            overlap = (src.high - src.low) / width;
+            nextSource = true;
+        } else if (dst.low >= src.low && dst.high <= src.high) {
+            overlap = (dst.high - dst.low) / width;
+        } else if (dst.high > src.high) {
+            overlap = (src.high - dst.low) / width;
+            dst.low = src.high;
+            nextSource = true;
+        } else {
+            overlap = (dst.high - src.low) / width;
+            src.low = dst.high;
+        }
+        walk.shares[dst.index] += overlap * curve[dst.index];
+        walk.shareSum += overlap * curve[dst.index];
+        walk.coveredContent += overlap * sourceContents[src.index];
+        if (nextSource) {
+            src.moveTo(src.index + 1, sourceEdges, n);
+        } else {
+            dst.moveTo(dst.index + 1, targetEdges, cut);
+        }
+    }
+    return walk;
+}
+
 // Each target bin takes the spline value at its midpoint times the number of source-bin widths
 // it overlaps; the shares are then scaled by (covered source content) / (sum of the shares), so
-// the rebinned spectrum keeps the source's content over the bins it covers.
+// the rebinned spectrum keeps the source's content over the bins it covers. Every target bin
+// below the cut receives its share, the last bin of the binning included.
 void CPhotonComputer::addBrem(const CDecayMode::CBrem* spectrum, double weight) {
     if (spectrum == nullptr) {
         return;
@@ -97,57 +152,16 @@ void CPhotonComputer::addBrem(const CDecayMode::CBrem* spectrum, double weight) 
         f[0] = 0.0;
     }
     const std::size_t firstCut = FirstNonPositive(f, 1, f.size());
-
-    // One merge-like pass over both bin lists, splitting each source bin among the target bins
-    // it overlaps.
-    std::vector<double> shares(m - 1, 0.0);
-    double shareSum = 0.0;
-    double coveredContent = 0.0;
-    const std::vector<double>& sourceEdges = source.m_binEdges;
-    SBinCursor src;
-    src.moveTo(0, sourceEdges, n);
-    SBinCursor dst;
-    dst.moveTo(0, targetEdges, firstCut);
-    while (src.index < n && dst.index < firstCut) {
-        if (src.high <= dst.low) {
-            src.moveTo(src.index + 1, sourceEdges, n);
-            continue;
-        }
-        if (src.low >= dst.high) {
-            dst.moveTo(dst.index + 1, targetEdges, firstCut);
-            continue;
-        }
-        const double width = sourceEdges[src.index + 1] - sourceEdges[src.index];
-        double overlap = 0.0;
-        bool nextSource = false;
-        if (src.low >= dst.low && src.high <= dst.high) {
-            overlap = (src.high - src.low) / width;
-            nextSource = true;
-        } else if (dst.low >= src.low && dst.high <= src.high) {
-            overlap = (dst.high - dst.low) / width;
-        } else if (dst.high > src.high) {
-            overlap = (src.high - dst.low) / width;
-            dst.low = src.high;
-            nextSource = true;
-        } else {
-            overlap = (dst.high - src.low) / width;
-            src.low = dst.high;
-        }
-        shares[dst.index] += overlap * f[dst.index];
-        shareSum += overlap * f[dst.index];
-        coveredContent += overlap * source.m_binValues[src.index];
-        if (nextSource) {
-            src.moveTo(src.index + 1, sourceEdges, n);
-        } else {
-            dst.moveTo(dst.index + 1, targetEdges, firstCut);
-        }
-    }
+    const std::vector<double> contents(source.m_binValues.begin(),
+                                       source.m_binValues.begin() + sourceBins);
+    const SBremOverlap walk =
+        BremOverlapWalk(source.m_binEdges, contents, targetEdges, f, firstCut);
 
     // Without any positive share there is no shape to scale: the mode adds nothing.
-    if (shareSum != 0.0) {
-        const std::size_t secondCut = FirstNonPositive(shares, 1, m - 1);
-        for (std::size_t i = 0; i < secondCut && i < m - 2; ++i) {
-            target[i + 1] += ((shares[i] * coveredContent) / shareSum) * weight;
+    if (walk.shareSum != 0.0) {
+        const std::size_t secondCut = FirstNonPositive(walk.shares, 1, m - 1);
+        for (std::size_t i = 0; i < secondCut; ++i) {
+            target[i + 1] += ((walk.shares[i] * walk.coveredContent) / walk.shareSum) * weight;
         }
     }
     target[0] = 0.0;

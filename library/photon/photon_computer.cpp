@@ -4,20 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
 namespace {
-
-// Avogadro's number (atoms per mole); with the input mixture's mean atomic mass it turns
-// emissions per atom into emissions per gram.
-constexpr double kAvogadro = CDecayComputer::m_avogadro;
-
-// Scale of the bremsstrahlung weight (amount / half-life) x 1.4e17; the spectra of the data
-// files are tabulated for it. Written as the integer it is.
-constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
 
 // Photons per second per atom of the input times Avogadro's number over the mean atomic mass.
 // Both the emission per atom and the mean mass scale with the amounts, so the result is
@@ -26,6 +19,19 @@ constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
 // 1e293 %) the emission times Avogadro does.
 double perGram(double perAtom, double meanMass) {
     return meanMass >= 1.0 ? perAtom * (kAvogadro / meanMass) : perAtom * kAvogadro / meanMass;
+}
+
+// The weight of a decay mode's spectrum. The bundled spectra are per gram of the emitting
+// nuclide for the weight (amount / half-life) x 1.4e17; the lines are per gram of the input
+// material. The factor emitter mass / mean mass of the input turns the one unit into the other
+// (photons per decay x decays per second per atom x Avogadro / mean mass, as for the lines),
+// so that a nuclide diluted in a heavy stable one keeps the ratio of continuum to lines. An
+// emitter whose data give no mass counts with its mass number, which lies within 0.1 % of it.
+double bremWeight(const CIsotopeData& emitter, double amount, double meanMass) {
+    const double mass = emitter.getAtomicMass() > 0.0
+                            ? emitter.getAtomicMass()
+                            : static_cast<double>(emitter.getIsotope().getMassNumber());
+    return (amount / emitter.getHalflife()) * kBremWeightScale * (mass / meanMass);
 }
 
 }  // namespace
@@ -76,6 +82,8 @@ void CPhotonComputer::buildGammas() {
     }
     m_built = true;
 
+    const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
+    const bool weighs = meanMass > 0.0 && std::isfinite(meanMass);
     for (const auto& [isotope, amount] : aged) {
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
         if (data == nullptr) {
@@ -96,17 +104,17 @@ void CPhotonComputer::buildGammas() {
                 line.m_intensity += decaysPerAtom * photon->getFraction();
                 line.m_decays.insert({data->getIsotope(), mode->getDaughter()});
             }
-            if (mode->getNBremBins() != 0) {
-                addBrem(mode->m_brem.get(), (amount / data->getHalflife()) * kBremWeightScale);
+            // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
+            if (mode->getNBremBins() != 0 && weighs) {
+                addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
             }
         }
     }
 
-    const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
     // Refused like a mixture nuclide without data; the table is left unbuilt.
-    if (!m_lines.empty() && !(meanMass > 0.0 && std::isfinite(meanMass))) {
+    if (!m_lines.empty() && !weighs) {
         m_lines.clear();
         m_built = false;
         throw COstrelException();

@@ -113,6 +113,9 @@ class CPhotonComputer {
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
     // Builds the line table on first use, then sorts it: 0 by energy, 1 by intensity.
+    // The bremsstrahlung is added to its binning during that first build only: it counts
+    // (getBrem, getBremIntensity, sampling) only when setBinning(BREM, ...) was called before
+    // the first computeGammas, and covers only the range of that binning's edges.
     void computeGammas(int sortOrder);
     int getNGammas() const { return static_cast<int>(m_gammaList.size()); }
     void setLinesRange(double low, double high);
@@ -123,6 +126,7 @@ class CPhotonComputer {
     CPhotonIterator beginSelectedGammas() const;
     CPhotonIterator endSelectedGammas() const;
 
+    // BREM: before the first computeGammas (see there); LINES: before each selectGammas.
     void setBinning(BinSubject subject, const std::vector<double>& edges);
     void setBinning(BinSubject subject, const double* edges, int count);
     void selectGammas(const std::vector<double>& energies, double width);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "bin_structures.h"
+#include "deck_format.h"
 #include "deck_test_support.h"
 #include "facade/ostrel.h"
 #include "line_listing.h"
 #include "mc_input.h"
+#include "mcnp_writer.h"
 #include "nuclide/database_builder.h"
 #include "program_exit.h"
 
@@ -276,6 +278,115 @@ TEST_F(DeckFacade, NoBinnedIntensityIsNegative) {
         EXPECT_EQ(mc.m_lineEnergies.size(), 3u);
     }
     RecordProperty("negative residues", negativeResidues);
+}
+
+// The combined source over the line modes and the bremsstrahlung switch: SI4 lists the
+// sections the deck holds, SP4 their integrated intensities.
+struct SCombinedCase {
+    const char* name;
+    int lineMode;
+    bool brem;
+    std::vector<int> sections;
+};
+
+class DeckCombinedSource : public DeckFacade,
+                           public ::testing::WithParamInterface<SCombinedCase> {};
+
+// The numbers after a card's label on its first line.
+std::vector<std::string> cardWords(const std::string& deck, const std::string& label) {
+    const std::size_t start = deck.find("\n" + label);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = deck.find('\n', start + 1);
+    std::istringstream words(deck.substr(start + 1 + label.size(), end - start - 1 - label.size()));
+    std::vector<std::string> result;
+    for (std::string word; words >> word;) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+TEST_P(DeckCombinedSource, ListsTheSectionsWithTheirTotals) {
+    ScratchDirectory scratch;
+    WorkingDirectoryGuard cwd(scratch.path());
+    EnvironmentGuard home("OSTREL_HOME", std::nullopt);
+    scratch.write("lines.dat", "a\nb\nc\nd\n1\nenergies\n661.657\n");
+    const SCombinedCase& c = GetParam();
+    load(std::string(c.brem ? "" : "brem off ") + "Cs137 50 Co60 40 Am241 10 Age 1");
+    Options options = window(100.0, 2100.0);
+    options.m_brem = c.brem;
+    options.m_lineMode = c.lineMode;
+    options.m_lineFile = "lines.dat";
+    ApplyBinning(m_source, equalBins(5, 0.0, 300.0), CPhotonComputer::BREM);
+    if (c.lineMode != kAllDiscrete) {
+        ApplyBinning(m_source, equalBins(4, 100.0, 2100.0), CPhotonComputer::LINES);
+    }
+    photons().computeGammas(0);
+    ApplyLineSelection(m_source, options);
+    MCInput mc;
+    FillMCInput(m_source, options, mc);
+    std::ostringstream deck;
+    MCNPWriter().write(deck, mc);
+
+    const double totals[] = {mc.m_lineTotal, mc.m_binTotal, mc.m_bremTotal};
+    std::vector<std::string> numbers{"S"};
+    std::vector<std::string> weights{"D"};
+    for (const int section : c.sections) {
+        numbers.push_back(std::to_string(section));
+        const std::string weight = CardValue(totals[section - 1]);
+        weights.push_back(weight.substr(weight.find_first_not_of(' ')));
+        EXPECT_GT(totals[section - 1], 0.0) << "section " << section;
+        EXPECT_NE(deck.str().find("\nSI" + std::to_string(section)), std::string::npos);
+    }
+    EXPECT_EQ(cardWords(deck.str(), "SI4"), numbers);
+    EXPECT_EQ(cardWords(deck.str(), "SP4"), weights);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineModes, DeckCombinedSource,
+    ::testing::Values(SCombinedCase{"AllDiscrete", kAllDiscrete, false, {1}},
+                      SCombinedCase{"AllDiscreteWithBrem", kAllDiscrete, true, {1, 3}},
+                      SCombinedCase{"AllBinned", kAllBinned, false, {2}},
+                      SCombinedCase{"AllBinnedWithBrem", kAllBinned, true, {2, 3}},
+                      SCombinedCase{"UserListWithBrem", kUserListDiscrete, true, {1, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At age 0 the daughter Ba-137m has not grown in: its line has intensity 0, which is no
+// source. The deck and the listing leave it out, and the listing says so.
+TEST_F(DeckFacade, LinesOfZeroIntensityAreLeftOut) {
+    load("Cs137 50 Co60 50 Age 0");
+    photons().computeGammas(0);
+    ASSERT_EQ(intensityAt(661.657), 0.0);
+    MCInput mc;
+    FillMCInput(m_source, window(90.0, 3300.0), mc);
+    EXPECT_EQ(mc.m_lineEnergies, (std::vector<double>{1173.228, 1332.492}));
+    EXPECT_EQ(mc.m_lineIntensities.size(), 2u);
+    std::ostringstream listing;
+    WriteLineListing(listing, "report\n", m_source);
+    EXPECT_EQ(listing.str().find("661.6570"), std::string::npos);
+    EXPECT_NE(
+        listing.str().find(std::string(55, '=') + "\nLines of zero intensity left out of both "
+                                                  "listings: 1\nSorted by Energy:\n"),
+        std::string::npos);
+}
+
+// Am-241's 59.5 keV line lies below the window of 90 to 3300 keV: the decks carry only part
+// of the emission, and the note says how much and which window cut the rest.
+TEST_F(DeckFacade, ADeckShareBelow99PercentIsNoted) {
+    load("Cs137 50 Am241 50 Age 1");
+    photons().computeGammas(0);
+    MCInput mc;
+    FillMCInput(m_source, window(90.0, 3300.0), mc);
+    const double share = 100.0 * mc.m_grandTotal / photons().getTotalIntensity();
+    ASSERT_LT(share, 99.0);
+    std::ostringstream expected;
+    expected << "Decks carry " << share
+             << "% of the emission; the window 90-3300 keV cuts the rest.";
+    EXPECT_EQ(DeckShareNote(mc), expected.str());
+    MCInput wide;
+    FillMCInput(m_source, window(50.0, 3300.0), wide);
+    EXPECT_EQ(DeckShareNote(wide), "");
 }
 
 std::string energyRow(double energy, double intensity, const std::string& description) {

@@ -47,7 +47,7 @@ const char* const kTallies =
     "E204     $ SCATTERED FLUX TALLY, energy bin boundries (MeV) -    2 bins:\n"
     "            9.000000E-02  1.000000E+00  3.300000E+00\n"
     "C\n"
-    "C       The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
+    "C      The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
 
 std::string writtenDeck(const MCInput& mc) {
     ScratchDirectory scratch;
@@ -60,7 +60,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
     EXPECT_EQ(writtenDeck(fullRecord()),
               std::string("C Ostrel Run: test\n"
                           "C \n"
-                          "\n"
+                          "C\n"
                           "C 5 unbinned lines between 100 keV and 500 keV\n"
                           "C Intensity of Unbinned lines is 15\n"
                           "C Intensity of Binned lines is 12\n"
@@ -74,7 +74,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "SC1      ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP1      D  1.000000E+00  2.000000E+00  3.000000E+00  4.000000E+00\n"
                           "            5.000000E+00\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "1.500000E+01 Photons/s/gm\n"
                           "C \n"
                           "C \n"
@@ -83,7 +83,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "C \n"
                           "SC2        ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP2        D  0.000000E+00  5.000000E+00  7.000000E+00\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "1.200000E+01 Photons/s/gm\n"
                           "C \n"
                           "C \n"
@@ -92,12 +92,96 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
                           "C \n"
                           "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n"
                           "SP3      D  0.000000E+00  5.000000E-01\n"
-                          "C        The integrated intensity for this input type is "
+                          "C      The integrated intensity for this input type is "
                           "5.000000E-01 Photons/s/gm\n"
+                          "C\n"
+                          "C\n"
+                          "C Sources combined: SDEF PAR=2 ERG=D4 with your own position cards "
+                          "(POS, CEL...)\n"
+                          "SI4      S             1             2             3\n"
+                          "SP4      D  1.500000E+01  1.200000E+01  5.000000E-01\n"
                           "C\n"
                           "C\n") +
                   kTallies);
 }
+
+// MCNP ends a card block at a blank line and reads 80 columns: a long report line (a nuclide
+// descending from many inputs) is continued on a second comment line, and no line is empty.
+TEST(MCNPWriter, EveryLineFitsIn80ColumnsAndNoneIsBlank) {
+    MCInput mc = fullRecord();
+    mc.m_comment =
+        "C Ostrel Run: test\nC \nC U-234  0.00123456% ( from Pu-238 Pu-239 Pu-240 Pu-241 "
+        "Pu-242 Am-241 U-234 U-235 )\n";
+    mc.m_reportTotal = 1000.0;  // the decks carry 2.75 %: the note joins the header
+    mc.m_windowMin = 90.0;
+    mc.m_windowMax = 3300.0;
+    const std::string deck = writtenDeck(mc);
+    EXPECT_NE(deck.find(" Am-241 U-234\nC   U-235 )\n"), std::string::npos);
+    EXPECT_NE(deck.find("\nC Decks carry 2.75% of the emission; the window 90-3300 keV cuts "
+                        "the rest.\nC ====="),
+              std::string::npos);
+    std::istringstream lines(deck);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+        EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "line " << number;
+    }
+}
+
+// Which distributions SI4 combines follows the sections written; SP4 gives their totals.
+struct SCombinedCase {
+    const char* name;
+    bool lines;
+    bool bins;
+    bool brem;
+    const char* si4;
+    const char* sp4;
+};
+
+class MCNPCombinedSource : public ::testing::TestWithParam<SCombinedCase> {};
+
+TEST_P(MCNPCombinedSource, NamesTheSectionsWritten) {
+    MCInput mc = fullRecord();
+    if (!GetParam().lines) {
+        mc.m_lineEnergies.clear();
+    }
+    if (!GetParam().bins) {
+        mc.m_binEdges.clear();
+    }
+    if (!GetParam().brem) {
+        mc.m_bremEdges.clear();
+    }
+    const std::string deck = writtenDeck(mc);
+    const std::string si4 = GetParam().si4;
+    if (si4.empty()) {
+        EXPECT_EQ(deck.find("SI4"), std::string::npos);
+        EXPECT_EQ(deck.find("SP4"), std::string::npos);
+        EXPECT_EQ(deck.find("ERG=D4"), std::string::npos);
+        return;
+    }
+    EXPECT_NE(deck.find("C Sources combined: SDEF PAR=2 ERG=D4 with your own position cards "
+                        "(POS, CEL...)\n" +
+                        si4 + "\n" + GetParam().sp4 + "\nC\nC\nFU104"),
+              std::string::npos)
+        << deck;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, MCNPCombinedSource,
+    ::testing::Values(SCombinedCase{"All", true, true, true,
+                                    "SI4      S             1             2             3",
+                                    "SP4      D  1.500000E+01  1.200000E+01  5.000000E-01"},
+                      SCombinedCase{"LinesOnly", true, false, false, "SI4      S             1",
+                                    "SP4      D  1.500000E+01"},
+                      SCombinedCase{"BinsAndBrem", false, true, true,
+                                    "SI4      S             2             3",
+                                    "SP4      D  1.200000E+01  5.000000E-01"},
+                      SCombinedCase{"LinesAndBrem", true, false, true,
+                                    "SI4      S             1             3",
+                                    "SP4      D  1.500000E+01  5.000000E-01"},
+                      SCombinedCase{"NoSource", false, false, false, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MCNPWriter, WithoutDiscreteLinesTheSummaryFollowsTheReportDirectly) {
     MCInput mc = fullRecord();

@@ -89,7 +89,7 @@ TEST(ZEKWriter, WritesEverySectionByteForByte) {
                           "  3.000000E-01  3.000000E+00\n"
                           "$\n"
                           "$  1    ASSOCIATED photon intensities (photons/sec/gm):\n"
-                          "$        The integrated intensity for this input type is "
+                          "$      The integrated intensity for this input type is "
                           "6.000000E+00 Photons/s/gm\n"
                           "$ \n"
                           "$ \n"
@@ -100,22 +100,39 @@ TEST(ZEKWriter, WritesEverySectionByteForByte) {
                           "  3.000000E-01\n"
                           "$ \n"
                           "$  2    ASSOCIATED photon intensities (photons/sec/gm):\n"
-                          "$        The integrated intensity for this input type is "
+                          "$      The integrated intensity for this input type is "
                           "1.200000E+01 Photons/s/gm\n"
                           "$\n"
                           "$\n"
-                          "SC  3    BREMSSTRAHLUNG energy bin boundries (MeV) -   1 bins:\n"
+                          "     DEFINE ENERGY =   3  PHOTON\n"
+                          "BIN       $      1 Bins\n"
                           "  5.000000E-02  5.000000E-01\n"
                           "  1.000000E-01\n"
                           "$ \n"
                           "$  3    ASSOCIATED photon intensities (photons/sec/gm):\n"
-                          "$        The integrated intensity for this input type is "
+                          "$      The integrated intensity for this input type is "
                           "5.000000E-01 Photons/s/gm\n"
                           "$\n"
                           "$\n") +
                   kDetectors +
-                  "$       The integrated intensity for ALL INPUT TYPES is 1.850000E+01 "
+                  "$      The integrated intensity for ALL INPUT TYPES is 1.850000E+01 "
                   "Photons/s/gm\n");
+}
+
+// The same 80 columns as the MCNP deck: a long report line is continued on a second comment.
+TEST(ZEKWriter, EveryLineFitsIn80Columns) {
+    MCInput mc = fullRecord();
+    mc.m_comment =
+        "$ Ostrel Run: test\n$ U-234  0.00123456% ( from Pu-238 Pu-239 Pu-240 Pu-241 Pu-242 "
+        "Am-241 U-234 U-235 )\n";
+    const std::string deck = writtenDeck(mc);
+    EXPECT_NE(deck.find(" Am-241 U-234\n$   U-235 )\n"), std::string::npos);
+    std::istringstream lines(deck);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+    }
 }
 
 TEST(ZEKWriter, SourcesAreNumberedInTheOrderWritten) {
@@ -125,7 +142,10 @@ TEST(ZEKWriter, SourcesAreNumberedInTheOrderWritten) {
     mc.m_lineIntensities.clear();
     const std::string deck = writtenDeck(mc);
     EXPECT_EQ(deck.rfind("     DEFINE ENERGY =   1  PHOTON\nBIN       $      2 Bins\n", 0), 0u);
-    EXPECT_NE(deck.find("SC  2    BREMSSTRAHLUNG"), std::string::npos);
+    // The bremsstrahlung opens like every other source, so a ZEK reader sees source 2.
+    EXPECT_NE(deck.find("     DEFINE ENERGY =   2  PHOTON\nBIN       $      1 Bins\n"),
+              std::string::npos);
+    EXPECT_EQ(deck.find("SC  "), std::string::npos);
 }
 
 TEST(ZEKWriter, WithoutSourcesOrCommentOnlyTheDetectors) {
@@ -135,7 +155,7 @@ TEST(ZEKWriter, WithoutSourcesOrCommentOnlyTheDetectors) {
     mc.m_binEdges.clear();
     mc.m_bremEdges.clear();
     EXPECT_EQ(writtenDeck(mc), std::string(kDetectors) +
-                                   "$       The integrated intensity for ALL INPUT TYPES is "
+                                   "$      The integrated intensity for ALL INPUT TYPES is "
                                    "1.850000E+01 Photons/s/gm\n");
 }
 

@@ -15,6 +15,8 @@ A case is a directory under cases/:
   expected/   the golden files: status (the exit status), stdout, stderr, and every file the
               run leaves in the working directory besides the inputs
 
+An output.mci must moreover pass mcnp_deck_check (read as MCNP reads its data block).
+
 The program runs in a fresh temporary working directory with OSTREL_DATA pointing at the
 fixture data directory, OSTREL_HOME at the fixture distribution directory (whose lib/ holds
 the default bin and line files), TZ=UTC and the C locale. Before comparing, the date of every
@@ -34,6 +36,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import mcnp_deck_check
 
 OUTPUT_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
 DATE_LINE = re.compile(r"^(.*?Ostrel Run: ).*$", re.MULTILINE)
@@ -185,6 +189,10 @@ def main():
             failures += compare(case / "expected", produced)
         if (case / "replay").exists():
             failures += replay(options.ostrel, case, fixtures, root, produced)
+        # A deck must also read as MCNP reads it, whatever the goldens say.
+        if "output.mci" in produced:
+            failures += [f"output.mci as MCNP reads it: {problem}"
+                         for problem in mcnp_deck_check.check(produced["output.mci"])]
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

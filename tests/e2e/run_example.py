@@ -3,7 +3,8 @@
 
 The numbers depend on the bundled data, so nothing is compared with goldens: the run must end
 with status 0, write nothing on the error stream, and leave output.def and output.lin (and,
-when the example asks for decks, output.mci and output.zek) in its working directory. A file
+when the example asks for decks, output.mci and output.zek) in its working directory; an
+output.mci must pass mcnp_deck_check (read as MCNP reads it). A file
 ending in .txt is piped to standard input (an interactive run); any other is named as the
 configuration file.
 """
@@ -15,6 +16,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import mcnp_deck_check
 
 
 def main():
@@ -47,6 +50,10 @@ def main():
         if completed.stderr:
             problems.append("error stream:\n" + completed.stderr.decode("latin-1"))
         problems += [f"{name} not written" for name in expected if not (work / name).is_file()]
+        deck = work / "output.mci"
+        if deck.is_file():
+            problems += [f"output.mci as MCNP reads it: {problem}"
+                         for problem in mcnp_deck_check.check(deck.read_text("latin-1"))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if problems:

@@ -54,7 +54,7 @@ TEST_F(ReportTest, DescribesTheRunLineByLine) {
     run("Cs137 100 age 10");
     const CPhotonComputer& photons = m_source.getPhotonComputer();
     Lines lines = report();
-    ASSERT_EQ(lines.size(), 18u);
+    ASSERT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[0].rfind("Ostrel Run: ", 0), 0u);
     EXPECT_EQ(lines[0].back(), '\n');
     const Lines expected = {
@@ -74,6 +74,7 @@ TEST_F(ReportTest, DescribesTheRunLineByLine) {
         "1 lines computed.\n",
         "Total Gamma Line Intensity: " + Text(photons.getLineIntensity()) + " ph/s/gm\n",
         "Total Bremsstrahlung Intensity: " + Text(photons.getBremIntensity()) + " ph/s/gm\n",
+        "Bremsstrahlung not counted: no bremsstrahlung binning set\n",
         "Total Intensity: " + Text(photons.getTotalIntensity()) + " ph/s/gm\n",
     };
     EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), expected);
@@ -97,6 +98,7 @@ TEST_F(ReportTest, BeforeAnyAgingOnlyTheInputIsListed) {
                             "0 lines computed.\n",
                             "Total Gamma Line Intensity: 0 ph/s/gm\n",
                             "Total Bremsstrahlung Intensity: 0 ph/s/gm\n",
+                            "Bremsstrahlung not counted: no bremsstrahlung binning set\n",
                             "Total Intensity: 0 ph/s/gm\n"};
     EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), expected);
 }
@@ -115,6 +117,19 @@ TEST_F(ReportTest, BremOffDropsTheBremLineAndARangeIsQuotedInKev) {
     EXPECT_EQ(lines[13], "2 lines computed between 50 kev and 2000 kev.\n");
     EXPECT_EQ(lines[14].rfind("Total Gamma Line Intensity: ", 0), 0u);
     EXPECT_EQ(lines[15].rfind("Total Intensity: ", 0), 0u);
+}
+
+// The bremsstrahlung total covers only its binning: the line after it names that range.
+TEST_F(ReportTest, TheBremRangeFollowsTheBremTotal) {
+    m_source.getPhotonComputer().setBinning(CPhotonComputer::BREM, {10.0, 100.0, 3000.0});
+    run("Cs137 100 age 10");
+    const Lines lines = report();
+    const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Total Bremsstrahlung Intensity: ", 0) == 0;
+    });
+    ASSERT_NE(total, lines.end());
+    ASSERT_NE(total + 1, lines.end());
+    EXPECT_EQ(*(total + 1), "Bremsstrahlung counted from 10 to 3000 keV\n");
 }
 
 TEST_F(ReportTest, PrefixLeadsEveryLineEmptyOnesIncluded) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ame_mass_table.h"
@@ -354,6 +356,19 @@ TEST_F(BundledDataTest, EveryBetaEmitterHasOneSpectrumOnOneMode) {
         spectra += carriers;
     }
     EXPECT_GT(spectra, 1000);
+}
+
+// Each spectrum file names its matrix by its atomic number, written as an integer also when the
+// number ends in 0 (Z = 90 of thorium, not the shortest text "9e1").
+TEST_F(BundledDataTest, SpectrumHeadersNameTheMatrixZAsAnInteger) {
+    for (const auto& [file, z] : std::vector<std::pair<std::string, std::string>>{
+             {"TH234.BRM", "90"}, {"CA45.BRM", "20"}, {"CS137.BRM", "55"}}) {
+        std::ifstream in(kBundledData + "/" + file);
+        std::string header;
+        std::getline(in, header);
+        EXPECT_NE(header.find("matrix Z = " + z + ","), std::string::npos)
+            << file << ": " << header;
+    }
 }
 
 // The largest branch at every step, from the head to a nuclide without decay modes.

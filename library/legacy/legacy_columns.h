@@ -1,0 +1,42 @@
+// Columns of the fixed-column data files, shared by the loader and the converter.
+#pragma once
+
+#include <cstddef>
+
+namespace ostrel::legacy_columns {
+
+// Columns are counted from 0. A number is read like atof from its column, which skips leading
+// blanks: a writer keeps the column before a number blank (or starts the number one column in)
+// so that the number before it ends there.
+
+// Decay data file (.GAM), gamma section.
+constexpr std::size_t kName = 19;           // name line: the nuclide's name
+constexpr std::size_t kAtomicMass = 54;     // name line: atomic mass, u
+constexpr std::size_t kLineCount = 16;      // number of gamma lines
+constexpr std::size_t kIntensityFlag = 24;  // '%' (per 100 decays), 'R' or 'r'
+constexpr std::size_t kCommonError = 30;    // common relative uncertainty, %
+// One gamma line.
+constexpr std::size_t kEnergy = 5;        // keV
+constexpr std::size_t kIntensity = 17;    // photons per 100 decays
+constexpr std::size_t kUncertainty = 28;  // same unit
+constexpr std::size_t kTag = 41;          // where the line comes from, optional
+
+// Decay data file, chain section.
+constexpr std::size_t kChainCount = 26;
+constexpr std::size_t kMemberCount = 15;
+// One chain member.
+constexpr std::size_t kMemberName = 5;
+constexpr std::size_t kGammaFile = 15;
+constexpr std::size_t kBremFile = 28;
+constexpr std::size_t kHalflife = 40;   // s
+constexpr std::size_t kAuxValue1 = 54;  // the converter writes the evaluation's RTYP
+constexpr std::size_t kType = 61;       // decay type letter
+constexpr std::size_t kBranch = 67;     // branch fraction
+constexpr std::size_t kAuxValue2 = 78;
+constexpr std::size_t kInclude = 86;  // 'Y' or 'y' to include
+
+// Bremsstrahlung file (.BRM): numbers seven to a line, each in a field of 11 columns.
+constexpr int kBremNumbersPerLine = 7;
+constexpr std::size_t kBremFieldWidth = 11;
+
+}  // namespace ostrel::legacy_columns

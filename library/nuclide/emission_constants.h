@@ -1,0 +1,16 @@
+// Constants of the emission units: Avogadro's number and the bremsstrahlung spectra's weight scale.
+#pragma once
+
+namespace ostrel {
+
+// Avogadro's number as the photon source has always used it (atoms per mole, the rounded
+// value of older tables; CODATA 2018 fixes 6.02214076e23). Emissions per atom times this over
+// an atomic mass give emissions per gram. The converter writes the spectra with the same value,
+// so the two sides cancel exactly.
+constexpr double kAvogadro = 6.023e23;
+
+// Scale of a decay mode's bremsstrahlung weight, (amount / half-life in seconds) x 1.4e17; the
+// spectra of the data files are tabulated for it. Written as the integer it is.
+constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);
+
+}  // namespace ostrel
