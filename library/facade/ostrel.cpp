@@ -210,7 +210,7 @@ bool COstrel::loadConfig(std::istream& in) {
                 m_photonComputer.setLinesRange(low, high);
             } else {
                 CIsotope isotope;
-                isotope.fromString(word);
+                isotope.fromProblemText(word);
                 if (isotope.getAtomicNumber() < 1) {
                     return false;
                 }

@@ -77,6 +77,19 @@ TEST_F(LoadConfigTest, SharesArePercentAndTheAgeIsYears) {
     EXPECT_FALSE(m_source.getDecayComputer().getAgedMixture().empty());
 }
 
+// An upper-case M right after the mass number is the isomer mark in a problem, like m; any
+// other text after the mass number stays ignored.
+TEST_F(LoadConfigTest, AnUpperCaseMAfterTheMassNumberNamesTheIsomer) {
+    for (const char* text : {"PA234M 100 age 0", "Pa-234M 100 age 0", "pa234m 100 age 0"}) {
+        m_source.getDecayComputer().clear();
+        ASSERT_TRUE(run(text)) << text;
+        EXPECT_DOUBLE_EQ(inputAmount("Pa234m"), 1.0) << text;
+    }
+    m_source.getDecayComputer().clear();
+    ASSERT_TRUE(run("CS137X 100 age 0"));
+    EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 1.0);
+}
+
 TEST_F(LoadConfigTest, LaterShareOfTheSameNuclideReplacesTheEarlier) {
     ASSERT_TRUE(run("U238 50 U-238 50 age 0"));
     EXPECT_DOUBLE_EQ(inputAmount("U238"), 0.5);
