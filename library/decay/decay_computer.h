@@ -1,6 +1,7 @@
 // CDecayComputer: the decay engine; holds an input mixture and ages it along its decay chains.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -67,6 +68,9 @@ class CDecayComputer {
     const CIsotopeMixture& getAgedMixture() const { return m_agedMixture; }
     // Age of the last aging, seconds.
     double getAge() const { return m_age; }
+    // Counts the agings and initializations so far: a photon engine that built its line table
+    // from an earlier count knows that table is stale.
+    std::uint64_t getAgingCount() const { return m_agingCount; }
     // The Bateman solution of a nuclide reached by the last aging, or nullptr.
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
 
@@ -103,6 +107,7 @@ class CDecayComputer {
     const CIsotopeDatabase* m_database = nullptr;
     int m_inputUnits = 0;
     double m_age = 0.0;
+    std::uint64_t m_agingCount = 0;
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
 };

@@ -35,6 +35,9 @@ class COstrel {
     bool loadConfig(const char* fileName);
     // Runs the configuration text read from the stream. False for a malformed text, and for an
     // age so far back that an aged amount exceeds the range of double.
+    // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
+    // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
+    // whole mixture anew; the next computeGammas then builds the line table of that aging.
     bool loadConfig(std::istream& in);
     // Reads the next word; throws the integer 0 when the input has no further word.
     static void getWord(std::istream& in, std::string& word);

@@ -54,6 +54,9 @@ void CPhotonComputer::getLinesRange(double& low, double& high) const {
 }
 
 void CPhotonComputer::computeGammas(int sortOrder) {
+    if (m_built && m_builtFromAging != m_decayComputer.getAgingCount()) {
+        forgetGammas();
+    }
     if (!m_built) {
         buildGammas();
     }
@@ -75,6 +78,7 @@ void CPhotonComputer::buildGammas() {
         return;  // nothing aged yet: a later call, after aging, builds the table
     }
     m_built = true;
+    m_builtFromAging = m_decayComputer.getAgingCount();
 
     for (const auto& [isotope, amount] : aged) {
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
@@ -116,6 +120,16 @@ void CPhotonComputer::buildGammas() {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
     }
+}
+
+// The lines and spectrum contents of an earlier aging; the binnings themselves are kept.
+void CPhotonComputer::forgetGammas() {
+    m_selectedGammas.clear();
+    m_gammaList.clear();
+    m_lines.clear();
+    m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
+    m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
+    m_built = false;
 }
 
 double CPhotonComputer::getBremIntensity() const {

@@ -1,6 +1,7 @@
 // CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -112,7 +113,9 @@ class CPhotonComputer {
     CPhotonComputer(const CPhotonComputer&) = delete;
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
-    // Builds the line table on first use, then sorts it: 0 by energy, 1 by intensity.
+    // Builds the line table on first use and again after each new aging of the decay engine
+    // (a rebuild empties the selection and the binned spectra' contents and invalidates every
+    // iterator and line view of the old table), then sorts it: 0 by energy, 1 by intensity.
     void computeGammas(int sortOrder);
     int getNGammas() const { return static_cast<int>(m_gammaList.size()); }
     void setLinesRange(double low, double high);
@@ -152,6 +155,7 @@ class CPhotonComputer {
     using LineSet = std::set<const CGammaEntryPrivate*>;
 
     void buildGammas();
+    void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     void computeCumulatives();
 
@@ -178,8 +182,10 @@ class CPhotonComputer {
     bool m_sampleBrem = true;
     double m_linesLow = 0.0;
     double m_linesHigh = 0.0;
-    // The table is built once an aged mixture with entries has been seen.
+    // The table is built once an aged mixture with entries has been seen, from the decay
+    // engine's aging number m_builtFromAging.
     bool m_built = false;
+    std::uint64_t m_builtFromAging = 0;
     // Fast inverse-distribution lookup over m_lineCumulative and the spectrum's cumulative
     // list, rebuilt with them in computeCumulatives.
     CGuideTable m_lineGuide;
