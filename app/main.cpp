@@ -1,4 +1,5 @@
 // The ostrel program: reads a problem, ages it, and writes its gamma-ray source term.
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
+#include "range_error.h"
 #include "zek_writer.h"
 
 namespace {
@@ -90,11 +92,17 @@ void applyDeckBinnings(COstrel& source, Options& options) {
     }
 }
 
+// The photon engine refuses an input that weighs nothing and intensities beyond the range of
+// double; only the second has an input of positive, finite mean mass.
 void computeLines(COstrel& source) {
     try {
         source.getPhotonComputer().computeGammas(0);
     } catch (...) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
+        const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
+        if (meanMass > 0.0 && std::isfinite(meanMass)) {
+            ostrel::PrintRangeError("a gamma-ray intensity is not a finite number");
+        }
         throw ProgramExit{-1};
     }
 }
@@ -119,6 +127,11 @@ void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
     ostrel::ApplyLineSelection(source, options);
     mc.m_comment = source.getReport("C ");
     ostrel::FillMCInput(source, options, mc);
+    // Each part is at most the finite total intensity; only rounding could tip a sum over.
+    if (!std::isfinite(mc.m_grandTotal)) {
+        ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
+        throw ProgramExit{-1};
+    }
     ostrel::MCNPWriter().write("output.mci", mc);
     mc.m_comment = source.getReport("$ ");
     ostrel::ZEKWriter().write("output.zek", mc);

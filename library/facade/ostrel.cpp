@@ -151,6 +151,15 @@ std::string lineCountLine(const CPhotonComputer& photons) {
 
 }  // namespace
 
+bool HasFiniteAmounts(const CIsotopeMixture& mixture) {
+    for (const auto& entry : mixture) {
+        if (!std::isfinite(entry.second * 100.0)) {
+            return false;
+        }
+    }
+    return std::isfinite(sumAmounts(mixture) * 100.0);
+}
+
 bool isAgeKeyword(const std::string& word) {
     return isKeyword(word, "age");
 }
@@ -226,12 +235,7 @@ bool COstrel::loadConfig(std::istream& in) {
     // Far enough back in time the decay correction of a short-lived member exceeds the range
     // of double and the engine reports its amount as infinite; every line would then be
     // infinite too, so such a problem is refused rather than run.
-    for (const auto& entry : aged) {
-        if (!std::isfinite(entry.second)) {
-            return false;
-        }
-    }
-    return true;
+    return HasFiniteAmounts(m_decayComputer.getInputMixture()) && HasFiniteAmounts(aged);
 }
 
 bool COstrel::loadConfig(const char* fileName) {

@@ -15,6 +15,11 @@ bool isAgeKeyword(const std::string& word);
 bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
 
+// Whether every amount of the mixture and its total in percent, as the run report prints
+// them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
+// of double and is refused.
+bool HasFiniteAmounts(const CIsotopeMixture& mixture);
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language (nuclides with their atom percent, "brem on|off",
 // "range <low> <high>" in keV, ended by "age <years>") and reports the finished run.
@@ -33,8 +38,9 @@ class COstrel {
     bool setupDefault();
     // Runs a configuration file; a null or empty name means the file named by OSTREL_CONFIG.
     bool loadConfig(const char* fileName);
-    // Runs the configuration text read from the stream. False for a malformed text, and for an
-    // age so far back that an aged amount exceeds the range of double.
+    // Runs the configuration text read from the stream. False for a malformed text, and for
+    // an input or aged mixture that leaves the range of double (HasFiniteAmounts), as an age
+    // far back in time can make it.
     // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
     // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
     // whole mixture anew; the next computeGammas then builds the line table of that aging.

@@ -116,9 +116,24 @@ void CPhotonComputer::buildGammas() {
         throw COstrelException();
     }
     m_gammaList.clear();
+    double lineTotal = 0.0;
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
+        lineTotal += line.m_intensity;
+    }
+    // Far back in time, or with data numbers near the end of the range of double, a line or a
+    // spectrum bin can overflow to infinity (or infinity minus infinity to NaN); every total
+    // and sampling list would carry it as if it were a result. Refused like an input without
+    // weight. The intensities are never negative, so a finite total means finite terms.
+    double bremTotal = 0.0;
+    for (const double value : m_bremSpectrum.m_values) {
+        bremTotal += value;
+    }
+    if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) ||
+        !std::isfinite(lineTotal + bremTotal)) {
+        forgetGammas();
+        throw COstrelException();
     }
 }
 

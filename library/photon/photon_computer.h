@@ -113,6 +113,8 @@ class CPhotonComputer {
     CPhotonComputer(const CPhotonComputer&) = delete;
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
+    // Throws COstrelException, leaving no table, for an input that weighs nothing and for
+    // intensities (a line, a spectrum bin or their totals) beyond the range of double.
     // Builds the line table on first use and again after each new aging of the decay engine
     // (a rebuild empties the selection and the binned spectra' contents and invalidates every
     // iterator and line view of the old table), then sorts it: 0 by energy, 1 by intensity.

@@ -38,6 +38,7 @@ TOTAL_ZERO = "Error: The total isotope concentration must be between 99.9% and 1
 TOTAL_OVER = "Error: The total isotope concentration cannot be greater than 100%"
 TOTAL_UNDER = "Warning: The total isotope concentration is less than 99.9%"
 PREMATURE_END = "Premature end of input."
+RANGE_ERROR = "The result leaves the range of double: "
 
 ALL_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
 NO_DECKS = ("output.def", "output.lin")
@@ -109,8 +110,15 @@ CASES = {
         "exist": NO_DECKS},
     "age_negative_overflowing": {
         # 45 years back Pa-234m (T 69.5 s) below U-238 would need e^(1.4e7) times its amount.
-        "config": "U238 95 U234 5\nage -45\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "config": "U238 95 U234 5\nage -45\nn\n", "status": 255,
+        "stderr": [PARSE_ERROR, RANGE_ERROR + "an amount of the mixture is not a finite number."],
         "exist": []},
+    "age_negative_lines_overflowing": {
+        # 0.00232 years back the amounts are finite but Pa-234m's line intensities are not.
+        "config": "U-238 1.0\nAge -232e-5\nn\n", "status": 255,
+        "stderr": ["Problem computing gamma distributions from aged mixture.",
+                   RANGE_ERROR + "a gamma-ray intensity is not a finite number."],
+        "exist": ["output.def"]},
     "age_nan": {
         "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "age_infinite": {
