@@ -16,6 +16,7 @@
 #include "mc_input.h"
 #include "mcnp_writer.h"
 #include "options.h"
+#include "output_files.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
@@ -28,6 +29,7 @@ using ostrel::COstrel;
 using ostrel::CPhotonComputer;
 using ostrel::MCInput;
 using ostrel::Options;
+using ostrel::OutputFiles;
 using ostrel::ProgramExit;
 
 // Shares are summed in double precision, so a complete mixture such as 33 + 56 + 11 percent
@@ -69,14 +71,10 @@ void checkTotal(double total) {
 }
 
 // The recording of the user's input replays the run when given back as a configuration
-// file, so a recording that cannot be written is an error, not a silent loss.
-void writeRecording(const std::string& recording) {
-    std::ofstream file("output.def");
-    if (!file.is_open()) {
-        std::cerr << "Unable to open recording file 'output.def'" << std::endl;
-        throw ProgramExit{-1};
-    }
-    file << recording;
+// file, so a recording that cannot be written is an error, not a silent loss. Staged first,
+// so an unwritable directory is reported before the lines are computed.
+void writeRecording(OutputFiles& outputs, const std::string& recording) {
+    outputs.open("output.def", "recording file") << recording;
 }
 
 // Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
@@ -123,7 +121,7 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
-void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
+void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& outputs) {
     ostrel::ApplyLineSelection(source, options);
     mc.m_comment = source.getReport("C ");
     ostrel::FillMCInput(source, options, mc);
@@ -132,9 +130,9 @@ void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::MCNPWriter().write("output.mci", mc);
+    ostrel::MCNPWriter().write(outputs.open("output.mci", "MCNP deck file"), mc);
     mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write("output.zek", mc);
+    ostrel::ZEKWriter().write(outputs.open("output.zek", "ZEK deck file"), mc);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -189,7 +187,9 @@ int run(int argc, const char* const* argv) {
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
     ostrel::AskMonteCarloOptions(options, record);
-    writeRecording(record.str());
+    // Every file of the run is put in place together, and only when the whole run succeeded.
+    OutputFiles outputs;
+    writeRecording(outputs, record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     }
@@ -199,13 +199,14 @@ int run(int argc, const char* const* argv) {
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc);
+        writeDecks(source, options, mc, outputs);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
     }
     mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing("output.lin", mc.m_comment, source);
+    ostrel::WriteLineListing(ostrel::OpenLineListing(outputs, "output.lin"), mc.m_comment, source);
+    outputs.commit();
     if (options.m_interactive) {
         printFileList(options.m_makeDecks);
     }

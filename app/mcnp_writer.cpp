@@ -1,11 +1,8 @@
 // MCNPWriter: the source and flux-tally cards of an MCNP/MCNPX input deck.
 #include "mcnp_writer.h"
 
-#include <fstream>
-#include <iostream>
-
 #include "deck_format.h"
-#include "program_exit.h"
+#include "output_files.h"
 
 namespace ostrel {
 
@@ -55,19 +52,9 @@ void MCNPWriter::writeArray(const std::vector<double>& values, std::ostream& str
 }
 
 void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
-    std::ofstream out(fileName);
-    if (!out.is_open()) {
-        std::cerr << "Unable to open MCNP deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
-    write(out, mc);
-
-    // A deck cut short (a full disk) must not pass for a written one.
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write MCNP deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
+    OutputFiles files;
+    write(files.open(fileName, "MCNP deck file"), mc);
+    files.commit();
 }
 
 void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {

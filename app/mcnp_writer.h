@@ -14,8 +14,9 @@ class MCNPWriter {
     MCNPWriter() = default;
 
     // Writes the deck (SC/SI/SP cards of the discrete, binned and bremsstrahlung sources, the
-    // F104/F204 tally bins), replacing the file. A file that cannot be opened prints
-    // "Unable to open MCNP deck file '<name>'" on the error stream and throws ProgramExit{-1}.
+    // F104/F204 tally bins), replacing the file whole or not at all (OutputFiles). A file that
+    // cannot be opened prints "Unable to open MCNP deck file '<name>'" on the error stream and
+    // throws ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;
 
     // Writes the same deck to a stream; the caller checks the stream.

@@ -118,7 +118,7 @@ CASES = {
         "config": "U-238 1.0\nAge -232e-5\nn\n", "status": 255,
         "stderr": ["Problem computing gamma distributions from aged mixture.",
                    RANGE_ERROR + "a gamma-ray intensity is not a finite number."],
-        "exist": ["output.def"]},
+        "exist": []},
     "age_nan": {
         "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "age_infinite": {
@@ -181,7 +181,7 @@ CASES = {
         # Co-60's file gives no atomic mass: the input weighs nothing, so no intensity per gram.
         "data_copy": MINI, "data_files": {"CO60.GAM": without_mass("CO60.GAM")},
         "status": 255, "stderr": ["Problem computing gamma distributions from aged mixture."],
-        "exist": ["output.def"]},
+        "exist": []},
     "data_decay_without_half_life": {
         # Co-60's member line gives the half-life 0 although Co-60 decays to Ni-60.
         "data_copy": MINI, "data_files": {"CO60.GAM": without_half_life("CO60.GAM")},
@@ -200,35 +200,35 @@ CASES = {
     "bin_file_missing": {
         "config": DECKS + "1\ny\n2\nnosuch.dat\n", "status": 255,
         "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
-        "exist": ["output.def"]},
+        "exist": []},
     "bin_file_short": {
         **bin_file_case(layout("3", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 3 bins (4 edges) but ends after 2 of them."],
-        "exist": ["output.def"]},
+        "exist": []},
     "bin_file_unsorted": {
         **bin_file_case(layout("2", ["30", "20", "10"])), "status": 255,
         "stderr": ["Bin file 'bins.dat', line 8: edge 20 keV does not lie above the edge 30 "
-                   "keV before it."], "exist": ["output.def"]},
+                   "keV before it."], "exist": []},
     "bin_file_count_zero": {
         **bin_file_case(layout("0", ["10", "20"])), "status": 255,
-        "stdout": ["Error parsing bins.dat\n"], "exist": ["output.def"]},
+        "stdout": ["Error parsing bins.dat\n"], "exist": []},
     "bin_file_count_absurd": {
         **bin_file_case(layout("2000000000", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 2000000000 bins; at most 1000000 are "
-                   "accepted."], "exist": ["output.def"]},
+                   "accepted."], "exist": []},
     "bin_file_not_a_number": {
         **bin_file_case(layout("2", ["10", "twenty", "30"])), "status": 255,
         "stderr": ["Bin file 'bins.dat', line 8: 'twenty' is not an energy in keV."],
-        "exist": ["output.def"]},
+        "exist": []},
     # -- line-list files
     "line_list_missing": {
         "config": DECKS + "4\nnosuch.dat\n1\n1\n", "status": 255,
         "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
-        "exist": ["output.def"]},
+        "exist": []},
     "line_list_short": {
         **line_list_case(layout("3", ["1173.2", "1332.5"])), "status": 255,
         "stderr": ["Line list 'lines.dat' announces 3 lines but ends after 2 of them."],
-        "exist": ["output.def"]},
+        "exist": []},
     "line_list_unsorted": {
         **line_list_case(layout("2", ["1332.5", "1173.2"])), "status": 0,
         "exist": ALL_FILES},
@@ -237,7 +237,7 @@ CASES = {
     "line_list_count_absurd": {
         **line_list_case(layout("2000000000", ["1173.2"])), "status": 255,
         "stderr": ["Line list 'lines.dat' announces 2000000000 lines; at most 1000000 are "
-                   "accepted."], "exist": ["output.def"]},
+                   "accepted."], "exist": []},
     # -- the working directory
     "working_directory_unwritable": {
         "unwritable": True, "status": 255,
