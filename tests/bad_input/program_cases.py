@@ -11,6 +11,10 @@ Every case runs in a fresh temporary working directory, with OSTREL_LEGACYDATA p
 the small fixture library tests/fixtures/mini (unless the case gives its own data directory),
 OSTREL_HOME at the repository (whose lib/ holds the default bin and line files) and the
 configuration file run.cfg written from the case's text. Standard input is empty.
+
+A run that fails must leave the working directory as it found it: each failing case starts
+with the four output files of a previous run in place and checks they are still there, byte
+for byte, with no other file (a temporary one) beside them.
 """
 
 import argparse
@@ -245,6 +249,10 @@ CASES = {
 }
 
 
+def previous_output(name):
+    return f"{name} of a previous run\n".encode()
+
+
 def as_bytes(content):
     return content if isinstance(content, bytes) else content.encode()
 
@@ -277,6 +285,9 @@ def run(ostrel, case, root):
         args = [str(work / "run.cfg")]
     for name, content in case.get("files", {}).items():
         (work / name).write_bytes(as_bytes(content))
+    if case["status"] != 0 and not case.get("unwritable"):
+        for name in ALL_FILES:
+            (work / name).write_bytes(previous_output(name))
     cwd = make_unwritable(work) if case.get("unwritable") else work
     completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -298,7 +309,15 @@ def check(ostrel, name, case, root):
     for text in case.get("stdout", []):
         if text not in stdout:
             failures.append(f"standard output lacks {text!r}")
-    if "exist" in case:
+    if case["status"] != 0 and not case.get("unwritable"):
+        inputs = set(case.get("files", {})) | ({"run.cfg"} if case.get("args") is None else set())
+        left = sorted(path.name for path in work.iterdir() if path.name not in inputs)
+        if left != sorted(ALL_FILES):
+            failures.append(f"the failed run left {left}, expected only the previous outputs")
+        for name in ALL_FILES:
+            if (work / name).is_file() and (work / name).read_bytes() != previous_output(name):
+                failures.append(f"the failed run changed the previous {name}")
+    elif "exist" in case:
         produced = sorted(name for name in ALL_FILES if (work / name).exists())
         if produced != sorted(case["exist"]):
             failures.append(f"output files {produced}, expected {sorted(case['exist'])}")
