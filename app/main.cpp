@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "deck_options.h"
 #include "facade/ostrel.h"
+#include "input_line.h"
 #include "legacy/database_manager.h"
 #include "line_listing.h"
 #include "mc_input.h"
@@ -160,6 +161,21 @@ void printFileList(bool withDecks) {
     std::cout << std::endl;
 }
 
+// Runs a stage that reads the problem or the dialogue; a line beyond the bound of every input
+// line means the input is no text of this program's (/dev/zero given as the input).
+template <typename Stage>
+void readingInput(const Options& options, Stage stage) {
+    try {
+        stage();
+    } catch (const ostrel::InputLineTooLong&) {
+        std::cerr << "Error: a line of "
+                  << (options.m_interactive ? std::string("standard input")
+                                            : "config file '" + options.m_configFile + "'")
+                  << " is longer than " << ostrel::kMaxLineBytes << " bytes (1 MB)." << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
 int run(int argc, const char* const* argv) {
     if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
         std::cerr << "Unable to load database. Exiting..." << std::endl;
@@ -181,12 +197,12 @@ int run(int argc, const char* const* argv) {
         options.m_input = &configFile;
     }
     std::ostringstream record;
-    ostrel::ReadProblem(source, options, record);
+    readingInput(options, [&] { ostrel::ReadProblem(source, options, record); });
     if (!options.m_quiet) {
         printInputComposition(source);
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
-    ostrel::AskMonteCarloOptions(options, record);
+    readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
     // Every file of the run is put in place together, and only when the whole run succeeded.
     OutputFiles outputs;
     writeRecording(outputs, record.str());

@@ -10,7 +10,10 @@ which output files exist afterwards. Each case is one row of the "Bad input" tab
 Every case runs in a fresh temporary working directory, with OSTREL_LEGACYDATA pointing at
 the small fixture library tests/fixtures/mini (unless the case gives its own data directory),
 OSTREL_HOME at the repository (whose lib/ holds the default bin and line files) and the
-configuration file run.cfg written from the case's text. Standard input is empty.
+configuration file run.cfg written from the case's text (@WORK@ in it names the working
+directory). Standard input is empty unless the case names a file for it; "fifos" and
+"data_fifos" are named pipes made in the working and the data directory, which nothing ever
+writes to.
 
 A run that fails must leave the working directory as it found it: each failing case starts
 with the four output files of a previous run in place and checks they are still there, byte
@@ -242,6 +245,32 @@ CASES = {
         **line_list_case(layout("2000000000", ["1173.2"])), "status": 255,
         "stderr": ["Line list 'lines.dat' announces 2000000000 lines; at most 1000000 are "
                    "accepted."], "exist": []},
+    # -- inputs that are not files
+    "config_device": {
+        "args": ["/dev/zero"], "status": 255,
+        "stderr": ["Error: a line of config file '/dev/zero' is longer than 1048576 bytes (1 MB)."],
+        "exist": []},
+    "standard_input_device": {
+        "args": [], "stdin": "/dev/zero", "status": 255,
+        "stderr": ["Error: a line of standard input is longer than 1048576 bytes (1 MB)."],
+        "exist": []},
+    "data_file_fifo": {
+        # Co-60's data file is a named pipe: never opened, so Co-60 has no data; Cs-137 has.
+        "data_copy": MINI, "data_fifos": ["CO60.GAM"], "status": 255, "stderr": [PARSE_ERROR],
+        "exist": [], "also": {"config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    "bin_file_fifo": {
+        "config": DECKS + "1\ny\n2\nbins.dat\n", "fifos": ["bins.dat"], "status": 255,
+        "stderr": ["Unable to locate 'bins.dat' in any of the following locations:"],
+        "exist": []},
+    "bin_file_absolute": {
+        # An absolute name is opened as given, not looked for below the search directories.
+        "config": DECKS + "1\ny\n2\n@WORK@/sub/bins.dat\n",
+        "files": {"sub/bins.dat": layout("2", ["10", "20", "3000"])}, "status": 0,
+        "exist": ALL_FILES},
+    "bin_file_long_line": {
+        **bin_file_case(layout("2", ["10", "20" + " " * 1048576, "3000"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat' has a line longer than 1048576 bytes (1 MB)."],
+        "exist": []},
     # -- the working directory
     "working_directory_unwritable": {
         "unwritable": True, "status": 255,
@@ -277,21 +306,32 @@ def run(ostrel, case, root):
         data.mkdir(exist_ok=True)
         for name, content in case["data_files"].items():
             (data / name).write_bytes(as_bytes(content))
+    if "data_fifos" in case:
+        data = pathlib.Path(tempfile.mkdtemp(dir=root)) / "data"
+        shutil.copytree(case["data_copy"], data)
+        for name in case["data_fifos"]:
+            (data / name).unlink()
+            os.mkfifo(data / name)
     env = {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
     env.update({"OSTREL_LEGACYDATA": str(data), "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
     args = case.get("args")
     if args is None:
-        (work / "run.cfg").write_bytes(as_bytes(case.get("config", PLAIN)))
+        config = as_bytes(case.get("config", PLAIN)).replace(b"@WORK@", str(work).encode())
+        (work / "run.cfg").write_bytes(config)
         args = [str(work / "run.cfg")]
     for name, content in case.get("files", {}).items():
+        (work / name).parent.mkdir(parents=True, exist_ok=True)
         (work / name).write_bytes(as_bytes(content))
+    for name in case.get("fifos", []):
+        os.mkfifo(work / name)
     if case["status"] != 0 and not case.get("unwritable"):
         for name in ALL_FILES:
             (work / name).write_bytes(previous_output(name))
     cwd = make_unwritable(work) if case.get("unwritable") else work
-    completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=TIMEOUT_SECONDS)
+    with open(case.get("stdin", os.devnull), "rb") as stdin:
+        completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=stdin,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   timeout=TIMEOUT_SECONDS)
     work.chmod(stat.S_IRWXU)
     return completed, work
 
@@ -310,7 +350,8 @@ def check(ostrel, name, case, root):
         if text not in stdout:
             failures.append(f"standard output lacks {text!r}")
     if case["status"] != 0 and not case.get("unwritable"):
-        inputs = set(case.get("files", {})) | ({"run.cfg"} if case.get("args") is None else set())
+        inputs = {pathlib.Path(name).parts[0] for name in case.get("files", {})}
+        inputs |= set(case.get("fifos", [])) | ({"run.cfg"} if case.get("args") is None else set())
         left = sorted(path.name for path in work.iterdir() if path.name not in inputs)
         if left != sorted(ALL_FILES):
             failures.append(f"the failed run left {left}, expected only the previous outputs")
