@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data_file.h"
+#include "input_line.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -27,12 +28,12 @@ constexpr int kFirstValueLine = 7;
 long readCount(std::istream& file) {
     std::string line;
     for (int i = 0; i < kLinesBeforeCount; ++i) {
-        std::getline(file, line);
+        GetBoundedLine(file, line);
     }
     line.clear();
-    std::getline(file, line);
+    GetBoundedLine(file, line);
     const long count = std::strtol(line.c_str(), nullptr, 10);
-    std::getline(file, line);  // line 6, free text
+    GetBoundedLine(file, line);  // line 6, free text
     return count;
 }
 
@@ -46,7 +47,7 @@ std::vector<double> readValues(std::istream& file, const std::string& what, cons
     std::string line;
     for (long i = 0; i < count; ++i) {
         const long lineNumber = kFirstValueLine + i;
-        if (!std::getline(file, line)) {
+        if (!GetBoundedLine(file, line)) {
             std::cerr << what << " '" << name << "' announces " << announced << " but ends after "
                       << i << " of them." << std::endl;
             fail();
@@ -90,9 +91,19 @@ void requireAscendingEdges(const std::vector<double>& edges, const std::string& 
     }
 }
 
-}  // namespace
+// A file with a line beyond the bound of every input line is no bin or line-list file.
+template <typename Reading>
+void readBounded(const char* what, const std::string& name, Reading reading) {
+    try {
+        reading();
+    } catch (const InputLineTooLong&) {
+        std::cerr << what << " '" << name << "' has a line longer than " << kMaxLineBytes
+                  << " bytes (1 MB)." << std::endl;
+        fail();
+    }
+}
 
-void ReadBinFile(const std::string& name, std::vector<double>& edges, int searchMode) {
+void readBinFile(const std::string& name, std::vector<double>& edges, int searchMode) {
     std::ifstream file;
     OpenDataFile(file, name, searchMode);
     const long nBins = readCount(file);
@@ -107,7 +118,7 @@ void ReadBinFile(const std::string& name, std::vector<double>& edges, int search
     requireAscendingEdges(edges, name);
 }
 
-void ReadLineList(std::vector<double>& list, const std::string& name, int searchMode) {
+void readLineList(std::vector<double>& list, const std::string& name, int searchMode) {
     list.clear();
     std::ifstream file;
     OpenDataFile(file, name, searchMode);
@@ -117,6 +128,16 @@ void ReadLineList(std::vector<double>& list, const std::string& name, int search
     }
     refuseLargeCount("Line list", name, nLines, "lines");
     list = readValues(file, "Line list", name, nLines, std::to_string(nLines) + " lines");
+}
+
+}  // namespace
+
+void ReadBinFile(const std::string& name, std::vector<double>& edges, int searchMode) {
+    readBounded("Bin file", name, [&] { readBinFile(name, edges, searchMode); });
+}
+
+void ReadLineList(std::vector<double>& list, const std::string& name, int searchMode) {
+    readBounded("Line list", name, [&] { readLineList(list, name, searchMode); });
 }
 
 }  // namespace ostrel

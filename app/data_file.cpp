@@ -44,11 +44,12 @@ std::vector<Candidate> candidates(int searchMode, const std::string& home) {
     return list;
 }
 
-// A directory opens as a file stream on this platform but reads nothing, so it is skipped
-// like a missing file.
+// Only a regular file is opened, and anything else is skipped like a missing file: a
+// directory opens as a file stream on this platform but reads nothing, a FIFO would block the
+// run until some writer came, a device such as /dev/zero never ends.
 bool opensAsFile(std::ifstream& stream, const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (!std::filesystem::is_regular_file(path, error)) {
         return false;
     }
     stream.open(path);
@@ -67,9 +68,16 @@ void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode
     }
     stream.clear();
     const std::string home = distributionDirectory();
-    const std::vector<Candidate> directories = candidates(searchMode, home);
+    // An absolute name is the file itself, in its own directory only; joined to a search
+    // directory it would name a path below it ("./" + "/etc/...").
+    const std::filesystem::path given(name);
+    const bool absolute = given.is_absolute();
+    const std::vector<Candidate> directories =
+        absolute ? std::vector<Candidate>{{given.parent_path().string(), false}}
+                 : candidates(searchMode, home);
+    const std::string file = absolute ? given.filename().string() : name;
     for (const Candidate& candidate : directories) {
-        if (opensAsFile(stream, candidate.directory + "/" + name)) {
+        if (opensAsFile(stream, candidate.directory + "/" + file)) {
             return;
         }
     }
@@ -81,7 +89,7 @@ void OpenDataFile(std::ifstream& stream, const std::string& name, int searchMode
         }
         std::cerr << "\n";
     }
-    if (home.empty()) {
+    if (home.empty() && !absolute) {
         std::cerr << "Consider setting OSTREL_HOME environment variable to the location\n";
         std::cerr << " of the Ostrel distribution.\n";
     }

@@ -11,6 +11,8 @@ namespace ostrel {
 // and then $OSTREL_HOME/lib.
 enum DataFileSearch { kDistributionFile = 1, kUserFile = 2 };
 
+// An absolute name is opened as given. Only regular files are opened; anything else (a
+// directory, a FIFO, a device) counts as missing.
 // Opens `stream` on the first candidate directory + "/" + name that opens. When none does,
 // prints "Unable to locate '<name>' in any of the following locations:" and the candidate
 // directories on the error stream and throws ProgramExit{-1}.

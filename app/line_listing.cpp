@@ -2,10 +2,6 @@
 #include "line_listing.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-
-#include "program_exit.h"
 
 namespace ostrel {
 
@@ -48,19 +44,13 @@ std::string intensityField(double intensity) {
 }  // namespace
 
 void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source) {
-    std::ofstream out(fileName);
-    if (!out.is_open()) {
-        std::cerr << "Unable to open lines file" << std::endl;
-        throw ProgramExit{-1};
-    }
-    WriteLineListing(out, report, source);
+    OutputFiles files;
+    WriteLineListing(OpenLineListing(files, fileName), report, source);
+    files.commit();
+}
 
-    // A listing cut short (a full disk) must not pass for a written one.
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write lines file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
+std::ostream& OpenLineListing(OutputFiles& files, const std::string& fileName) {
+    return files.open(fileName, "lines file", false);
 }
 
 void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source) {

@@ -1,4 +1,5 @@
 // The ostrel program: reads a problem, ages it, and writes its gamma-ray source term.
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -11,14 +12,17 @@
 #include "data_file.h"
 #include "deck_options.h"
 #include "facade/ostrel.h"
+#include "input_line.h"
 #include "legacy/database_manager.h"
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
 #include "options.h"
+#include "output_files.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
+#include "range_error.h"
 #include "zek_writer.h"
 
 namespace {
@@ -27,6 +31,7 @@ using ostrel::COstrel;
 using ostrel::CPhotonComputer;
 using ostrel::MCInput;
 using ostrel::Options;
+using ostrel::OutputFiles;
 using ostrel::ProgramExit;
 
 // Shares are summed in double precision, so a complete mixture such as 33 + 56 + 11 percent
@@ -68,14 +73,10 @@ void checkTotal(double total) {
 }
 
 // The recording of the user's input replays the run when given back as a configuration
-// file, so a recording that cannot be written is an error, not a silent loss.
-void writeRecording(const std::string& recording) {
-    std::ofstream file("output.def");
-    if (!file.is_open()) {
-        std::cerr << "Unable to open recording file 'output.def'" << std::endl;
-        throw ProgramExit{-1};
-    }
-    file << recording;
+// file, so a recording that cannot be written is an error, not a silent loss. Staged first,
+// so an unwritable directory is reported before the lines are computed.
+void writeRecording(OutputFiles& outputs, const std::string& recording) {
+    outputs.open("output.def", "recording file") << recording;
 }
 
 // Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
@@ -110,11 +111,17 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
     ostrel::ApplyBinning(source, defaultBins, CPhotonComputer::BREM);
 }
 
+// The photon engine refuses an input that weighs nothing and intensities beyond the range of
+// double; only the second has an input of positive, finite mean mass.
 void computeLines(COstrel& source) {
     try {
         source.getPhotonComputer().computeGammas(0);
     } catch (...) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
+        const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
+        if (meanMass > 0.0 && std::isfinite(meanMass)) {
+            ostrel::PrintRangeError("a gamma-ray intensity is not a finite number");
+        }
         throw ProgramExit{-1};
     }
 }
@@ -139,13 +146,18 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
-void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
+void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& outputs) {
     ostrel::ApplyLineSelection(source, options);
     mc.m_comment = source.getReport("C ");
     ostrel::FillMCInput(source, options, mc);
-    ostrel::MCNPWriter().write("output.mci", mc);
+    // Each part is at most the finite total intensity; only rounding could tip a sum over.
+    if (!std::isfinite(mc.m_grandTotal)) {
+        ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
+        throw ProgramExit{-1};
+    }
+    ostrel::MCNPWriter().write(outputs.open("output.mci", "MCNP deck file"), mc);
     mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write("output.zek", mc);
+    ostrel::ZEKWriter().write(outputs.open("output.zek", "ZEK deck file"), mc);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -182,6 +194,21 @@ void printFileList(bool withDecks) {
     std::cout << std::endl;
 }
 
+// Runs a stage that reads the problem or the dialogue; a line beyond the bound of every input
+// line means the input is no text of this program's (/dev/zero given as the input).
+template <typename Stage>
+void readingInput(const Options& options, Stage stage) {
+    try {
+        stage();
+    } catch (const ostrel::InputLineTooLong&) {
+        std::cerr << "Error: a line of "
+                  << (options.m_interactive ? std::string("standard input")
+                                            : "config file '" + options.m_configFile + "'")
+                  << " is longer than " << ostrel::kMaxLineBytes << " bytes (1 MB)." << std::endl;
+        throw ProgramExit{-1};
+    }
+}
+
 int run(int argc, const char* const* argv) {
     ostrel::AnswerInformationSwitches(argc, argv);
     if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
@@ -205,13 +232,15 @@ int run(int argc, const char* const* argv) {
         options.m_input = &configFile;
     }
     std::ostringstream record;
-    ostrel::ReadProblem(source, options, record);
+    readingInput(options, [&] { ostrel::ReadProblem(source, options, record); });
     if (!options.m_quiet) {
         printInputComposition(source);
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
-    ostrel::AskMonteCarloOptions(options, record);
-    writeRecording(record.str());
+    readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
+    // Every file of the run is put in place together, and only when the whole run succeeded.
+    OutputFiles outputs;
+    writeRecording(outputs, record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     } else {
@@ -223,14 +252,15 @@ int run(int argc, const char* const* argv) {
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc);
+        writeDecks(source, options, mc, outputs);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
         printDeckShareNote(mc);
     }
     mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing("output.lin", mc.m_comment, source);
+    ostrel::WriteLineListing(ostrel::OpenLineListing(outputs, "output.lin"), mc.m_comment, source);
+    outputs.commit();
     if (options.m_interactive) {
         printFileList(options.m_makeDecks);
     }

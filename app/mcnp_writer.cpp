@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "deck_format.h"
-#include "program_exit.h"
+#include "output_files.h"
 
 namespace ostrel {
 
@@ -108,19 +108,9 @@ void MCNPWriter::writeArray(const std::vector<double>& values, std::ostream& str
 }
 
 void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
-    std::ofstream out(fileName);
-    if (!out.is_open()) {
-        std::cerr << "Unable to open MCNP deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
-    write(out, mc);
-
-    // A deck cut short (a full disk) must not pass for a written one.
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write MCNP deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
+    OutputFiles files;
+    write(files.open(fileName, "MCNP deck file"), mc);
+    files.commit();
 }
 
 // A card without values would leave a line of blanks alone, which ends MCNP's card block.

@@ -14,10 +14,10 @@ class MCNPWriter {
     MCNPWriter() = default;
 
     // Writes the deck (SC/SI/SP cards of the discrete, binned and bremsstrahlung sources, the
-    // SI4/SP4 distribution that combines them, the F104/F204 tally bins), replacing the file.
-    // Every line fits in 80 columns and none is empty or blank, so that MCNP reads every card. A
-    // file that cannot be opened prints "Unable to open MCNP deck file '<name>'" on the error
-    // stream and throws ProgramExit{-1}.
+    // SI4/SP4 distribution that combines them, the F104/F204 tally bins), replacing the file
+    // whole or not at all (OutputFiles). Every line fits in 80 columns and none is empty or
+    // blank, so that MCNP reads every card. A file that cannot be opened prints "Unable to open
+    // MCNP deck file '<name>'" on the error stream and throws ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;
 
     // Writes the same deck to a stream; the caller checks the stream.

@@ -1,18 +1,23 @@
 // OutputFiles: the files of one run, staged as temporary files and put in place together.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ostrel {
 
-// Every file the program writes goes through here: it is written to a temporary file in the
-// output directory and renamed over its final name only by commit(), after the whole run has
-// succeeded, so a failed run leaves the previous files exactly as they were. Renaming replaces
-// a planted symbolic link instead of writing through it.
+// Every file the program writes goes through here. Each file gets an exclusive temporary file
+// beside its final name (same directory, so renaming it is atomic) when it is opened; its text
+// is kept in memory and written, flushed to the disk and checked only by commit(), after the
+// whole run has succeeded, which then renames every temporary file over its final name. So a
+// failed run leaves the previous files exactly as they were, and a full disk is an error, not
+// a short file. Renaming replaces a planted symbolic link instead of writing through it. A
+// run ended by SIGINT, SIGTERM or SIGHUP removes its temporary files (an async-signal-safe
+// handler, installed by the first OutputFiles) and never renames only some of them. The
+// temporary files get the mode a new file gets (0666 less the umask), not mkstemp's 0600.
 class OutputFiles {
   public:
     // `directory` is where the files go; empty means the working directory.
@@ -22,27 +27,24 @@ class OutputFiles {
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
 
-    // A stream for the file `name` (e.g. "output.lin"); `what` names it in messages
-    // ("MCNP deck file"). A temporary file that cannot be made prints
-    // "Unable to open <what> '<path>'" on the error stream and throws ProgramExit{-1}.
-    std::ostream& open(const std::string& name, const std::string& what);
+    // A stream for the file `name` (e.g. "output.lin"), each name opened once per commit;
+    // `what` names it in messages ("MCNP deck file"). When no temporary file can be made, or
+    // the final name is a directory, prints "Unable to open <what> '<path>'" (without the
+    // quoted path when `pathInOpenMessage` is false, as the lines file's message has always
+    // read) on the error stream and throws ProgramExit{-1}.
+    std::ostream& open(const std::string& name, const std::string& what,
+                       bool pathInOpenMessage = true);
 
-    // Flushes, checks and closes every staged file, then renames each over its final name.
-    // A file that cannot be written whole prints "Unable to write <what> '<path>'" on the
-    // error stream, removes every temporary file and throws ProgramExit{-1}; nothing is
-    // renamed then.
+    // Writes, flushes and checks every staged file, then renames each over its final name. A
+    // file that cannot be written whole prints "Unable to write <what> '<path>'" on the error
+    // stream, removes every temporary file and throws ProgramExit{-1}; nothing is renamed then.
     void commit();
 
     // Where the file `name` ends up: the directory joined with the name.
     std::string pathOf(const std::string& name) const;
 
   private:
-    struct Staged {
-        std::string m_name;
-        std::string m_what;
-        std::string m_temporary;
-        std::ofstream m_stream;
-    };
+    struct Staged;
 
     void removeTemporaries();
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "deck_format.h"
-#include "program_exit.h"
+#include "output_files.h"
 
 namespace ostrel {
 
@@ -112,18 +112,9 @@ void ZEKWriter::writeArray(const std::vector<double>& values, std::ostream& stre
 }
 
 void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
-    std::ofstream out(fileName);
-    if (!out.is_open()) {
-        std::cerr << "Unable to open ZEK deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
-    write(out, mc);
-
-    out.flush();
-    if (!out) {
-        std::cerr << "Unable to write ZEK deck file '" << fileName << "'" << std::endl;
-        throw ProgramExit{-1};
-    }
+    OutputFiles files;
+    write(files.open(fileName, "ZEK deck file"), mc);
+    files.commit();
 }
 
 void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {

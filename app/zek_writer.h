@@ -15,7 +15,8 @@ class ZEKWriter {
     ZEKWriter() = default;
 
     // Writes the deck (DEFINE ENERGY blocks of the discrete, binned and bremsstrahlung
-    // sources, the detector blocks and their bins), replacing the file. A file that cannot be
+    // sources, the detector blocks and their bins), replacing the file whole or not at all
+    // (OutputFiles). A file that cannot be
     // opened prints "Unable to open ZEK deck file '<name>'" on the error stream and throws
     // ProgramExit{-1}.
     void write(const std::string& fileName, const MCInput& mcInput) const;

@@ -112,10 +112,13 @@ void computeLines(const ostrel::CDecayComputer& decay) {
     try {
         photons.computeGammas(0);
     } catch (const ostrel::COstrelException&) {
-        return;  // the input weighs nothing: its data give it no atomic mass
+        // The input weighs nothing (its data give it no atomic mass), or its lines or spectrum
+        // leave the range of double.
+        return;
     }
     Require(std::isfinite(photons.getLineIntensity()) && photons.getLineIntensity() >= 0.0);
     Require(std::isfinite(photons.getBremIntensity()) && photons.getBremIntensity() >= 0.0);
+    Require(std::isfinite(photons.getTotalIntensity()));
 }
 
 void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {

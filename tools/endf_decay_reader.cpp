@@ -369,10 +369,15 @@ class CRecordCursor {
     }
 
     int integer(const SDataLine& line, std::size_t k, const char* name) const {
-        const double value = line.values[k];
+        return wholeNumber(line.values[k], line.lineNumber, name);
+    }
+
+    // A number of a record body that is an integer field (NBT, INT of a TAB1 record): checked
+    // before the cast, which for an infinite or huge value would be undefined.
+    int wholeNumber(double value, int lineNumber, const char* name) const {
         if (value != std::floor(value) || std::fabs(value) > 1e9) {
             throw CConvertError(
-                m_path, line.lineNumber,
+                m_path, lineNumber,
                 std::string(name) + " = " + formatted(value) + " is not a whole number");
         }
         return static_cast<int>(value);
@@ -438,10 +443,11 @@ SEndfContinuum readContinuum(CRecordCursor& cursor) {
     const int lcov = cursor.integer(head, 3, "LCOV");
     const int nr = cursor.count(head, 4, "NR", kFieldsPerLine / 2.0);
     const int np = cursor.count(head, 5, "NP", kFieldsPerLine / 2.0);
+    const int tableLine = cursor.currentLine();
     const std::vector<double> ranges = cursor.values(2 * nr, "interpolation table");
     for (int r = 0; r < nr; ++r) {
-        continuum.rangeEnds.push_back(static_cast<long>(ranges[2 * r]));
-        continuum.interpolation.push_back(static_cast<int>(ranges[2 * r + 1]));
+        continuum.rangeEnds.push_back(cursor.wholeNumber(ranges[2 * r], tableLine, "NBT"));
+        continuum.interpolation.push_back(cursor.wholeNumber(ranges[2 * r + 1], tableLine, "INT"));
     }
     const std::vector<double> points = cursor.values(2 * np, "continuous spectrum points");
     for (int p = 0; p < np; ++p) {

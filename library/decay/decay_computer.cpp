@@ -106,6 +106,7 @@ CDecayComputer::CDecayComputer() {
 }
 
 void CDecayComputer::initialize(const CIsotopeDatabase* database) {
+    ++m_agingCount;
     m_database = database;
     m_inputMixture.setDatabase(database);
     m_agedMixture.clear();
@@ -249,6 +250,7 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     if (m_database == nullptr) {
         throw COstrelException();
     }
+    ++m_agingCount;
     m_agedMixture.clear();
     const double time = years * m_secs_per_year;
     m_solutions.clear();

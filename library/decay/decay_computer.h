@@ -1,6 +1,7 @@
 // CDecayComputer: the decay engine; holds an input mixture and ages it along its decay chains.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -94,6 +95,9 @@ class CDecayComputer {
     const CIsotopeMixture& getAgedMixture() const { return m_agedMixture; }
     // Age of the last aging, seconds.
     double getAge() const { return m_age; }
+    // Counts the agings and initializations so far: a photon engine that built its line table
+    // from an earlier count knows that table is stale.
+    std::uint64_t getAgingCount() const { return m_agingCount; }
     // The Bateman solution of a nuclide reached by the last aging, or nullptr.
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
 
@@ -158,6 +162,7 @@ class CDecayComputer {
     int m_inputUnits = ATOM_FRACTIONS;
     double m_age = 0.0;
     std::optional<double> m_inputMass;
+    std::uint64_t m_agingCount = 0;
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
 };

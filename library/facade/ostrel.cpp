@@ -342,6 +342,15 @@ void appendMassLines(double grams, const CPhotonComputer& photons,
 
 }  // namespace
 
+bool HasFiniteAmounts(const CIsotopeMixture& mixture) {
+    for (const auto& entry : mixture) {
+        if (!std::isfinite(entry.second * 100.0)) {
+            return false;
+        }
+    }
+    return std::isfinite(sumAmounts(mixture) * 100.0);
+}
+
 bool isAgeKeyword(const std::string& word) {
     return isKeyword(word, "age");
 }
@@ -422,7 +431,7 @@ bool COstrel::loadConfig(std::istream& in) {
                 m_quantitiesGiven = true;
             } else {
                 CIsotope isotope;
-                isotope.fromString(word);
+                isotope.fromProblemText(word);
                 if (isotope.getAtomicNumber() < 1) {
                     refuse("unknown nuclide " + quoted(word));
                 }
@@ -447,12 +456,7 @@ bool COstrel::loadConfig(std::istream& in) {
     // Far enough back in time the decay correction of a short-lived member exceeds the range
     // of double and the engine reports its amount as infinite; every line would then be
     // infinite too, so such a problem is refused rather than run.
-    for (const auto& entry : aged) {
-        if (!std::isfinite(entry.second)) {
-            return false;
-        }
-    }
-    return true;
+    return HasFiniteAmounts(m_decayComputer.getInputMixture()) && HasFiniteAmounts(aged);
 }
 
 bool COstrel::loadConfig(const char* fileName) {

@@ -21,6 +21,11 @@ bool isMassKeyword(const std::string& word);
 // for the line after that total in the report and the program's summary.
 std::string BremRangeText(const CPhotonComputer& photons);
 
+// Whether every amount of the mixture and its total in percent, as the run report prints
+// them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
+// of double and is refused.
+bool HasFiniteAmounts(const CIsotopeMixture& mixture);
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language and reports the finished run. The language: nuclides
 // with their shares, "units atom|weight|Bq|Ci" (what the shares are: atom percent, the
@@ -42,8 +47,12 @@ class COstrel {
     bool setupDefault();
     // Runs a configuration file; a null or empty name means the file named by OSTREL_CONFIG.
     bool loadConfig(const char* fileName);
-    // Runs the configuration text read from the stream. False for a malformed text, and for an
-    // age so far back that an aged amount exceeds the range of double.
+    // Runs the configuration text read from the stream. False for a malformed text, and for
+    // an input or aged mixture that leaves the range of double (HasFiniteAmounts), as an age
+    // far back in time can make it.
+    // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
+    // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
+    // whole mixture anew; the next computeGammas then builds the line table of that aging.
     bool loadConfig(std::istream& in);
     // Reads the next word; throws the integer 0 when the input has no further word.
     static void getWord(std::istream& in, std::string& word);

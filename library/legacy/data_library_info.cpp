@@ -1,7 +1,9 @@
 // ReadDataLibraryInfo: the evaluation and converter lines of a data directory's README.
 #include "legacy/data_library_info.h"
 
-#include <fstream>
+#include <sstream>
+
+#include "legacy/legacy_line_io.h"
 
 namespace ostrel {
 
@@ -22,7 +24,10 @@ bool readField(const std::string& line, const std::string& name, std::string& va
 
 DataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
     DataLibraryInfo info;
-    std::ifstream readme(directory.empty() ? std::string("README") : directory + "/README");
+    // Read like every data file: only a regular file, lines of at most 1 MB.
+    std::string text;
+    ReadWholeFile(directory.empty() ? std::string("README") : directory + "/README", text);
+    std::istringstream readme(text);
     const std::string converterPrefix = "ostrel-convert ";
     std::string line;
     while (std::getline(readme, line)) {

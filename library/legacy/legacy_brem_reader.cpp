@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -33,17 +34,23 @@ std::uint64_t minimumBytesFor(int nBins) {
     return 3 + 2 * linesFor(bins + 1) + kLinesBetweenBlocks + 2 * linesFor(bins);
 }
 
+// A bin content is photons per decay in the bin x ln 2 x 6.023e23 / (1.4e17 x atomic mass):
+// the bundled spectra stay below 2e3, and 1e20 would already mean some 1e13 photons per decay
+// in one bin. Beyond that lies only garbage, which times the weight of a short-lived nuclide
+// (its amount / half-life x 1.4e17) would overflow the rebinned spectrum to infinity.
+constexpr double kMaxBinContent = 1e20;
+
 // count numbers, seven to a line at columns 0, 11, 22, ... Bin edges (keV) and contents
-// (photons) cannot be negative; a negative, NaN or infinite number rejects the file rather
-// than reach the rebinned spectrum.
-std::vector<double> readBlock(CLineReader& reader, int count) {
+// (photons) cannot be negative; a negative, NaN or infinite number, or one above `limit`,
+// rejects the file rather than reach the rebinned spectrum.
+std::vector<double> readBlock(CLineReader& reader, int count, double limit) {
     std::vector<double> numbers;
     numbers.reserve(static_cast<std::size_t>(count));
     while (static_cast<int>(numbers.size()) < count) {
         const std::string_view line = reader.getLine(1);
         for (int k = 0; k < kNumbersPerLine && static_cast<int>(numbers.size()) < count; ++k) {
             const double number = NumberAt(line, kNumberWidth * static_cast<std::size_t>(k));
-            if (!std::isfinite(number) || number < 0.0) {
+            if (!std::isfinite(number) || number < 0.0 || number > limit) {
                 throw READ_FAILURE;
             }
             numbers.push_back(number);
@@ -75,7 +82,8 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
                       << "Only first spectrum read\n";
         }
         reader.skipLines(2);
-        std::vector<double> edges = readBlock(reader, nBins + 1);
+        std::vector<double> edges =
+            readBlock(reader, nBins + 1, std::numeric_limits<double>::max());
         // Bins of no or negative width (a garbled boundary line reads as 0) have no content
         // per keV; the spectrum's rebinning onto the source binning would turn them into NaN.
         if (std::adjacent_find(edges.begin(), edges.end(), std::greater_equal<double>()) !=
@@ -83,7 +91,7 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
             throw READ_FAILURE;
         }
         reader.skipLines(kLinesBetweenBlocks);
-        std::vector<double> values = readBlock(reader, nBins);
+        std::vector<double> values = readBlock(reader, nBins, kMaxBinContent);
         // Stored together, so a spectrum never has a bin count its vectors do not match.
         brem.m_binEdges = std::move(edges);
         brem.m_binValues = std::move(values);

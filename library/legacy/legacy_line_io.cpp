@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -19,6 +20,26 @@ namespace {
 // White space as a stream's word extraction sees it in the classic locale.
 bool isWordSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Carries the length of the current line across the chunks of a file; false as soon as a line
+// grows beyond kMaxLineBytes.
+bool withinLineBound(const char* chunk, std::size_t size, std::size_t& lineLength) {
+    const char* const end = chunk + size;
+    for (const char* position = chunk; position < end;) {
+        const void* found = std::memchr(position, '\n', static_cast<std::size_t>(end - position));
+        const char* const lineEnd = found != nullptr ? static_cast<const char*>(found) : end;
+        lineLength += static_cast<std::size_t>(lineEnd - position);
+        if (lineLength > kMaxLineBytes) {
+            return false;
+        }
+        if (found == nullptr) {
+            break;
+        }
+        lineLength = 0;
+        position = lineEnd + 1;
+    }
+    return true;
 }
 
 struct FileCloser {
@@ -99,6 +120,10 @@ bool IsSafeLegacyId(const std::string& id) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
@@ -110,8 +135,13 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     text.clear();
     constexpr std::size_t kChunk = 16384;
     char chunk[kChunk];
+    std::size_t lineLength = 0;  // bytes of the current line so far
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, kChunk, file.get());
+        if (!withinLineBound(chunk, got, lineLength)) {
+            text.clear();
+            return false;
+        }
         text.append(chunk, got);
         if (got < kChunk) {
             break;

@@ -35,7 +35,14 @@ void EatLine(std::ifstream& in);
 // directory (an absolute path, a ".." component). Readers treat any other ID as unreadable.
 bool IsSafeLegacyId(const std::string& id);
 
-// Reads a whole file into text. False when it cannot be opened or read.
+// The longest line any reader of the system accepts, data files, configuration files, standard
+// input and bin files alike: 1 MB (1048576 bytes). The longest line of a real input is some
+// hundred bytes; without a bound, a device such as /dev/zero would be read until memory ran out.
+constexpr std::size_t kMaxLineBytes = 1048576;
+
+// Reads a whole file into text. False when it cannot be opened or read, when it is not a
+// regular file (a FIFO would block until a writer came, a device might never end), and when a
+// line is longer than kMaxLineBytes.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
 // The readers' fast path: lines of a file held in memory, with the rules of GetLine and

@@ -89,16 +89,20 @@ bool isPrintable(int z, int a, int state) {
 
 CIsotope& CIsotope::fromString(const char* text) {
     if (text == nullptr) {
-        return parse("", 0);
+        return parse("", 0, false);
     }
-    return parse(text, std::strlen(text));
+    return parse(text, std::strlen(text), false);
 }
 
 CIsotope& CIsotope::fromString(const std::string& text) {
-    return parse(text.data(), text.size());
+    return parse(text.data(), text.size(), false);
 }
 
-CIsotope& CIsotope::parse(const char* text, std::size_t length) {
+CIsotope& CIsotope::fromProblemText(const std::string& text) {
+    return parse(text.data(), text.size(), true);
+}
+
+CIsotope& CIsotope::parse(const char* text, std::size_t length, bool upperCaseMark) {
     *this = CIsotope();
     const char* const end = text + length;
     std::size_t letters = 0;
@@ -119,7 +123,7 @@ CIsotope& CIsotope::parse(const char* text, std::size_t length) {
     const long long a = saturatingAtoi(mass, end);
     const char* after = mass + digitsOfMassNumber(a);
     long long state = 0;
-    if (after < end && *after == 'm') {
+    if (after < end && (*after == 'm' || (upperCaseMark && *after == 'M'))) {
         state = after + 1 < end ? saturatingAtoi(after + 1, end) : 1;
     }
     // A negative mass number ("U--18") names no nuclide, and a very long one would not fit the

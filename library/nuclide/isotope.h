@@ -12,7 +12,7 @@ namespace ostrel {
 // the first isomer or "m<n>" for the n-th (U238, u-238, Pa234m, Ta-180m2). Printed as U-238,
 // Pa-234m, Ta-180m2. Ordered by atomic number, then mass number, then isomeric state.
 class CIsotope {
-public:
+  public:
     // Size of the buffer toString(char*) needs: "Uuu-999m9" and its terminating NUL.
     static constexpr std::size_t kNameBufferSize = 10;
 
@@ -31,6 +31,10 @@ public:
     // and which could not be printed in a name buffer, also gives the unset identifier.
     CIsotope& fromString(const char* text);
     CIsotope& fromString(const std::string& text);
+    // As fromString, but an upper-case "M" right after the mass number is the isomer mark too,
+    // as people write names in a problem (AM242M is Am-242m, PA234M2 is Pa-234m2): the form of
+    // the configuration language.
+    CIsotope& fromProblemText(const std::string& text);
 
     // Writes the printed form, NUL-terminated, into a buffer of at least kNameBufferSize bytes.
     void toString(char* buffer) const;
@@ -48,8 +52,8 @@ public:
     bool operator!=(const CIsotope& other) const { return !(*this == other); }
     bool operator<(const CIsotope& other) const;
 
-private:
-    CIsotope& parse(const char* text, std::size_t length);
+  private:
+    CIsotope& parse(const char* text, std::size_t length, bool upperCaseMark);
 
     std::int32_t m_atomicNumber = 0;
     std::int32_t m_massNumber = 0;

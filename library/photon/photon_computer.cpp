@@ -60,6 +60,9 @@ void CPhotonComputer::getLinesRange(double& low, double& high) const {
 }
 
 void CPhotonComputer::computeGammas(int sortOrder) {
+    if (m_built && m_builtFromAging != m_decayComputer.getAgingCount()) {
+        forgetGammas();
+    }
     if (!m_built) {
         buildGammas();
     }
@@ -81,6 +84,7 @@ void CPhotonComputer::buildGammas() {
         return;  // nothing aged yet: a later call, after aging, builds the table
     }
     m_built = true;
+    m_builtFromAging = m_decayComputer.getAgingCount();
 
     const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     const bool weighs = meanMass > 0.0 && std::isfinite(meanMass);
@@ -120,10 +124,35 @@ void CPhotonComputer::buildGammas() {
         throw COstrelException();
     }
     m_gammaList.clear();
+    double lineTotal = 0.0;
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
+        lineTotal += line.m_intensity;
     }
+    // Far back in time, or with data numbers near the end of the range of double, a line or a
+    // spectrum bin can overflow to infinity (or infinity minus infinity to NaN); every total
+    // and sampling list would carry it as if it were a result. Refused like an input without
+    // weight. The intensities are never negative, so a finite total means finite terms.
+    double bremTotal = 0.0;
+    for (const double value : m_bremSpectrum.m_values) {
+        bremTotal += value;
+    }
+    if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) ||
+        !std::isfinite(lineTotal + bremTotal)) {
+        forgetGammas();
+        throw COstrelException();
+    }
+}
+
+// The lines and spectrum contents of an earlier aging; the binnings themselves are kept.
+void CPhotonComputer::forgetGammas() {
+    m_selectedGammas.clear();
+    m_gammaList.clear();
+    m_lines.clear();
+    m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
+    m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
+    m_built = false;
 }
 
 double CPhotonComputer::getBremIntensity() const {

@@ -1,6 +1,7 @@
 // CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -112,10 +113,14 @@ class CPhotonComputer {
     CPhotonComputer(const CPhotonComputer&) = delete;
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
-    // Builds the line table on first use, then sorts it: 0 by energy, 1 by intensity.
-    // The bremsstrahlung is added to its binning during that first build only: it counts
-    // (getBrem, getBremIntensity, sampling) only when setBinning(BREM, ...) was called before
-    // the first computeGammas, and covers only the range of that binning's edges.
+    // Throws COstrelException, leaving no table, for an input that weighs nothing and for
+    // intensities (a line, a spectrum bin or their totals) beyond the range of double.
+    // Builds the line table on first use and again after each new aging of the decay engine
+    // (a rebuild empties the selection and the binned spectra' contents and invalidates every
+    // iterator and line view of the old table), then sorts it: 0 by energy, 1 by intensity.
+    // The bremsstrahlung is added to its binning during each build: it counts (getBrem,
+    // getBremIntensity, sampling) only when setBinning(BREM, ...) was called before the build,
+    // and covers only the range of that binning's edges.
     void computeGammas(int sortOrder);
     int getNGammas() const { return static_cast<int>(m_gammaList.size()); }
     void setLinesRange(double low, double high);
@@ -156,6 +161,7 @@ class CPhotonComputer {
     using LineSet = std::set<const CGammaEntryPrivate*>;
 
     void buildGammas();
+    void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     void computeCumulatives();
 
@@ -182,8 +188,10 @@ class CPhotonComputer {
     bool m_sampleBrem = true;
     double m_linesLow = 0.0;
     double m_linesHigh = 0.0;
-    // The table is built once an aged mixture with entries has been seen.
+    // The table is built once an aged mixture with entries has been seen, from the decay
+    // engine's aging number m_builtFromAging.
     bool m_built = false;
+    std::uint64_t m_builtFromAging = 0;
     // Fast inverse-distribution lookup over m_lineCumulative and the spectrum's cumulative
     // list, rebuilt with them in computeCumulatives.
     CGuideTable m_lineGuide;

@@ -10,7 +10,14 @@ which output files exist afterwards. Each case is one row of the "Bad input" tab
 Every case runs in a fresh temporary working directory, with OSTREL_LEGACYDATA pointing at
 the small fixture library tests/fixtures/mini (unless the case gives its own data directory),
 OSTREL_HOME at the repository (whose lib/ holds the default bin and line files) and the
-configuration file run.cfg written from the case's text. Standard input is empty.
+configuration file run.cfg written from the case's text (@WORK@ in it names the working
+directory). Standard input is empty unless the case names a file for it; "fifos" and
+"data_fifos" are named pipes made in the working and the data directory, which nothing ever
+writes to.
+
+A run that fails must leave the working directory as it found it: each failing case starts
+with the four output files of a previous run in place and checks they are still there, byte
+for byte, with no other file (a temporary one) beside them.
 """
 
 import argparse
@@ -38,6 +45,7 @@ TOTAL_ZERO = "Error: The total isotope concentration must be between 99.9% and 1
 TOTAL_OVER = "Error: The total isotope concentration cannot be greater than 100%"
 TOTAL_UNDER = "Warning: The total isotope concentration is less than 99.9%"
 PREMATURE_END = "Premature end of input."
+RANGE_ERROR = "The result leaves the range of double: "
 
 ALL_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
 NO_DECKS = ("output.def", "output.lin")
@@ -111,7 +119,14 @@ CASES = {
         "exist": NO_DECKS},
     "age_negative_overflowing": {
         # 45 years back Pa-234m (T 69.5 s) below U-238 would need e^(1.4e7) times its amount.
-        "config": "U238 95 U234 5\nage -45\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "config": "U238 95 U234 5\nage -45\nn\n", "status": 255,
+        "stderr": [PARSE_ERROR, RANGE_ERROR + "an amount of the mixture is not a finite number."],
+        "exist": []},
+    "age_negative_lines_overflowing": {
+        # 0.00232 years back the amounts are finite but Pa-234m's line intensities are not.
+        "config": "U-238 1.0\nAge -232e-5\nn\n", "status": 255,
+        "stderr": ["Problem computing gamma distributions from aged mixture.",
+                   RANGE_ERROR + "a gamma-ray intensity is not a finite number."],
         "exist": []},
     "age_nan": {
         "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
@@ -208,7 +223,7 @@ CASES = {
         # Co-60's file gives no atomic mass: the input weighs nothing, so no intensity per gram.
         "data_copy": MINI, "data_files": {"CO60.GAM": without_mass("CO60.GAM")},
         "status": 255, "stderr": ["Problem computing gamma distributions from aged mixture."],
-        "exist": ["output.def"]},
+        "exist": []},
     "data_decay_without_half_life": {
         # Co-60's member line gives the half-life 0 although Co-60 decays to Ni-60.
         "data_copy": MINI, "data_files": {"CO60.GAM": without_half_life("CO60.GAM")},
@@ -227,35 +242,35 @@ CASES = {
     "bin_file_missing": {
         "config": DECKS + "1\ny\n2\nnosuch.dat\n", "status": 255,
         "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
-        "exist": ["output.def"]},
+        "exist": []},
     "bin_file_short": {
         **bin_file_case(layout("3", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 3 bins (4 edges) but ends after 2 of them."],
-        "exist": ["output.def"]},
+        "exist": []},
     "bin_file_unsorted": {
         **bin_file_case(layout("2", ["30", "20", "10"])), "status": 255,
         "stderr": ["Bin file 'bins.dat', line 8: edge 20 keV does not lie above the edge 30 "
-                   "keV before it."], "exist": ["output.def"]},
+                   "keV before it."], "exist": []},
     "bin_file_count_zero": {
         **bin_file_case(layout("0", ["10", "20"])), "status": 255,
-        "stdout": ["Error parsing bins.dat\n"], "exist": ["output.def"]},
+        "stdout": ["Error parsing bins.dat\n"], "exist": []},
     "bin_file_count_absurd": {
         **bin_file_case(layout("2000000000", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 2000000000 bins; at most 1000000 are "
-                   "accepted."], "exist": ["output.def"]},
+                   "accepted."], "exist": []},
     "bin_file_not_a_number": {
         **bin_file_case(layout("2", ["10", "twenty", "30"])), "status": 255,
         "stderr": ["Bin file 'bins.dat', line 8: 'twenty' is not an energy in keV."],
-        "exist": ["output.def"]},
+        "exist": []},
     # -- line-list files
     "line_list_missing": {
         "config": DECKS + "4\nnosuch.dat\n1\n1\n", "status": 255,
         "stderr": ["Unable to locate 'nosuch.dat' in any of the following locations:"],
-        "exist": ["output.def"]},
+        "exist": []},
     "line_list_short": {
         **line_list_case(layout("3", ["1173.2", "1332.5"])), "status": 255,
         "stderr": ["Line list 'lines.dat' announces 3 lines but ends after 2 of them."],
-        "exist": ["output.def"]},
+        "exist": []},
     "line_list_unsorted": {
         **line_list_case(layout("2", ["1332.5", "1173.2"])), "status": 0,
         "exist": ALL_FILES},
@@ -264,12 +279,42 @@ CASES = {
     "line_list_count_absurd": {
         **line_list_case(layout("2000000000", ["1173.2"])), "status": 255,
         "stderr": ["Line list 'lines.dat' announces 2000000000 lines; at most 1000000 are "
-                   "accepted."], "exist": ["output.def"]},
+                   "accepted."], "exist": []},
+    # -- inputs that are not files
+    "config_device": {
+        "args": ["/dev/zero"], "status": 255,
+        "stderr": ["Error: a line of config file '/dev/zero' is longer than 1048576 bytes (1 MB)."],
+        "exist": []},
+    "standard_input_device": {
+        "args": [], "stdin": "/dev/zero", "status": 255,
+        "stderr": ["Error: a line of standard input is longer than 1048576 bytes (1 MB)."],
+        "exist": []},
+    "data_file_fifo": {
+        # Co-60's data file is a named pipe: never opened, so Co-60 has no data; Cs-137 has.
+        "data_copy": MINI, "data_fifos": ["CO60.GAM"], "status": 255, "stderr": [PARSE_ERROR],
+        "exist": [], "also": {"config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    "bin_file_fifo": {
+        "config": DECKS + "1\ny\n2\nbins.dat\n", "fifos": ["bins.dat"], "status": 255,
+        "stderr": ["Unable to locate 'bins.dat' in any of the following locations:"],
+        "exist": []},
+    "bin_file_absolute": {
+        # An absolute name is opened as given, not looked for below the search directories.
+        "config": DECKS + "1\ny\n2\n@WORK@/sub/bins.dat\n",
+        "files": {"sub/bins.dat": layout("2", ["10", "20", "3000"])}, "status": 0,
+        "exist": ALL_FILES},
+    "bin_file_long_line": {
+        **bin_file_case(layout("2", ["10", "20" + " " * 1048576, "3000"])), "status": 255,
+        "stderr": ["Bin file 'bins.dat' has a line longer than 1048576 bytes (1 MB)."],
+        "exist": []},
     # -- the working directory
     "working_directory_unwritable": {
         "unwritable": True, "status": 255,
         "stderr": ["Unable to open recording file 'output.def'"], "exist": []},
 }
+
+
+def previous_output(name):
+    return f"{name} of a previous run\n".encode()
 
 
 def as_bytes(content):
@@ -296,18 +341,32 @@ def run(ostrel, case, root):
         data.mkdir(exist_ok=True)
         for name, content in case["data_files"].items():
             (data / name).write_bytes(as_bytes(content))
+    if "data_fifos" in case:
+        data = pathlib.Path(tempfile.mkdtemp(dir=root)) / "data"
+        shutil.copytree(case["data_copy"], data)
+        for name in case["data_fifos"]:
+            (data / name).unlink()
+            os.mkfifo(data / name)
     env = {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
     env.update({"OSTREL_LEGACYDATA": str(data), "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
     args = case.get("args")
     if args is None:
-        (work / "run.cfg").write_bytes(as_bytes(case.get("config", PLAIN)))
+        config = as_bytes(case.get("config", PLAIN)).replace(b"@WORK@", str(work).encode())
+        (work / "run.cfg").write_bytes(config)
         args = [str(work / "run.cfg")]
     for name, content in case.get("files", {}).items():
+        (work / name).parent.mkdir(parents=True, exist_ok=True)
         (work / name).write_bytes(as_bytes(content))
+    for name in case.get("fifos", []):
+        os.mkfifo(work / name)
+    if case["status"] != 0 and not case.get("unwritable"):
+        for name in ALL_FILES:
+            (work / name).write_bytes(previous_output(name))
     cwd = make_unwritable(work) if case.get("unwritable") else work
-    completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=TIMEOUT_SECONDS)
+    with open(case.get("stdin", os.devnull), "rb") as stdin:
+        completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=stdin,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   timeout=TIMEOUT_SECONDS)
     work.chmod(stat.S_IRWXU)
     return completed, work
 
@@ -325,7 +384,16 @@ def check(ostrel, name, case, root):
     for text in case.get("stdout", []):
         if text not in stdout:
             failures.append(f"standard output lacks {text!r}")
-    if "exist" in case:
+    if case["status"] != 0 and not case.get("unwritable"):
+        inputs = {pathlib.Path(name).parts[0] for name in case.get("files", {})}
+        inputs |= set(case.get("fifos", [])) | ({"run.cfg"} if case.get("args") is None else set())
+        left = sorted(path.name for path in work.iterdir() if path.name not in inputs)
+        if left != sorted(ALL_FILES):
+            failures.append(f"the failed run left {left}, expected only the previous outputs")
+        for name in ALL_FILES:
+            if (work / name).is_file() and (work / name).read_bytes() != previous_output(name):
+                failures.append(f"the failed run changed the previous {name}")
+    elif "exist" in case:
         produced = sorted(name for name in ALL_FILES if (work / name).exists())
         if produced != sorted(case["exist"]):
             failures.append(f"output files {produced}, expected {sorted(case['exist'])}")

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(BadInput, RefusedSpectra,
                                            SpectrumCase{"DescendingBoundary", 8, 0, "0.0000E+00"},
                                            SpectrumCase{"NegativeBoundary", 7, 0, "-1.000E+01"},
                                            SpectrumCase{"NegativeContent", 17, 0, "-5.000E-01"},
-                                           SpectrumCase{"InfiniteContent", 17, 11, "inf       "}),
+                                           SpectrumCase{"InfiniteContent", 17, 11, "inf       "},
+                                           SpectrumCase{"HugeContent", 17, 0, "3.860E+303"}),
                          [](const ::testing::TestParamInfo<SpectrumCase>& info) {
                              return info.param.name;
                          });

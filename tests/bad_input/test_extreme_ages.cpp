@@ -1,4 +1,5 @@
-// Ages beyond the range of double: far back in time, and too many years to count in seconds.
+// Ages beyond the range of double: far back in time, and too many years to count in seconds;
+// mixtures and line intensities beyond it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <sstream>
 
 #include "facade/ostrel.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 namespace {
@@ -21,6 +23,25 @@ TEST_F(ExtremeAge, AnAgeWhoseAgedAmountsOverflowIsRefused) {
     COstrel source;
     std::istringstream in("U238 95.0 U234 5.0  Age -45");
     EXPECT_FALSE(source.loadConfig(in));
+}
+
+// 0.00232 years back the amounts are finite, but Pa-234m's (T 69.5 s) decays per second
+// times its photons are not: the line table is refused rather than built with infinities.
+TEST_F(ExtremeAge, AnAgeWhoseLineIntensitiesOverflowIsRefused) {
+    COstrel source;
+    std::istringstream in("U-238 1.0 Age -232e-5");
+    ASSERT_TRUE(source.loadConfig(in));
+    EXPECT_THROW(source.getPhotonComputer().computeGammas(0), COstrelException);
+    EXPECT_EQ(source.getPhotonComputer().getNGammas(), 0);
+}
+
+// Two shares near the top of the range of double: each is a number, their total in percent
+// is not.
+TEST_F(ExtremeAge, AMixtureWhoseTotalOverflowsIsRefused) {
+    COstrel source;
+    std::istringstream in("Co60 1e308 Cs137 1e308 age 0");
+    EXPECT_FALSE(source.loadConfig(in));
+    EXPECT_FALSE(HasFiniteAmounts(source.getDecayComputer().getInputMixture()));
 }
 
 TEST_F(ExtremeAge, ANearerNegativeAgeIsStillDecayCorrected) {

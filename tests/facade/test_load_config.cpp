@@ -1,9 +1,11 @@
 // Tests of running configuration texts through the facade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "facade/ostrel.h"
 #include "nuclide/ostrel_exception.h"
@@ -75,6 +77,19 @@ TEST_F(LoadConfigTest, SharesArePercentAndTheAgeIsYears) {
     EXPECT_DOUBLE_EQ(inputAmount("Co60"), 0.05);
     EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getAge(), 10.0 * kSecondsPerYear);
     EXPECT_FALSE(m_source.getDecayComputer().getAgedMixture().empty());
+}
+
+// An upper-case M right after the mass number is the isomer mark in a problem, like m; any
+// other text after the mass number stays ignored.
+TEST_F(LoadConfigTest, AnUpperCaseMAfterTheMassNumberNamesTheIsomer) {
+    for (const char* text : {"PA234M 100 age 0", "Pa-234M 100 age 0", "pa234m 100 age 0"}) {
+        m_source.getDecayComputer().clear();
+        ASSERT_TRUE(run(text)) << text;
+        EXPECT_DOUBLE_EQ(inputAmount("Pa234m"), 1.0) << text;
+    }
+    m_source.getDecayComputer().clear();
+    ASSERT_TRUE(run("CS137X 100 age 0"));
+    EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 1.0);
 }
 
 TEST_F(LoadConfigTest, LaterShareOfTheSameNuclideReplacesTheEarlier) {
@@ -166,6 +181,46 @@ TEST_F(LoadConfigTest, ASecondRunAddsToTheInputAndAgesAnew) {
     EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 0.5);
     EXPECT_DOUBLE_EQ(inputAmount("Co60"), 0.5);
     EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getAge(), 2.0 * kSecondsPerYear);
+}
+
+// A second run ages a new mixture; the lines computed after it are that mixture's, not the
+// table of the first run.
+TEST_F(LoadConfigTest, ASecondRunRebuildsTheLineTable) {
+    CPhotonComputer& photons = m_source.getPhotonComputer();
+    ASSERT_TRUE(run("Cs137 100 age 1"));
+    photons.computeGammas(0);
+    const int cesiumLines = photons.getNGammas();
+    const double cesiumIntensity = photons.getLineIntensity();
+    m_source.getDecayComputer().clear();
+    ASSERT_TRUE(run("Co60 100 age 1"));
+    photons.computeGammas(0);
+    std::vector<double> energies;
+    for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line) {
+        energies.push_back(line->getEnergy());
+    }
+    EXPECT_NE(std::find(energies.begin(), energies.end(), 1332.492), energies.end());
+    EXPECT_EQ(std::find(energies.begin(), energies.end(), 661.657), energies.end());
+    EXPECT_NE(photons.getLineIntensity(), cesiumIntensity);
+
+    // Both together, as the mixture accumulates: every line of each, each counted once.
+    ASSERT_TRUE(run("Cs137 100 age 1"));
+    photons.computeGammas(0);
+    EXPECT_EQ(photons.getNGammas(), cesiumLines + static_cast<int>(energies.size()));
+}
+
+// The rebuild starts from empty spectra: the same problem run twice gives the same totals.
+TEST_F(LoadConfigTest, ARebuiltTableCountsTheSpectrumOnce) {
+    CPhotonComputer& photons = m_source.getPhotonComputer();
+    photons.setBinning(CPhotonComputer::BREM, std::vector<double>{50.0, 100.0, 200.0, 400.0});
+    ASSERT_TRUE(run("Co60 100 age 1"));
+    photons.computeGammas(0);
+    const double lines = photons.getLineIntensity();
+    const double brem = photons.getBremIntensity();
+    ASSERT_GT(brem, 0.0);
+    ASSERT_TRUE(run("Co60 100 age 1"));
+    photons.computeGammas(1);
+    EXPECT_DOUBLE_EQ(photons.getLineIntensity(), lines);
+    EXPECT_DOUBLE_EQ(photons.getBremIntensity(), brem);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Tests of the line and field primitives, and of the in-memory reader against the stream ones.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -82,6 +83,25 @@ class StreamFile {
     ScratchDir m_dir;
     std::ifstream m_in;
 };
+
+// Only regular files are read: a FIFO would block the open until a writer came, /dev/zero
+// would never end. A line longer than 1 MB is refused too; one of exactly 1 MB is read.
+TEST(ReadWholeFile, ReadsOnlyRegularFilesWithLinesOfAtMostOneMegabyte) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir.str() + "/FIFO.GAM").c_str(), 0600), 0);
+    const std::string longest(kMaxLineBytes, 'x');
+    dir.write("LONGEST.GAM", "first\n" + longest + "\nlast\n");
+    dir.write("LONGER.GAM", "first\n" + longest + "x\nlast\n");
+    dir.write("UNENDED.GAM", longest + "x");
+    std::string text = "stale";
+    EXPECT_FALSE(ReadWholeFile(dir.str() + "/FIFO.GAM", text));
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", text));
+    EXPECT_FALSE(ReadWholeFile(dir.str(), text));
+    EXPECT_FALSE(ReadWholeFile(dir.str() + "/LONGER.GAM", text));
+    EXPECT_FALSE(ReadWholeFile(dir.str() + "/UNENDED.GAM", text));
+    ASSERT_TRUE(ReadWholeFile(dir.str() + "/LONGEST.GAM", text));
+    EXPECT_EQ(text.size(), kMaxLineBytes + 12);
+}
 
 TEST(GetLine, ReadsUpToTheLineEndAndKeepsCarriageReturns) {
     StreamFile file("abc\r\nde\n\n");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "nuclide/elements.h"
@@ -65,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"U-238m10", 0, 0, 0, CIsotope::kInvalidName},
                       ParseCase{"U-238m99999999999999", 0, 0, 0, CIsotope::kInvalidName},
                       ParseCase{"U-238m-1", 0, 0, 0, CIsotope::kInvalidName}));
+
+// The problem-text form reads an upper-case M after the mass number as the isomer mark; the
+// rest of the syntax is that of fromString.
+TEST(Isotope, ProblemTextReadsAnUpperCaseMAsTheIsomerMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AM242M", "Am-242m"}, {"Am-242m", "Am-242m"}, {"PA234M2", "Pa-234m2"},
+        {"TA180M0", "Ta-180"}, {"AM242", "Am-242"},    {"U238X", "U-238"},
+        {"CS137MX", "Cs-137"}};
+    for (const auto& [text, printed] : cases) {
+        EXPECT_EQ(CIsotope().fromProblemText(text).toString(), printed) << text;
+    }
+    EXPECT_EQ(CIsotope().fromString("AM242M").getState(), 0);
+}
 
 TEST(Isotope, ValidityNeedsAtomicAndMassNumber) {
     EXPECT_FALSE(CIsotope().isValid());

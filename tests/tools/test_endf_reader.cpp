@@ -190,6 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "no decay data"}),
     [](const ::testing::TestParamInfo<SBreakCase>& info) { return info.param.name; });
 
+// The integers of a TAB1 interpolation table (NBT, INT) are checked before they are cast: an
+// infinite or huge one would make the cast undefined.
+TEST(ReadEndfDecayFile, RefusesInterpolationIntegersBeyondRange) {
+    const std::string original = ReadText(kEvaluationDir + "/dec-007_N_017.endf");
+    const std::string table = "         12          1";
+    ASSERT_NE(original.find(table), std::string::npos);
+    for (const char* field :
+         {"     1e+999          1", "         12     -1e300", "  1.5000+20          1"}) {
+        std::string text = original;
+        text.replace(text.find(table), table.size(), field);
+        const CScratchDirectory scratch;
+        const std::string path = scratch / "dec-007_N_017.endf";
+        WriteText(path, text);
+        try {
+            ReadEndfDecayFile(path);
+            FAIL() << "no error for " << field;
+        } catch (const CConvertError& error) {
+            EXPECT_EQ(error.line(), 22) << error.what();
+            EXPECT_NE(std::string(error.what()).find("is not a whole number"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(ReadEndfDecayFile, NamesAFileThatCannotBeOpened) {
     EXPECT_THROW(ReadEndfDecayFile(kEvaluationDir + "/dec-999_Xx_999.endf"), CConvertError);
 }
