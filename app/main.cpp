@@ -9,12 +9,14 @@
 #include "bin_structures.h"
 #include "command_line.h"
 #include "deck_options.h"
+#include "export_outputs.h"
 #include "facade/ostrel.h"
 #include "legacy/database_manager.h"
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
 #include "options.h"
+#include "output_files.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
@@ -68,10 +70,10 @@ void checkTotal(double total) {
 
 // The recording of the user's input replays the run when given back as a configuration
 // file, so a recording that cannot be written is an error, not a silent loss.
-void writeRecording(const std::string& recording) {
-    std::ofstream file("output.def");
+void writeRecording(const std::string& recording, const std::string& path) {
+    std::ofstream file(path);
     if (!file.is_open()) {
-        std::cerr << "Unable to open recording file 'output.def'" << std::endl;
+        std::cerr << "Unable to open recording file '" << path << "'" << std::endl;
         throw ProgramExit{-1};
     }
     file << recording;
@@ -115,13 +117,14 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
-void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
+void writeDecks(COstrel& source, const Options& options, MCInput& mc,
+                const ostrel::OutputFiles& files) {
     ostrel::ApplyLineSelection(source, options);
     mc.m_comment = source.getReport("C ");
     ostrel::FillMCInput(source, options, mc);
-    ostrel::MCNPWriter().write("output.mci", mc);
+    ostrel::MCNPWriter().write(files.pathOf("output.mci"), mc);
     mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write("output.zek", mc);
+    ostrel::ZEKWriter().write(files.pathOf("output.zek"), mc);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -136,7 +139,8 @@ void printDeckSummary(const MCInput& mc) {
     std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
 }
 
-void printFileList(bool withDecks) {
+void printFileList(const Options& options) {
+    const bool withDecks = options.m_makeDecks;
     std::cout << std::endl;
     std::cout << std::endl;
     std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
@@ -146,6 +150,7 @@ void printFileList(bool withDecks) {
         std::cout << "  output.zek = ZEK input format" << std::endl;
     }
     std::cout << "  output.def = Recording of user input" << std::endl;
+    ostrel::PrintExportFileList(options);
     std::cout << std::endl;
 }
 
@@ -156,6 +161,8 @@ int run(int argc, const char* const* argv) {
     }
     Options options;
     ostrel::ReadCommandLine(argc, argv, options);
+    ostrel::CheckOutputDirectory(options.m_outputDir);
+    ostrel::OutputFiles files(options.m_outputDir);
     COstrel source;
     std::ifstream configFile;
     if (options.m_interactive) {
@@ -176,7 +183,7 @@ int run(int argc, const char* const* argv) {
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
     ostrel::AskMonteCarloOptions(options, record);
-    writeRecording(record.str());
+    writeRecording(record.str(), files.pathOf("output.def"));
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     }
@@ -186,15 +193,17 @@ int run(int argc, const char* const* argv) {
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc);
+        writeDecks(source, options, mc, files);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
     }
     mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing("output.lin", mc.m_comment, source);
+    ostrel::WriteLineListing(files.pathOf("output.lin"), mc.m_comment, source);
+    ostrel::WriteRequestedExports(files, source, options);
+    files.commit();
     if (options.m_interactive) {
-        printFileList(options.m_makeDecks);
+        printFileList(options);
     }
     return 0;
 }
