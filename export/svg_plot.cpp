@@ -150,15 +150,32 @@ void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem
     }
 }
 
+// Each named line gets a numbered marker at its top, and a legend in the upper right names
+// the numbers, so that names of lines close in energy do not write over each other.
 void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels) {
+    constexpr double kLegendRow = 15.0;
+    const double legendX = kLeft + Frame::plotWidth() - 220.0;
+    std::ostringstream legend;
+    int number = 0;
     for (const PlotLabel& label : labels) {
         if (!isPlottable(label.m_intensity)) {
             continue;
         }
-        const std::string px = coordinate(frame.x(label.m_energy) + 3);
-        const std::string py = coordinate(std::max(kTop + 10, frame.y(label.m_intensity) - 4));
-        svg << "<text class=\"label\" x=\"" << px << "\" y=\"" << py << "\">"
-            << EscapeMarkup(label.m_text) << "</text>\n";
+        ++number;
+        const double px = frame.x(label.m_energy);
+        const double py = std::max(kTop + 10, frame.y(label.m_intensity) - 3);
+        svg << "<text class=\"marker\" x=\"" << coordinate(px) << "\" y=\"" << coordinate(py)
+            << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#c00000\">" << number
+            << "</text>\n";
+        legend << "<text class=\"label\" x=\"" << coordinate(legendX) << "\" y=\""
+               << coordinate(kTop + 4 + kLegendRow * number) << "\"><tspan fill=\"#c00000\">"
+               << number << "</tspan> " << EscapeMarkup(label.m_text) << "</text>\n";
+    }
+    if (number > 0) {
+        svg << "<rect x=\"" << coordinate(legendX - 8) << "\" y=\"" << coordinate(kTop + 6)
+            << "\" width=\"220\" height=\"" << coordinate(kLegendRow * number + 6)
+            << "\" fill=\"#fff\" fill-opacity=\"0.8\" stroke=\"#888\"/>\n";
+        svg << legend.str();
     }
 }
 
