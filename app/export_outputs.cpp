@@ -120,6 +120,9 @@ void PrintExportFileList(const Options& options) {
         }
         std::cout << std::endl;
     }
+    if (!options.m_outputDir.empty()) {
+        std::cout << "  (all in the directory '" << options.m_outputDir << "')" << std::endl;
+    }
 }
 
 }  // namespace ostrel

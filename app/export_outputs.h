@@ -20,7 +20,8 @@ void CheckOutputDirectory(const std::string& directory);
 // '<path>': <reason>" and throws ProgramExit{-1}.
 void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options);
 
-// The file-list lines of the requested outputs, as the end of an interactive run prints them.
+// The file-list lines of the requested outputs, as the end of an interactive run prints them,
+// and the output directory when one was named.
 void PrintExportFileList(const Options& options);
 
 }  // namespace ostrel
