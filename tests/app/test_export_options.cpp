@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -113,8 +114,9 @@ std::string Refusal(const std::string& directory) {
 }
 
 TEST(OutputDirectory, IsRefusedWhenMissingNotADirectoryOrUnwritable) {
-    char scratch[] = "/tmp/ostrel-outdir-XXXXXX";
-    ASSERT_NE(::mkdtemp(scratch), nullptr);
+    std::string scratch =
+        (std::filesystem::temp_directory_path() / "ostrel-outdir-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
     const std::string directory = scratch;
     const std::string file = directory + "/plain";
     std::ofstream(file) << "x";
@@ -127,14 +129,14 @@ TEST(OutputDirectory, IsRefusedWhenMissingNotADirectoryOrUnwritable) {
     // The probe leaves nothing behind.
     EXPECT_EQ(std::remove(file.c_str()), 0);
     if (::geteuid() != 0) {
-        ::chmod(scratch, 0555);
+        ::chmod(scratch.c_str(), 0555);
         EXPECT_EQ(Refusal(directory), "Output directory '" + directory + "' is not writable\n");
-        ::chmod(scratch, 0755);
+        ::chmod(scratch.c_str(), 0755);
     } else {
         std::printf("running as root: a read-only directory is writable; /proc stands in\n");
         EXPECT_EQ(Refusal("/proc"), "Output directory '/proc' is not writable\n");
     }
-    EXPECT_EQ(::rmdir(scratch), 0);
+    EXPECT_EQ(::rmdir(scratch.c_str()), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,13 +33,14 @@ struct ReadBack {
 
 // The bytes of the file, written to disk and read with the MCPL library.
 ReadBack Read(const std::string& bytes) {
-    char path[] = "/tmp/ostrel-mcpl-test-XXXXXX.mcpl";
-    const int fd = ::mkstemps(path, 5);
+    std::string path =
+        (std::filesystem::temp_directory_path() / "ostrel-mcpl-test-XXXXXX.mcpl").string();
+    const int fd = ::mkstemps(path.data(), 5);
     EXPECT_GE(fd, 0);
     ::close(fd);
     std::ofstream(path, std::ios::binary) << bytes;
     ReadBack result;
-    mcpl_file_t file = mcpl_open_file(path);
+    mcpl_file_t file = mcpl_open_file(path.c_str());
     result.count = mcpl_hdr_nparticles(file);
     result.pdgcode = mcpl_hdr_universal_pdgcode(file);
     result.weight = mcpl_hdr_universal_weight(file);
@@ -51,7 +53,7 @@ ReadBack Read(const std::string& bytes) {
         result.particles.push_back(p);
     }
     mcpl_close_file(file);
-    std::remove(path);
+    std::remove(path.c_str());
     return result;
 }
 

@@ -71,7 +71,7 @@ TEST(EnergyAxis, EndsOnANiceTickAtOrAboveTheLargestEnergy) {
         double step;
     };
     const Case cases[] = {
-        {661.657, 700.0, 100.0}, {1.0, 1.0, 0.2}, {3200.0, 3500.0, 500.0}, {0.003, 0.003, 0.0005},
+        {661.657, 700.0, 100.0}, {1.0, 1.0, 0.2}, {3200.0, 3500.0, 500.0},  {0.003, 0.003, 0.0005},
         {1e15, 1e15, 2e14},      {0.0, 1.0, 0.2}, {std::nan(""), 1.0, 0.2},
     };
     for (const Case& c : cases) {
