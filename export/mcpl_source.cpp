@@ -110,12 +110,14 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
     std::ostringstream sampling;
     sampling << "Energies from the lines"
              << (source.getPhotonComputer().sampleBrem() ? " and the bremsstrahlung" : "")
-             << "; isotropic directions; positions "
-             << (request.m_sphereRadiusCm > 0.0
-                     ? "uniform in a sphere of radius " + std::to_string(request.m_sphereRadiusCm) +
-                           " cm about the origin"
-                     : std::string("at the origin"))
-             << "; seed " << request.m_seed;
+             << "; isotropic directions; positions ";
+    if (request.m_sphereRadiusCm > 0.0) {
+        sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
+                 << " cm about the origin";
+    } else {
+        sampling << "at the origin";
+    }
+    sampling << "; seed " << request.m_seed;
     mcpl_hdr_add_comment(file, sampling.str().c_str());
     mcpl_enable_universal_pdgcode(file, kPhotonPdgCode);
     mcpl_enable_universal_weight(file, weight);

@@ -81,10 +81,17 @@ Json programJson(const RunContext& context) {
     return Json{{"name", context.m_programName}, {"version", context.m_programVersion}};
 }
 
+// A data directory without the converter's README (a user's own data) names neither.
 Json dataJson(const RunContext& context) {
-    return Json{{"library", context.m_dataLibrary.m_evaluation},
-                {"converter_version", context.m_dataLibrary.m_converterVersion},
-                {"directory", context.m_dataDirectory}};
+    Json data;
+    if (!context.m_dataLibrary.m_evaluation.empty()) {
+        data["library"] = context.m_dataLibrary.m_evaluation;
+    }
+    if (!context.m_dataLibrary.m_converterVersion.empty()) {
+        data["converter_version"] = context.m_dataLibrary.m_converterVersion;
+    }
+    data["directory"] = context.m_dataDirectory;
+    return data;
 }
 
 Json problemJson(const COstrel& source, const RunContext& context) {

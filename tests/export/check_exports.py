@@ -186,6 +186,7 @@ def check_results(options, root):
         report, rows = read_listing(out / "output.lin")
         expect(document["program"]["name"] == "ostrel", "program name")
         expect(document["data"]["directory"] == str(options.fixtures / "data"), "data directory")
+        expect("library" not in document["data"], "a library name the fixture data do not give")
         expect(document["problem"]["configuration"] == problem_text(work / problem),
                f"{problem}: configuration text")
         expect("mass_g" not in document["problem"], "a mass nobody gave")

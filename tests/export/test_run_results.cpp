@@ -87,6 +87,18 @@ TEST(ResultsJson, WritesAbsoluteValuesAndActivitiesWhenTheyAreKnown) {
                      2.0 * line["intensity_per_s_per_g"].get<double>());
 }
 
+TEST(ResultsJson, NamesTheDataLibraryOnlyWhenItsDirectorySaysWhichItIs) {
+    ComputedSource computed("Cs137 100 age 1");
+    RunContext context;
+    context.m_dataDirectory = "../data";
+    EXPECT_EQ(JsonOf(computed.source(), context)["data"], Json({{"directory", "../data"}}));
+    context.m_dataLibrary = {"ENDF/B-VIII.1 radioactive decay sublibrary", "0.1.0"};
+    const Json data = JsonOf(computed.source(), context)["data"];
+    EXPECT_EQ(data["library"], "ENDF/B-VIII.1 radioactive decay sublibrary");
+    EXPECT_EQ(data["converter_version"], "0.1.0");
+    EXPECT_EQ(data["directory"], "../data");
+}
+
 TEST(ResultsJson, AProblemTextThatIsNotUtf8StillGivesADocument) {
     ComputedSource computed("Cs137 100 age 1");
     RunContext context;
