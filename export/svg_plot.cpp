@@ -19,6 +19,7 @@ constexpr double kTop = 30.0;
 constexpr double kBottom = 60.0;
 constexpr int kMaxLinearTicks = 8;
 constexpr int kMaxDecadeLabels = 8;
+constexpr double kSmallestLinearRange = 1e-300;
 
 bool isPlottable(double value) {
     return std::isfinite(value) && value > 0.0;
@@ -186,6 +187,8 @@ LinearAxis EnergyAxis(double largest) {
     if (!isPlottable(largest)) {
         largest = 1.0;
     }
+    // Tick steps of a far smaller range would underflow to 0.
+    largest = std::max(largest, kSmallestLinearRange);
     const double step = niceStep(largest, kMaxLinearTicks);
     const int intervals = std::max(1, static_cast<int>(std::ceil(largest / step * (1.0 - 1e-12))));
     axis.m_low = 0.0;

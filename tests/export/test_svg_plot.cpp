@@ -31,6 +31,7 @@ TEST(IntensityAxis, CoversEveryRangeWithTheSmallestValueAboveTheBottom) {
         {1e-20, 1e15, -21, 15},  // both ends on decades
         {0.999e-20, 1.001e15, -21, 16},
         {1e-300, 1e300, -301, 300},  // near the ends of double
+        {5e-324, 1.7e308, -324, 309},
     };
     for (const Case& c : cases) {
         const DecadeAxis axis = IntensityAxis(c.smallest, c.largest);
@@ -71,8 +72,16 @@ TEST(EnergyAxis, EndsOnANiceTickAtOrAboveTheLargestEnergy) {
         double step;
     };
     const Case cases[] = {
-        {661.657, 700.0, 100.0}, {1.0, 1.0, 0.2}, {3200.0, 3500.0, 500.0},  {0.003, 0.003, 0.0005},
-        {1e15, 1e15, 2e14},      {0.0, 1.0, 0.2}, {std::nan(""), 1.0, 0.2},
+        {661.657, 700.0, 100.0},
+        {1.0, 1.0, 0.2},
+        {3200.0, 3500.0, 500.0},
+        {0.003, 0.003, 0.0005},
+        {1e15, 1e15, 2e14},
+        {0.0, 1.0, 0.2},
+        {std::nan(""), 1.0, 0.2},
+        {5e-324, 1e-300, 2e-301},   // the smallest double: the axis stays
+                                    // finite
+        {1.7e308, 1.7e308, 5e307},  // the next nice tick would pass the largest double
     };
     for (const Case& c : cases) {
         const LinearAxis axis = EnergyAxis(c.largest);
