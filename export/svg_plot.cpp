@@ -126,7 +126,8 @@ void drawAxes(std::ostream& svg, const Frame& frame, const LinearAxis& x, const 
 void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<PlotBin>& bins) {
     std::ostringstream path;
     for (const PlotBin& bin : bins) {
-        if (!isPlottable(bin.m_intensity) || !(bin.m_high > bin.m_low)) {
+        if (!isPlottable(bin.m_intensity) || !std::isfinite(bin.m_low) ||
+            !std::isfinite(bin.m_high) || !(bin.m_high > bin.m_low)) {
             continue;
         }
         path << "M" << coordinate(frame.x(bin.m_low)) << " " << coordinate(frame.bottom()) << "V"
@@ -141,7 +142,7 @@ void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<Plot
 
 void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem>& stems) {
     for (const PlotStem& stem : stems) {
-        if (!isPlottable(stem.m_intensity)) {
+        if (!isPlottable(stem.m_intensity) || !std::isfinite(stem.m_energy)) {
             continue;
         }
         const std::string px = coordinate(frame.x(stem.m_energy));
@@ -159,7 +160,7 @@ void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLab
     std::ostringstream legend;
     int number = 0;
     for (const PlotLabel& label : labels) {
-        if (!isPlottable(label.m_intensity)) {
+        if (!isPlottable(label.m_intensity) || !std::isfinite(label.m_energy)) {
             continue;
         }
         ++number;

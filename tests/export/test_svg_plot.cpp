@@ -99,8 +99,9 @@ TEST(EnergyAxis, EndsOnANiceTickAtOrAboveTheLargestEnergy) {
 
 TEST(SpectrumSvg, DrawsOnlyPlottableValuesAndEscapesText) {
     SpectrumPlot plot;
-    plot.m_stems = {{100.0, 5.0}, {200.0, 0.0}, {300.0, std::nan("")}, {400.0, -1.0}};
-    plot.m_bins = {{0.0, 50.0, 2.0}, {50.0, 100.0, 0.0}};
+    plot.m_stems = {{100.0, 5.0},  {200.0, 0.0},    {300.0, std::nan("")},
+                    {400.0, -1.0}, {HUGE_VAL, 1.0}, {std::nan(""), 1.0}};
+    plot.m_bins = {{0.0, 50.0, 2.0}, {50.0, 100.0, 0.0}, {100.0, HUGE_VAL, 1.0}};
     plot.m_labels = {{100.0, 5.0, "A<B & \"C\""}};
     const std::string svg = SpectrumSvg(plot);
     std::size_t stems = 0;
