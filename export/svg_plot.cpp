@@ -152,32 +152,35 @@ void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem
     }
 }
 
-// Each named line gets a numbered marker at its top, and a legend in the upper right names
-// the numbers, so that names of lines close in energy do not write over each other.
+constexpr double kLegendRow = 16.0;
+constexpr int kLegendColumns = 3;
+
+int plottableLabelCount(const std::vector<PlotLabel>& labels) {
+    return static_cast<int>(std::count_if(labels.begin(), labels.end(), [](const PlotLabel& l) {
+        return isPlottable(l.m_intensity) && std::isfinite(l.m_energy);
+    }));
+}
+
+// Each named line gets a numbered marker at its top, and a legend below the plot names the
+// numbers, so that neither names of lines close in energy nor the legend cover the spectrum.
 void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels) {
-    constexpr double kLegendRow = 15.0;
-    const double legendX = kLeft + Frame::plotWidth() - 220.0;
-    std::ostringstream legend;
+    const double columnWidth = Frame::plotWidth() / kLegendColumns;
     int number = 0;
     for (const PlotLabel& label : labels) {
         if (!isPlottable(label.m_intensity) || !std::isfinite(label.m_energy)) {
             continue;
         }
-        ++number;
         const double px = frame.x(label.m_energy);
         const double py = std::max(kTop + 10, frame.y(label.m_intensity) - 3);
         svg << "<text class=\"marker\" x=\"" << coordinate(px) << "\" y=\"" << coordinate(py)
-            << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#c00000\">" << number
+            << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#c00000\">" << number + 1
             << "</text>\n";
-        legend << "<text class=\"label\" x=\"" << coordinate(legendX) << "\" y=\""
-               << coordinate(kTop + 4 + kLegendRow * number) << "\"><tspan fill=\"#c00000\">"
-               << number << "</tspan> " << EscapeMarkup(label.m_text) << "</text>\n";
-    }
-    if (number > 0) {
-        svg << "<rect x=\"" << coordinate(legendX - 8) << "\" y=\"" << coordinate(kTop + 6)
-            << "\" width=\"220\" height=\"" << coordinate(kLegendRow * number + 6)
-            << "\" fill=\"#fff\" fill-opacity=\"0.8\" stroke=\"#888\"/>\n";
-        svg << legend.str();
+        const double lx = kLeft + columnWidth * (number % kLegendColumns);
+        const double ly = kHeight + kLegendRow * (number / kLegendColumns);
+        svg << "<text class=\"label\" x=\"" << coordinate(lx) << "\" y=\"" << coordinate(ly)
+            << "\"><tspan fill=\"#c00000\">" << number + 1 << "</tspan> "
+            << EscapeMarkup(label.m_text) << "</text>\n";
+        ++number;
     }
 }
 
@@ -253,10 +256,13 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
     const LinearAxis x = EnergyAxis(largestEnergy);
     const DecadeAxis y = IntensityAxis(smallest, largest);
     const Frame frame(x, y);
+    const int legendRows =
+        (plottableLabelCount(plot.m_labels) + kLegendColumns - 1) / kLegendColumns;
+    const double height = kHeight + kLegendRow * legendRows;
 
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-        << kHeight << "\" viewBox=\"0 0 " << kWidth << " " << kHeight
+        << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg << "<title>Gamma-ray spectrum</title>\n";
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
