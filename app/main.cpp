@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "data_file.h"
 #include "deck_options.h"
+#include "export_outputs.h"
 #include "facade/ostrel.h"
 #include "input_line.h"
 #include "legacy/database_manager.h"
@@ -75,8 +76,8 @@ void checkTotal(double total) {
 // The recording of the user's input replays the run when given back as a configuration
 // file, so a recording that cannot be written is an error, not a silent loss. Staged first,
 // so an unwritable directory is reported before the lines are computed.
-void writeRecording(OutputFiles& outputs, const std::string& recording) {
-    outputs.open("output.def", "recording file") << recording;
+void writeRecording(OutputFiles& files, const std::string& recording) {
+    files.open("output.def", "recording file") << recording;
 }
 
 // Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
@@ -146,7 +147,7 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
-void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& outputs) {
+void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {
     ostrel::ApplyLineSelection(source, options);
     mc.m_comment = source.getReport("C ");
     ostrel::FillMCInput(source, options, mc);
@@ -155,9 +156,9 @@ void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFile
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::MCNPWriter().write(outputs.open("output.mci", "MCNP deck file"), mc);
+    ostrel::MCNPWriter().write(files.open("output.mci", "MCNP deck file"), mc);
     mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write(outputs.open("output.zek", "ZEK deck file"), mc);
+    ostrel::ZEKWriter().write(files.open("output.zek", "ZEK deck file"), mc);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -181,7 +182,8 @@ void printDeckShareNote(const MCInput& mc) {
     }
 }
 
-void printFileList(bool withDecks) {
+void printFileList(const Options& options) {
+    const bool withDecks = options.m_makeDecks;
     std::cout << std::endl;
     std::cout << std::endl;
     std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
@@ -191,6 +193,7 @@ void printFileList(bool withDecks) {
         std::cout << "  output.zek = ZEK input format" << std::endl;
     }
     std::cout << "  output.def = Recording of user input" << std::endl;
+    ostrel::PrintExportFileList(options);
     std::cout << std::endl;
 }
 
@@ -218,6 +221,8 @@ int run(int argc, const char* const* argv) {
     }
     Options options;
     ostrel::ReadCommandLine(argc, argv, options);
+    ostrel::CheckOutputDirectory(options.m_outputDir);
+    ostrel::OutputFiles files(options.m_outputDir);
     COstrel source;
     std::ifstream configFile;
     if (options.m_interactive) {
@@ -238,9 +243,7 @@ int run(int argc, const char* const* argv) {
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
-    // Every file of the run is put in place together, and only when the whole run succeeded.
-    OutputFiles outputs;
-    writeRecording(outputs, record.str());
+    writeRecording(files, record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     } else {
@@ -252,17 +255,19 @@ int run(int argc, const char* const* argv) {
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc, outputs);
+        writeDecks(source, options, mc, files);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
         printDeckShareNote(mc);
     }
     mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing(ostrel::OpenLineListing(outputs, "output.lin"), mc.m_comment, source);
-    outputs.commit();
+    ostrel::WriteLineListing(ostrel::OpenLineListing(files, "output.lin"), mc.m_comment, source);
+    ostrel::WriteRequestedExports(files, source, options);
+    // Every file of the run is put in place together, and only when the whole run succeeded.
+    files.commit();
     if (options.m_interactive) {
-        printFileList(options.m_makeDecks);
+        printFileList(options);
     }
     return 0;
 }

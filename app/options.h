@@ -1,7 +1,9 @@
 // Options: the run settings of the ostrel program, filled stage by stage during a run.
 #pragma once
 
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
 namespace ostrel {
@@ -54,6 +56,21 @@ struct Options {
     bool m_quiet = false;
     std::string m_configFile;
     std::istream* m_input = nullptr;  // not owned: standard input or the configuration file
+    // The problem lines as read, each ending with a line end.
+    std::string m_problemText;
+
+    // Where every output file goes; empty means the working directory.
+    std::string m_outputDir;
+    // The outputs for other programs, each written only on request.
+    struct ExportRequests {
+        bool m_json = false;
+        bool m_csv = false;
+        bool m_html = false;
+        std::optional<std::uint64_t> m_mcplCount;  // photons in output.mcpl
+        double m_mcplSphere = 0.0;                 // cm; 0 puts every photon at the origin
+        std::optional<std::uint64_t> m_seed;       // none: a seed from the system, recorded
+    };
+    ExportRequests m_exports;
 };
 
 }  // namespace ostrel

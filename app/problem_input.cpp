@@ -57,6 +57,7 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
     }
     std::istream& in = *options.m_input;
     std::stringstream problem;
+    options.m_problemText.clear();
     std::string line;
     while (!in.fail()) {
         if (options.m_interactive) {
@@ -65,6 +66,7 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         GetInputLine(in, line);
         problem << line << ' ';
         record << line << '\n';
+        options.m_problemText += line + '\n';
         if (namesAge(line)) {
             break;
         }

@@ -12,9 +12,9 @@ namespace ostrel {
 
 // Reads the problem line by line from m_input until a line holds "age", "Age" or "AGE", has
 // the facade parse and age it, and copies the bremsstrahlung switch and the line range into
-// the options. Every line read is appended, with a line end, to the recording. Throws
-// ProgramExit{-1} on a quit word (no message) and after the parse-error message when the
-// facade refuses the problem.
+// the options. Every line read is appended, with a line end, to the recording and to
+// m_problemText (the problem as read, for the results). Throws ProgramExit{-1} on a quit word
+// (no message) and after the parse-error message when the facade refuses the problem.
 void ReadProblem(COstrel& source, Options& options, std::ostream& record);
 
 // Prints each entry as "<nuclide>  <amount>" and then "Total: <sum>", one line each.

@@ -68,8 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"-xh"}, -1, kUnrecognized, true, false, ""},
                       CommandLineCase{{"-"}, -1, kUnrecognized, true, false, ""},
                       CommandLineCase{{"-Q"}, -1, kUnrecognized, true, false, ""},
-                      // Only --help and --version are long switches.
-                      CommandLineCase{{"--verbose"}, -1, kUnrecognized, true, false, ""},
+                      // A long option the program does not know is named.
+                      CommandLineCase{{"--verbose"},
+                                      -1,
+                                      std::string("Unrecognized option '--verbose'\n") + kUsage,
+                                      true,
+                                      false,
+                                      ""},
                       CommandLineCase{{"a.cfg", "b.cfg"},
                                       -1,
                                       std::string("Too many arguments.\n") + kUsage,

@@ -1,0 +1,190 @@
+// WriteHtmlReport: the run as an HTML page with an inline SVG spectrum.
+#include "html_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "svg_plot.h"
+
+namespace ostrel {
+
+const char* const kHtmlReportTitle = "Ostrel gamma-ray source term";
+
+namespace {
+
+constexpr std::size_t kStrongestLinesListed = 25;
+constexpr std::size_t kStrongestLinesNamed = 6;
+
+const char* const kStyle =
+    "body{font-family:sans-serif;margin:2em;color:#222}"
+    "table{border-collapse:collapse;margin-bottom:1.5em}"
+    "th,td{border:1px solid #bbb;padding:2px 8px;text-align:left}"
+    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "pre{background:#f4f4f4;padding:8px}";
+
+std::string number(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
+std::string joined(const std::vector<CIsotope>& nuclides) {
+    std::string text;
+    for (const CIsotope& nuclide : nuclides) {
+        text += (text.empty() ? "" : ", ") + nuclide.toString();
+    }
+    return text;
+}
+
+std::string decaysText(const ResultLine& line) {
+    std::string text;
+    for (const auto& [emitter, daughter] : line.m_decays) {
+        text += (text.empty() ? "" : ", ") + emitter.toString() + " \xe2\x86\x92 " +
+                daughter.toString();
+    }
+    return text;
+}
+
+std::vector<CIsotope> chainParentsOf(const CDecayComputer& decay, const CIsotope& nuclide) {
+    const CBatemanSolution* solution = decay.getSolution(nuclide);
+    if (solution == nullptr) {
+        return {};
+    }
+    return std::vector<CIsotope>(solution->getChainParents().begin(),
+                                 solution->getChainParents().end());
+}
+
+// Strongest first; equal intensities in ascending energy, as the listing orders them.
+std::vector<ResultLine> strongestLines(std::vector<ResultLine> lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const ResultLine& a, const ResultLine& b) {
+        return a.m_intensity > b.m_intensity;
+    });
+    return lines;
+}
+
+void writeHead(std::ostream& out) {
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out << "<title>" << EscapeMarkup(kHtmlReportTitle) << "</title>\n";
+    out << "<style>" << kStyle << "</style>\n</head>\n<body>\n";
+    out << "<h1>" << EscapeMarkup(kHtmlReportTitle) << "</h1>\n";
+}
+
+void writeProblem(std::ostream& out, const COstrel& source, const RunContext& context) {
+    const double seconds = source.getDecayComputer().getAge();
+    out << "<h2>Problem</h2>\n<pre>" << EscapeMarkup(context.m_problemText) << "</pre>\n";
+    out << "<p>Age: " << number(seconds / CDecayComputer::m_secs_per_year) << " years ("
+        << number(seconds) << " s)";
+    if (context.m_userAge) {
+        out << ", given as " << number(context.m_userAge->m_value) << " "
+            << EscapeMarkup(context.m_userAge->m_unit);
+    }
+    out << ". Input in " << EscapeMarkup(context.m_inputUnits);
+    if (context.m_massGrams) {
+        out << ", mass " << number(*context.m_massGrams) << " g";
+    }
+    out << ". Intensities are photons per second per gram of the input material.</p>\n";
+    out << "<p>" << EscapeMarkup(context.m_programName) << " "
+        << EscapeMarkup(context.m_programVersion) << "; data: "
+        << EscapeMarkup(context.m_dataLibrary.m_evaluation.empty()
+                            ? std::string("(not named)")
+                            : context.m_dataLibrary.m_evaluation)
+        << " in " << EscapeMarkup(context.m_dataDirectory) << "</p>\n";
+}
+
+void writeMixture(std::ostream& out, const char* heading, const CIsotopeMixture& mixture,
+                  const CDecayComputer& decay, const std::map<CIsotope, double>* activities) {
+    out << "<h3>" << heading << "</h3>\n<table>\n<tr><th>Nuclide</th><th>Atom fraction</th>";
+    if (activities != nullptr) {
+        out << "<th>Activity (Bq/g)</th>";
+    }
+    out << "<th>From</th></tr>\n";
+    for (const auto& [nuclide, fraction] : mixture) {
+        out << "<tr><td>" << nuclide.toString() << "</td><td class=\"n\">" << number(fraction)
+            << "</td>";
+        if (activities != nullptr) {
+            const auto found = activities->find(nuclide);
+            out << "<td class=\"n\">"
+                << (found == activities->end() ? std::string() : number(found->second)) << "</td>";
+        }
+        out << "<td>" << joined(chainParentsOf(decay, nuclide)) << "</td></tr>\n";
+    }
+    out << "</table>\n";
+}
+
+void writeComposition(std::ostream& out, const COstrel& source, const RunContext& context) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
+    out << "<h2>Composition</h2>\n";
+    writeMixture(out, "Input", decay.getInputMixture(), decay,
+                 activities ? &activities->m_input : nullptr);
+    writeMixture(out, "Aged", decay.getAgedMixture(), decay,
+                 activities ? &activities->m_aged : nullptr);
+}
+
+void writeTotals(std::ostream& out, const COstrel& source) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    out << "<h2>Totals</h2>\n<table>\n";
+    out << "<tr><th>Lines (" << photons.getNGammas() << ")</th><td class=\"n\">"
+        << number(photons.getLineIntensity()) << "</td></tr>\n";
+    out << "<tr><th>Bremsstrahlung" << (photons.sampleBrem() ? "" : " (switched off)")
+        << "</th><td class=\"n\">" << number(photons.getBremIntensity()) << "</td></tr>\n";
+    out << "<tr><th>Total (photons/s/g)</th><td class=\"n\">" << number(photons.getTotalIntensity())
+        << "</td></tr>\n</table>\n";
+}
+
+void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& strongest) {
+    out << "<h2>Strongest lines</h2>\n<table>\n<tr><th>Energy (keV)</th>"
+        << "<th>Intensity (photons/s/g)</th><th>Decays</th><th>From</th></tr>\n";
+    const std::size_t count = std::min(strongest.size(), kStrongestLinesListed);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ResultLine& line = strongest[i];
+        out << "<tr><td class=\"n\">" << number(line.m_energy) << "</td><td class=\"n\">"
+            << number(line.m_intensity) << "</td><td>" << decaysText(line) << "</td><td>"
+            << joined(line.m_parents) << "</td></tr>\n";
+    }
+    out << "</table>\n";
+    if (strongest.size() > count) {
+        out << "<p>" << strongest.size() - count << " weaker lines are not listed here.</p>\n";
+    }
+}
+
+SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
+                    const std::vector<ResultLine>& strongest) {
+    SpectrumPlot plot;
+    for (const ResultLine& line : lines) {
+        plot.m_stems.push_back({line.m_energy, line.m_intensity});
+    }
+    for (const ResultBin& bin : CollectBremBins(source)) {
+        plot.m_bins.push_back({bin.m_low, bin.m_high, bin.m_intensity});
+    }
+    const std::size_t named = std::min(strongest.size(), kStrongestLinesNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+        const ResultLine& line = strongest[i];
+        const std::string emitter =
+            line.m_decays.empty() ? std::string() : line.m_decays.front().first.toString() + " ";
+        plot.m_labels.push_back(
+            {line.m_energy, line.m_intensity, emitter + number(line.m_energy) + " keV"});
+    }
+    return plot;
+}
+
+}  // namespace
+
+void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context) {
+    const std::vector<ResultLine> lines = CollectLines(source);
+    const std::vector<ResultLine> strongest = strongestLines(lines);
+    writeHead(out);
+    writeProblem(out, source, context);
+    out << "<h2>Spectrum</h2>\n"
+        << "<p>Lines as stems, the bremsstrahlung as a histogram of the content of each bin; "
+        << "the strongest lines are named.</p>\n";
+    out << SpectrumSvg(plotOf(source, lines, strongest));
+    writeTotals(out, source);
+    writeComposition(out, source, context);
+    writeStrongestLines(out, strongest);
+    out << "</body>\n</html>\n";
+}
+
+}  // namespace ostrel

@@ -1,0 +1,20 @@
+// WriteHtmlReport: one self-contained HTML page with the run and a plot of its spectrum.
+#pragma once
+
+#include <ostream>
+
+#include "facade/ostrel.h"
+#include "run_results.h"
+
+namespace ostrel {
+
+// The page's title, also its first heading.
+extern const char* const kHtmlReportTitle;
+
+// The problem, the composition (with activities when known), the totals, the strongest lines
+// and an inline SVG plot of the lines and the bremsstrahlung. Nothing is fetched from
+// elsewhere: no script, style sheet, font or image outside the file. The source must have been
+// computed (CPhotonComputer::computeGammas).
+void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context);
+
+}  // namespace ostrel

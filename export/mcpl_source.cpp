@@ -1,0 +1,171 @@
+// WriteMcplSource: sampling the source into an MCPL particle list.
+#include "mcpl_source.h"
+
+#include <mcpl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::int32_t kPhotonPdgCode = 22;  // Particle Data Group Monte Carlo numbering
+constexpr double kMeVPerKeV = 0.001;         // MCPL energies are in MeV
+constexpr double kPi = 3.14159265358979323846;
+
+// The photon computer takes its generator as a plain function, so the generator of the
+// sampling in progress lives here, one per thread.
+thread_local std::mt19937_64 tl_generator;
+
+// Uniform on [0, 1): the top 53 bits of a 64-bit draw times 2^-53, which can never round up
+// to 1 (std::generate_canonical may; C++ library issue LWG 2524).
+double uniformDeviate() {
+    return static_cast<double>(tl_generator() >> 11) * 0x1.0p-53;
+}
+
+// An isotropic unit vector: cos(theta) uniform on [-1, 1], phi uniform on [0, 2 pi)
+// (e.g. Lux and Koblinger, Monte Carlo Particle Transport Methods, 1991, ch. 3).
+void isotropicDirection(double* direction) {
+    const double cosTheta = 1.0 - 2.0 * uniformDeviate();
+    const double phi = 2.0 * kPi * uniformDeviate();
+    const double sinTheta = std::sqrt(std::max(0.0, 1.0 - cosTheta * cosTheta));
+    direction[0] = sinTheta * std::cos(phi);
+    direction[1] = sinTheta * std::sin(phi);
+    direction[2] = cosTheta;
+}
+
+// Uniform in a ball of radius R: r = R u^(1/3) makes the density uniform in volume, since the
+// volume inside r grows as r^3 (inverse-transform sampling of the radius).
+void positionInSphere(double radius, double* position) {
+    if (radius == 0.0) {
+        position[0] = position[1] = position[2] = 0.0;
+        return;
+    }
+    const double r = radius * std::cbrt(uniformDeviate());
+    double direction[3];
+    isotropicDirection(direction);
+    for (int i = 0; i < 3; ++i) {
+        position[i] = r * direction[i];
+    }
+}
+
+// The MCPL library reports an error through a handler that must not return to it.
+[[noreturn]] void throwMcplError(const char* message) {
+    throw McplError(std::string("MCPL: ") + (message != nullptr ? message : "unknown error"));
+}
+
+// A private scratch file for the MCPL library, which writes by file name; removed on every
+// way out. Made exclusively (mkstemps), so no planted file or link is written through.
+class ScratchFile {
+  public:
+    ScratchFile() {
+        const std::filesystem::path directory = std::filesystem::temp_directory_path();
+        std::string pattern = (directory / "ostrel-mcpl-XXXXXX.mcpl").string();
+        const int fd = ::mkstemps(pattern.data(), 5);
+        if (fd < 0) {
+            throw McplError("unable to make a scratch file in '" + directory.string() + "'");
+        }
+        ::close(fd);
+        m_path = pattern;
+    }
+    ~ScratchFile() { std::remove(m_path.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+std::string singleLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    }
+    return line;
+}
+
+void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& context,
+                 const McplRequest& request, double weight) {
+    const std::string name = context.m_programName + " " + context.m_programVersion;
+    mcpl_hdr_set_srcname(file, name.c_str());
+    const std::string problem = "Gamma-ray source of: " + singleLine(context.m_problemText);
+    mcpl_hdr_add_comment(file, problem.c_str());
+    std::ostringstream weights;
+    weights << "Weights: total intensity " << source.getPhotonComputer().getTotalIntensity()
+            << " photons/s/g";
+    if (context.m_massGrams) {
+        weights << " x mass " << *context.m_massGrams << " g";
+    }
+    weights << " / " << request.m_count << " photons = " << weight << "; the sum of the weights is "
+            << (context.m_massGrams ? "photons per second" : "photons per second per gram");
+    mcpl_hdr_add_comment(file, weights.str().c_str());
+    std::ostringstream sampling;
+    sampling << "Energies from the lines"
+             << (source.getPhotonComputer().sampleBrem() ? " and the bremsstrahlung" : "")
+             << "; isotropic directions; positions ";
+    if (request.m_sphereRadiusCm > 0.0) {
+        sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
+                 << " cm about the origin";
+    } else {
+        sampling << "at the origin";
+    }
+    sampling << "; seed " << request.m_seed;
+    mcpl_hdr_add_comment(file, sampling.str().c_str());
+    mcpl_enable_universal_pdgcode(file, kPhotonPdgCode);
+    mcpl_enable_universal_weight(file, weight);
+}
+
+void writeParticles(const std::string& path, const COstrel& source, const RunContext& context,
+                    const McplRequest& request, double weight) {
+    mcpl_set_error_handler(throwMcplError);
+    mcpl_outfile_t file = mcpl_create_outfile(path.c_str());
+    writeHeader(file, source, context, request, weight);
+    mcpl_particle_t* particle = mcpl_get_empty_particle(file);
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    tl_generator.seed(request.m_seed);
+    for (std::uint64_t i = 0; i < request.m_count; ++i) {
+        particle->ekin = photons.getPhoton(uniformDeviate) * kMeVPerKeV;
+        isotropicDirection(particle->direction);
+        positionInSphere(request.m_sphereRadiusCm, particle->position);
+        particle->weight = weight;
+        mcpl_add_particle(file, particle);
+    }
+    mcpl_close_outfile(file);
+}
+
+}  // namespace
+
+void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
+                     const McplRequest& request) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    const double total = photons.getTotalIntensity();
+    // getPhoton has nothing to return on a branch without intensity.
+    const bool linesNeeded = !photons.sampleBrem() || photons.getBremIntensity() == 0.0;
+    if (!(std::isfinite(total) && total > 0.0) ||
+        (linesNeeded && !(photons.getLineIntensity() > 0.0))) {
+        throw McplError("the source emits no photons to sample");
+    }
+    if (request.m_count == 0) {
+        throw McplError("no photons requested");
+    }
+    const double perGram = total / static_cast<double>(request.m_count);
+    const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
+
+    const ScratchFile scratch;
+    writeParticles(scratch.path(), source, context, request, weight);
+    std::ifstream written(scratch.path(), std::ios::binary);
+    if (!written) {
+        throw McplError("unable to read back the scratch file '" + scratch.path() + "'");
+    }
+    out << written.rdbuf();
+}
+
+}  // namespace ostrel

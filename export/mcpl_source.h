@@ -1,0 +1,36 @@
+// WriteMcplSource: source photons sampled from a run, as an MCPL particle list.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "facade/ostrel.h"
+#include "run_results.h"
+
+namespace ostrel {
+
+// What the particle list holds: how many photons, from where, drawn with which seed.
+struct McplRequest {
+    std::uint64_t m_count = 0;      // photons; at least 1
+    double m_sphereRadiusCm = 0.0;  // 0: every photon starts at the origin
+    std::uint64_t m_seed = 0;
+};
+
+// A particle list that cannot be made (no photons to draw, or the MCPL library refused).
+class McplError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes an MCPL file (written by the MCPL library itself) with m_count photons (PDG code 22):
+// energies drawn with the photon computer's own sampler (lines, and the bremsstrahlung when it
+// is switched on), isotropic directions, positions at the origin or uniform in a sphere. Every
+// photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
+// normalised by the file's weights is in photons per second (per gram). The same request and
+// source give the same file. Throws McplError when the source has no photon to draw.
+void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
+                     const McplRequest& request);
+
+}  // namespace ostrel

@@ -1,0 +1,291 @@
+// WriteResultsJson, WriteLinesCsv, WriteBremCsv: the run's results for other programs.
+#include "run_results.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "legacy/database_id.h"
+#include "legacy/legacy_collection.h"
+
+namespace ostrel {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Enough digits that a table's intensities sum to the report's six-digit totals.
+constexpr int kCsvDigits = 9;
+
+std::string csvNumber(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", kCsvDigits, value);
+    return buffer;
+}
+
+Json nuclideNames(const std::vector<CIsotope>& nuclides) {
+    Json names = Json::array();
+    for (const CIsotope& nuclide : nuclides) {
+        names.push_back(nuclide.toString());
+    }
+    return names;
+}
+
+std::vector<CIsotope> chainParentsOf(const CDecayComputer& decay, const CIsotope& nuclide) {
+    const CBatemanSolution* solution = decay.getSolution(nuclide);
+    if (solution == nullptr) {
+        return {};
+    }
+    const auto& parents = solution->getChainParents();
+    return std::vector<CIsotope>(parents.begin(), parents.end());
+}
+
+// The intensity keys of one value: per gram always, absolute only with a mass.
+void addIntensity(Json& object, const std::string& stem, double perGram,
+                  const RunContext& context) {
+    object[stem + "_per_s_per_g"] = perGram;
+    if (context.m_massGrams) {
+        object[stem + "_per_s"] = perGram * *context.m_massGrams;
+    }
+}
+
+void addActivity(Json& object, const std::map<CIsotope, double>& activities,
+                 const CIsotope& nuclide, const RunContext& context) {
+    const auto found = activities.find(nuclide);
+    if (found == activities.end()) {
+        return;
+    }
+    object["activity_Bq_per_g"] = found->second;
+    if (context.m_massGrams) {
+        object["activity_Bq"] = found->second * *context.m_massGrams;
+    }
+}
+
+Json mixtureJson(const CIsotopeMixture& mixture, const CDecayComputer& decay,
+                 const std::map<CIsotope, double>* activities, const RunContext& context) {
+    Json entries = Json::array();
+    for (const auto& [nuclide, fraction] : mixture) {
+        Json entry;
+        entry["nuclide"] = nuclide.toString();
+        entry["atom_fraction"] = fraction;
+        if (activities != nullptr) {
+            addActivity(entry, *activities, nuclide, context);
+        }
+        entry["from"] = nuclideNames(chainParentsOf(decay, nuclide));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+Json programJson(const RunContext& context) {
+    return Json{{"name", context.m_programName}, {"version", context.m_programVersion}};
+}
+
+// A data directory without the converter's README (a user's own data) names neither.
+Json dataJson(const RunContext& context) {
+    Json data;
+    if (!context.m_dataLibrary.m_evaluation.empty()) {
+        data["library"] = context.m_dataLibrary.m_evaluation;
+    }
+    if (!context.m_dataLibrary.m_converterVersion.empty()) {
+        data["converter_version"] = context.m_dataLibrary.m_converterVersion;
+    }
+    data["directory"] = context.m_dataDirectory;
+    return data;
+}
+
+Json problemJson(const COstrel& source, const RunContext& context) {
+    const double seconds = source.getDecayComputer().getAge();
+    Json problem;
+    problem["configuration"] = context.m_problemText;
+    problem["age_s"] = seconds;
+    problem["age_years"] = seconds / CDecayComputer::m_secs_per_year;
+    if (context.m_userAge) {
+        problem["age_in_user_unit"] = {{"value", context.m_userAge->m_value},
+                                       {"unit", context.m_userAge->m_unit}};
+    }
+    problem["input_units"] = context.m_inputUnits;
+    if (context.m_massGrams) {
+        problem["mass_g"] = *context.m_massGrams;
+    }
+    return problem;
+}
+
+Json compositionJson(const COstrel& source, const RunContext& context) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
+    return Json{{"input", mixtureJson(decay.getInputMixture(), decay,
+                                      activities ? &activities->m_input : nullptr, context)},
+                {"aged", mixtureJson(decay.getAgedMixture(), decay,
+                                     activities ? &activities->m_aged : nullptr, context)}};
+}
+
+Json linesJson(const COstrel& source, const RunContext& context) {
+    Json lines = Json::array();
+    for (const ResultLine& line : CollectLines(source)) {
+        Json entry;
+        entry["energy_keV"] = line.m_energy;
+        addIntensity(entry, "intensity", line.m_intensity, context);
+        Json decays = Json::array();
+        for (const auto& [emitter, daughter] : line.m_decays) {
+            decays.push_back({{"emitter", emitter.toString()}, {"daughter", daughter.toString()}});
+        }
+        entry["decays"] = std::move(decays);
+        entry["parents"] = nuclideNames(line.m_parents);
+        lines.push_back(std::move(entry));
+    }
+    return lines;
+}
+
+Json bremJson(const COstrel& source, const RunContext& context) {
+    const std::vector<ResultBin> bins = CollectBremBins(source);
+    Json brem;
+    brem["switched_on"] = source.getPhotonComputer().sampleBrem();
+    if (!bins.empty()) {
+        brem["low_keV"] = bins.front().m_low;
+        brem["high_keV"] = bins.back().m_high;
+    }
+    Json edges = Json::array();
+    Json perGram = Json::array();
+    Json absolute = Json::array();
+    for (const ResultBin& bin : bins) {
+        if (edges.empty()) {
+            edges.push_back(bin.m_low);
+        }
+        edges.push_back(bin.m_high);
+        perGram.push_back(bin.m_intensity);
+        if (context.m_massGrams) {
+            absolute.push_back(bin.m_intensity * *context.m_massGrams);
+        }
+    }
+    brem["edges_keV"] = std::move(edges);
+    brem["intensity_per_s_per_g"] = std::move(perGram);
+    if (context.m_massGrams) {
+        brem["intensity_per_s"] = std::move(absolute);
+    }
+    return brem;
+}
+
+Json totalsJson(const COstrel& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    Json totals;
+    addIntensity(totals, "lines", photons.getLineIntensity(), context);
+    addIntensity(totals, "bremsstrahlung", photons.getBremIntensity(), context);
+    addIntensity(totals, "all", photons.getTotalIntensity(), context);
+    if (context.m_activities) {
+        double activity = 0.0;
+        for (const auto& entry : context.m_activities->m_aged) {
+            activity += entry.second;
+        }
+        totals["activity_Bq_per_g"] = activity;
+        if (context.m_massGrams) {
+            totals["activity_Bq"] = activity * *context.m_massGrams;
+        }
+    }
+    return totals;
+}
+
+std::string intensityHeader(const RunContext& context) {
+    return context.m_massGrams ? "intensity_per_s_per_g,intensity_per_s" : "intensity_per_s_per_g";
+}
+
+std::string intensityCells(double perGram, const RunContext& context) {
+    std::string cells = csvNumber(perGram);
+    if (context.m_massGrams) {
+        cells += "," + csvNumber(perGram * *context.m_massGrams);
+    }
+    return cells;
+}
+
+}  // namespace
+
+const char* OstrelVersion() {
+    return OSTREL_VERSION;
+}
+
+RunContext DescribeDefaultRun(const std::string& problemText) {
+    RunContext context;
+    context.m_programVersion = OstrelVersion();
+    DatabaseId id{0, ""};
+    CanonicalizeId(id);
+    context.m_dataDirectory = id.second;
+    context.m_dataLibrary = ReadDataLibraryInfo(id.second);
+    context.m_problemText = problemText;
+    return context;
+}
+
+std::vector<ResultLine> CollectLines(const COstrel& source) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    std::vector<ResultLine> lines;
+    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    for (auto line = photons.beginGammas(); line != end; ++line) {
+        ResultLine result;
+        result.m_energy = line->getEnergy();
+        result.m_intensity = line->getIntensity();
+        result.m_decays.assign(line->getDecays().begin(), line->getDecays().end());
+        result.m_parents.assign(line->getChainParentIsotopes().begin(),
+                                line->getChainParentIsotopes().end());
+        lines.push_back(std::move(result));
+    }
+    // Energies are unique, so the order is the listing's "Sorted by Energy" order.
+    std::sort(lines.begin(), lines.end(),
+              [](const ResultLine& a, const ResultLine& b) { return a.m_energy < b.m_energy; });
+    return lines;
+}
+
+std::vector<ResultBin> CollectBremBins(const COstrel& source) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    std::vector<ResultBin> bins;
+    if (!photons.sampleBrem()) {
+        return bins;
+    }
+    // Value k (k >= 1) is the content of the bin from edge k-1 to edge k; value 0 stands
+    // below the first edge and is always 0.
+    const CPhotonComputer::CBinnedData& brem = photons.getBrem();
+    const std::size_t count = std::min(brem.m_edges.size(), brem.m_values.size());
+    for (std::size_t k = 1; k < count; ++k) {
+        bins.push_back({brem.m_edges[k - 1], brem.m_edges[k], brem.m_values[k]});
+    }
+    return bins;
+}
+
+void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context) {
+    Json document;
+    document["program"] = programJson(context);
+    document["data"] = dataJson(context);
+    document["problem"] = problemJson(source, context);
+    document["composition"] = compositionJson(source, context);
+    document["lines"] = linesJson(source, context);
+    document["bremsstrahlung"] = bremJson(source, context);
+    document["totals"] = totalsJson(source, context);
+    // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
+    out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+    out << "energy_keV," << intensityHeader(context) << ",emitter,daughter,parents\n";
+    for (const ResultLine& line : CollectLines(source)) {
+        std::string emitters;
+        std::string daughters;
+        for (const auto& [emitter, daughter] : line.m_decays) {
+            emitters += (emitters.empty() ? "" : " ") + emitter.toString();
+            daughters += (daughters.empty() ? "" : " ") + daughter.toString();
+        }
+        std::string parents;
+        for (const CIsotope& parent : line.m_parents) {
+            parents += (parents.empty() ? "" : " ") + parent.toString();
+        }
+        out << csvNumber(line.m_energy) << "," << intensityCells(line.m_intensity, context) << ","
+            << emitters << "," << daughters << "," << parents << "\n";
+    }
+}
+
+void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+    out << "low_keV,high_keV," << intensityHeader(context) << "\n";
+    for (const ResultBin& bin : CollectBremBins(source)) {
+        out << csvNumber(bin.m_low) << "," << csvNumber(bin.m_high) << ","
+            << intensityCells(bin.m_intensity, context) << "\n";
+    }
+}
+
+}  // namespace ostrel

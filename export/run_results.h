@@ -1,0 +1,87 @@
+// Results a program can read: the JSON document and the CSV tables of a finished run.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "facade/ostrel.h"
+#include "legacy/data_library_info.h"
+#include "nuclide/isotope.h"
+
+namespace ostrel {
+
+// Activities in becquerel per gram of the input material, before and after aging.
+struct NuclideActivities {
+    std::map<CIsotope, double> m_input;
+    std::map<CIsotope, double> m_aged;
+};
+
+// The age as the user wrote it, in the user's own unit (e.g. 30 "d").
+struct UserAge {
+    double m_value = 0.0;
+    std::string m_unit;
+};
+
+// What a run's results say beyond the facade itself: where the data came from, the problem
+// text as read, and the quantities that only some inputs give (a mass, activities, the age in
+// the user's unit). An optional that is empty is left out of every output, never written as 0.
+struct RunContext {
+    std::string m_programName = "ostrel";
+    std::string m_programVersion;
+    std::string m_dataDirectory;  // as given: relative where it was relative
+    DataLibraryInfo m_dataLibrary;
+    std::string m_problemText;
+    std::string m_inputUnits = "atom percent";
+    std::optional<UserAge> m_userAge;
+    std::optional<double> m_massGrams;
+    std::optional<NuclideActivities> m_activities;
+};
+
+// The version of this build of Ostrel.
+const char* OstrelVersion();
+
+// A context for the default data directory (named as the database manager finds it, and
+// described by its README) and the given problem text.
+RunContext DescribeDefaultRun(const std::string& problemText);
+
+// One line of the source, copied out of the photon computer.
+struct ResultLine {
+    double m_energy = 0.0;     // keV
+    double m_intensity = 0.0;  // photons per second per gram of the input material
+    std::vector<std::pair<CIsotope, CIsotope>> m_decays;  // (emitter, daughter)
+    std::vector<CIsotope> m_parents;                      // input nuclides it descends from
+};
+
+// One bremsstrahlung bin of the source.
+struct ResultBin {
+    double m_low = 0.0;        // keV
+    double m_high = 0.0;       // keV
+    double m_intensity = 0.0;  // photons per second per gram of the input material
+};
+
+// Every computed line in ascending energy, whatever the photon computer's current sort order.
+// The source must have been computed (CPhotonComputer::computeGammas).
+std::vector<ResultLine> CollectLines(const COstrel& source);
+
+// The bremsstrahlung bins of the photon computer's binning; none when the bremsstrahlung is
+// switched off, since it is then no part of the source.
+std::vector<ResultBin> CollectBremBins(const COstrel& source);
+
+// The whole run as one JSON document (program, data, problem, composition, lines,
+// bremsstrahlung, totals), units in every key.
+void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
+
+// The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
+// parents" (and "intensity_per_s" with a mass), numbers with 9 significant digits. A line with
+// several decays lists its emitters and daughters in pairs, separated by blanks.
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+
+// The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g" (and
+// "intensity_per_s" with a mass).
+void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+
+}  // namespace ostrel

@@ -1,0 +1,309 @@
+// SpectrumSvg: stems and a histogram on a logarithmic intensity axis, drawn as SVG.
+#include "svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+namespace ostrel {
+
+namespace {
+
+constexpr double kWidth = 900.0;
+constexpr double kHeight = 480.0;
+constexpr double kLeft = 90.0;
+constexpr double kRight = 30.0;
+constexpr double kTop = 30.0;
+constexpr double kBottom = 60.0;
+constexpr int kMaxLinearTicks = 8;
+constexpr int kMaxDecadeLabels = 8;
+constexpr double kSmallestLinearRange = 1e-300;
+
+bool isPlottable(double value) {
+    return std::isfinite(value) && value > 0.0;
+}
+
+std::string formatNumber(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string coordinate(double value) {
+    return formatNumber("%.2f", value);
+}
+
+// The "nice numbers" step of Heckbert, "Nice numbers for graph labels", Graphics Gems (1990):
+// 1, 2 or 5 times a power of ten, the smallest such step giving at most `maxTicks` intervals.
+double niceStep(double span, int maxTicks) {
+    const double raw = span / maxTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * magnitude >= raw * (1.0 - 1e-12)) {
+            return factor * magnitude;
+        }
+    }
+    return 10.0 * magnitude;
+}
+
+// floor(log10(value)), corrected where log10 rounds across a power of ten.
+int decadeOf(double value) {
+    int decade = static_cast<int>(std::floor(std::log10(value)));
+    if (std::pow(10.0, decade) > value) {
+        --decade;
+    } else if (std::pow(10.0, decade + 1) <= value) {
+        ++decade;
+    }
+    return decade;
+}
+
+std::string decadeLabel(int decade) {
+    if (decade >= -3 && decade <= 4) {
+        return formatNumber("%g", std::pow(10.0, decade));
+    }
+    return "1e" + std::to_string(decade);
+}
+
+// Places values in the plot area.
+class Frame {
+  public:
+    Frame(const LinearAxis& x, const DecadeAxis& y) : m_x(x), m_y(y) {}
+
+    double x(double energy) const {
+        return kLeft + (energy - m_x.m_low) / (m_x.m_high - m_x.m_low) * plotWidth();
+    }
+    double y(double intensity) const {
+        const double span = m_y.m_highDecade - m_y.m_lowDecade;
+        return kTop + plotHeight() * (1.0 - (std::log10(intensity) - m_y.m_lowDecade) / span);
+    }
+    double yDecade(int decade) const {
+        const double span = m_y.m_highDecade - m_y.m_lowDecade;
+        return kTop + plotHeight() * (1.0 - (decade - m_y.m_lowDecade) / span);
+    }
+    double bottom() const { return kTop + plotHeight(); }
+    static double plotWidth() { return kWidth - kLeft - kRight; }
+    static double plotHeight() { return kHeight - kTop - kBottom; }
+
+  private:
+    const LinearAxis& m_x;
+    const DecadeAxis& m_y;
+};
+
+void drawAxes(std::ostream& svg, const Frame& frame, const LinearAxis& x, const DecadeAxis& y,
+              const std::string& unit) {
+    svg << "<rect x=\"" << coordinate(kLeft) << "\" y=\"" << coordinate(kTop) << "\" width=\""
+        << coordinate(Frame::plotWidth()) << "\" height=\"" << coordinate(Frame::plotHeight())
+        << "\" fill=\"none\" stroke=\"#000\"/>\n";
+    for (const AxisTick& tick : x.m_ticks) {
+        const std::string px = coordinate(frame.x(tick.m_value));
+        svg << "<line x1=\"" << px << "\" y1=\"" << coordinate(frame.bottom()) << "\" x2=\"" << px
+            << "\" y2=\"" << coordinate(frame.bottom() + 6) << "\" stroke=\"#000\"/>\n";
+        svg << "<text class=\"tick\" x=\"" << px << "\" y=\"" << coordinate(frame.bottom() + 20)
+            << "\" text-anchor=\"middle\">" << EscapeMarkup(tick.m_label) << "</text>\n";
+    }
+    for (const AxisTick& tick : y.m_ticks) {
+        const double py = frame.yDecade(static_cast<int>(std::lround(tick.m_value)));
+        const double length = tick.m_label.empty() ? 3.0 : 6.0;
+        svg << "<line x1=\"" << coordinate(kLeft - length) << "\" y1=\"" << coordinate(py)
+            << "\" x2=\"" << coordinate(kLeft) << "\" y2=\"" << coordinate(py)
+            << "\" stroke=\"#000\"/>\n";
+        if (!tick.m_label.empty()) {
+            svg << "<text class=\"tick\" x=\"" << coordinate(kLeft - 9) << "\" y=\""
+                << coordinate(py + 4) << "\" text-anchor=\"end\">" << EscapeMarkup(tick.m_label)
+                << "</text>\n";
+        }
+    }
+    svg << "<text class=\"axis\" x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
+        << coordinate(kHeight - 15) << "\" text-anchor=\"middle\">Energy (keV)</text>\n";
+    const double middle = kTop + Frame::plotHeight() / 2;
+    svg << "<text class=\"axis\" x=\"20\" y=\"" << coordinate(middle)
+        << "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " << coordinate(middle)
+        << ")\">Intensity (" << EscapeMarkup(unit) << ")</text>\n";
+}
+
+void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<PlotBin>& bins) {
+    std::ostringstream path;
+    for (const PlotBin& bin : bins) {
+        if (!isPlottable(bin.m_intensity) || !std::isfinite(bin.m_low) ||
+            !std::isfinite(bin.m_high) || !(bin.m_high > bin.m_low)) {
+            continue;
+        }
+        path << "M" << coordinate(frame.x(bin.m_low)) << " " << coordinate(frame.bottom()) << "V"
+             << coordinate(frame.y(bin.m_intensity)) << "H" << coordinate(frame.x(bin.m_high))
+             << "V" << coordinate(frame.bottom()) << "Z";
+    }
+    if (!path.str().empty()) {
+        svg << "<path class=\"brem\" d=\"" << path.str()
+            << "\" fill=\"#f4b183\" stroke=\"#c55a11\" stroke-width=\"0.5\"/>\n";
+    }
+}
+
+void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem>& stems) {
+    for (const PlotStem& stem : stems) {
+        if (!isPlottable(stem.m_intensity) || !std::isfinite(stem.m_energy)) {
+            continue;
+        }
+        const std::string px = coordinate(frame.x(stem.m_energy));
+        svg << "<line class=\"line\" x1=\"" << px << "\" y1=\"" << coordinate(frame.bottom())
+            << "\" x2=\"" << px << "\" y2=\"" << coordinate(frame.y(stem.m_intensity))
+            << "\" stroke=\"#1f4e79\" stroke-width=\"1.5\"/>\n";
+    }
+}
+
+constexpr double kLegendRow = 16.0;
+constexpr int kLegendColumns = 3;
+
+int plottableLabelCount(const std::vector<PlotLabel>& labels) {
+    return static_cast<int>(std::count_if(labels.begin(), labels.end(), [](const PlotLabel& l) {
+        return isPlottable(l.m_intensity) && std::isfinite(l.m_energy);
+    }));
+}
+
+// Each named line gets a numbered marker at its top, and a legend below the plot names the
+// numbers, so that neither names of lines close in energy nor the legend cover the spectrum.
+void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels) {
+    const double columnWidth = Frame::plotWidth() / kLegendColumns;
+    int number = 0;
+    for (const PlotLabel& label : labels) {
+        if (!isPlottable(label.m_intensity) || !std::isfinite(label.m_energy)) {
+            continue;
+        }
+        const double px = frame.x(label.m_energy);
+        const double py = std::max(kTop + 10, frame.y(label.m_intensity) - 3);
+        svg << "<text class=\"marker\" x=\"" << coordinate(px) << "\" y=\"" << coordinate(py)
+            << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#c00000\">" << number + 1
+            << "</text>\n";
+        const double lx = kLeft + columnWidth * (number % kLegendColumns);
+        const double ly = kHeight + kLegendRow * (number / kLegendColumns);
+        svg << "<text class=\"label\" x=\"" << coordinate(lx) << "\" y=\"" << coordinate(ly)
+            << "\"><tspan fill=\"#c00000\">" << number + 1 << "</tspan> "
+            << EscapeMarkup(label.m_text) << "</text>\n";
+        ++number;
+    }
+}
+
+}  // namespace
+
+LinearAxis EnergyAxis(double largest) {
+    LinearAxis axis;
+    if (!isPlottable(largest)) {
+        largest = 1.0;
+    }
+    // Tick steps of a far smaller range would underflow to 0.
+    largest = std::max(largest, kSmallestLinearRange);
+    const double step = niceStep(largest, kMaxLinearTicks);
+    const int intervals = std::max(1, static_cast<int>(std::ceil(largest / step * (1.0 - 1e-12))));
+    axis.m_low = 0.0;
+    axis.m_high = intervals * step;
+    if (!std::isfinite(axis.m_high)) {
+        axis.m_high = largest;  // the next tick would pass the largest double
+    }
+    for (int i = 0; i <= intervals && i * step <= axis.m_high; ++i) {
+        const double value = i * step;
+        axis.m_ticks.push_back({value, formatNumber("%g", value)});
+    }
+    return axis;
+}
+
+DecadeAxis IntensityAxis(double smallest, double largest) {
+    DecadeAxis axis;
+    if (!isPlottable(smallest) || !isPlottable(largest) || largest < smallest) {
+        axis.m_lowDecade = 0;
+        axis.m_highDecade = 1;
+    } else {
+        axis.m_lowDecade = decadeOf(smallest);
+        // A smallest value exactly on a decade would sit on the axis; go one decade lower.
+        if (std::pow(10.0, axis.m_lowDecade) == smallest) {
+            --axis.m_lowDecade;
+        }
+        axis.m_highDecade = decadeOf(largest);
+        if (std::pow(10.0, axis.m_highDecade) < largest) {
+            ++axis.m_highDecade;
+        }
+        axis.m_highDecade = std::max(axis.m_highDecade, axis.m_lowDecade + 1);
+    }
+    const int span = axis.m_highDecade - axis.m_lowDecade;
+    const int every = (span + kMaxDecadeLabels - 1) / kMaxDecadeLabels;
+    for (int decade = axis.m_lowDecade; decade <= axis.m_highDecade; ++decade) {
+        // Labels fall on multiples of the label spacing, so 1e-20 ... 1e15 reads in fives.
+        const bool labelled = ((decade % every) + every) % every == 0;
+        axis.m_ticks.push_back(
+            {static_cast<double>(decade), labelled ? decadeLabel(decade) : std::string()});
+    }
+    return axis;
+}
+
+std::string SpectrumSvg(const SpectrumPlot& plot) {
+    double largestEnergy = 0.0;
+    double smallest = std::numeric_limits<double>::infinity();
+    double largest = 0.0;
+    auto take = [&](double energy, double intensity) {
+        if (!isPlottable(intensity) || !std::isfinite(energy)) {
+            return;
+        }
+        largestEnergy = std::max(largestEnergy, energy);
+        smallest = std::min(smallest, intensity);
+        largest = std::max(largest, intensity);
+    };
+    for (const PlotStem& stem : plot.m_stems) {
+        take(stem.m_energy, stem.m_intensity);
+    }
+    for (const PlotBin& bin : plot.m_bins) {
+        take(bin.m_high, bin.m_intensity);
+    }
+    const LinearAxis x = EnergyAxis(largestEnergy);
+    const DecadeAxis y = IntensityAxis(smallest, largest);
+    const Frame frame(x, y);
+    const int legendRows =
+        (plottableLabelCount(plot.m_labels) + kLegendColumns - 1) / kLegendColumns;
+    const double height = kHeight + kLegendRow * legendRows;
+
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
+        << height << "\" viewBox=\"0 0 " << kWidth << " " << height
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg << "<title>Gamma-ray spectrum</title>\n";
+    svg << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    drawHistogram(svg, frame, plot.m_bins);
+    drawStems(svg, frame, plot.m_stems);
+    drawLabels(svg, frame, plot.m_labels);
+    drawAxes(svg, frame, x, y, plot.m_intensityUnit);
+    if (largest == 0.0) {
+        svg << "<text x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
+            << coordinate(kTop + Frame::plotHeight() / 2)
+            << "\" text-anchor=\"middle\">No photons in the source</text>\n";
+    }
+    svg << "</svg>\n";
+    return svg.str();
+}
+
+std::string EscapeMarkup(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace ostrel
