@@ -52,14 +52,17 @@ void CDecayComputer::initialize(const CIsotopeDatabase* database) {
     m_solutions.clear();
     m_inputUnits = 0;
     m_age = 0.0;
+    m_planBuilt = false;
 }
 
 void CDecayComputer::addInputItem(const CIsotope& isotope, double amount) {
     m_inputMixture[isotope] = amount;
+    m_planBuilt = false;
 }
 
 void CDecayComputer::clear() {
     m_inputMixture.clear();
+    m_planBuilt = false;
 }
 
 // Without a database there is no record of anything: nullptr rather than a crash.
@@ -111,10 +114,19 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     }
     m_agedMixture.clear();
     const double time = years * m_secs_per_year;
-    m_solutions.clear();
-    for (const auto& input : m_inputMixture) {
-        std::vector<CPathInfo> path;
-        buildAgingChain(time, path, input.first, input.second);
+    if (m_plainSum) {
+        m_planBuilt = false;
+        m_solutions.clear();
+        for (const auto& input : m_inputMixture) {
+            std::vector<CPathInfo> path;
+            buildAgingChain(time, path, input.first, input.second);
+        }
+    } else {
+        if (!m_planBuilt) {
+            m_plan.build(*m_database, m_inputMixture, m_solutions);
+            m_planBuilt = true;
+        }
+        m_plan.age(time, m_chainAmount, m_agedMixture);
     }
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each
@@ -169,8 +181,7 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
 
 void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                            std::vector<CPathInfo>& path) {
-    const double v =
-        m_plainSum ? PlainPathAmount(time, path) : AccuratePathAmount(time, path, m_chainAmount);
+    const double v = PlainPathAmount(time, path);
     CBatemanSolution& solution = m_solutions[isotope];
     solution.setIsotope(isotope);
     solution.addChainParent(path.front().m_isotope);

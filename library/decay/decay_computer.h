@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "decay/aging_plan.h"
 #include "decay/bateman_solution.h"
 #include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
@@ -54,7 +55,8 @@ class CDecayComputer {
     // Binds to the default database of the database manager (nullptr when there is none).
     CDecayComputer();
 
-    // Sets the database, forgets the last aging; the input mixture is kept.
+    // Sets the database, forgets the last aging; the input mixture is kept. The database is
+    // read-only while it is set: what aging builds from it is kept for the next agings.
     void initialize(const CIsotopeDatabase* database);
     // Input amount of a nuclide, as an atom fraction; replaces an earlier amount.
     void addInputItem(const CIsotope& isotope, double amount);
@@ -105,6 +107,10 @@ class CDecayComputer {
     double m_age = 0.0;
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
+    // The paths, coefficients and solutions of the input mixture, kept from one aging to the
+    // next until the input or the database changes.
+    CAgingPlan m_plan;
+    bool m_planBuilt = false;
 };
 
 }  // namespace ostrel
