@@ -2,8 +2,8 @@
 #include "decay/aging_plan.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 

@@ -39,10 +39,10 @@ class CAgingPlan {
   private:
     struct SNuclide {
         CIsotope m_isotope;
-        double m_decayRate = 0.0;       // per second; 0 for a nuclide without decay modes
-        std::size_t m_firstChild = 0;   // its decay modes in m_children
+        double m_decayRate = 0.0;      // per second; 0 for a nuclide without decay modes
+        std::size_t m_firstChild = 0;  // its decay modes in m_children
         std::size_t m_children = 0;
-        bool m_resolved = false;        // record read
+        bool m_resolved = false;  // record read
     };
     struct SChild {
         std::uint32_t m_nuclide;
@@ -50,12 +50,12 @@ class CAgingPlan {
     };
     struct SMember {
         std::uint32_t m_nuclide;
-        std::uint32_t m_head;       // nuclide of the path's first member
-        std::size_t m_parent;       // the member before it on the path (kNoParent for a head)
-        std::size_t m_depth;        // members on the path up to this one
-        std::size_t m_firstTerm;    // its m_depth terms, head first, in m_coefficients
-        double m_amount;            // input amount of the head
-        double m_branchFraction;    // share of the parent's decays that reach it
+        std::uint32_t m_head;     // nuclide of the path's first member
+        std::size_t m_parent;     // the member before it on the path (kNoParent for a head)
+        std::size_t m_depth;      // members on the path up to this one
+        std::size_t m_firstTerm;  // its m_depth terms, head first, in m_coefficients
+        double m_amount;          // input amount of the head
+        double m_branchFraction;  // share of the parent's decays that reach it
         bool m_repeatedRates;
     };
 
@@ -69,8 +69,8 @@ class CAgingPlan {
     std::map<CIsotope, std::uint32_t> m_index;  // nuclide -> place in m_nuclides
     std::vector<SChild> m_children;
     std::vector<SMember> m_members;
-    std::vector<double> m_coefficients;          // per unit input amount
-    std::vector<std::uint32_t> m_termNuclides;   // the nuclide of each coefficient's member
+    std::vector<double> m_coefficients;         // per unit input amount
+    std::vector<std::uint32_t> m_termNuclides;  // the nuclide of each coefficient's member
     std::size_t m_equalRateReports = 0;
     bool m_agedOnce = false;
     // Scratch space of the agings.

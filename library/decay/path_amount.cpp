@@ -16,7 +16,6 @@ namespace {
 
 using PathInfo = CDecayComputer::CPathInfo;
 
-
 // Bateman coefficient of member i (0-based) in a path of k members, all rates distinct from
 // lambda_i: prod_{j<k-1} (lambda_j b_j) / prod_{j != i} (lambda_j - lambda_i) (H. Bateman,
 // Proc. Cambridge Phil. Soc. 15 (1910) 423). Both products are kept with a separate exponent,
