@@ -108,7 +108,15 @@ void CAgingPlan::walk(const CIsotopeDatabase& database, std::uint32_t head, doub
 
 void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& input,
                        Solutions& solutions) {
-    *this = CAgingPlan();
+    // Emptied, not replaced: the next input of a similar size reuses the space.
+    m_nuclides.clear();
+    m_index.clear();
+    m_children.clear();
+    m_members.clear();
+    m_coefficients.clear();
+    m_termNuclides.clear();
+    m_equalRateReports = 0;
+    m_agedOnce = false;
     solutions.clear();
     for (const auto& item : input) {
         walk(database, indexOf(item.first), item.second);
