@@ -122,8 +122,12 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
             buildAgingChain(time, path, input.first, input.second);
         }
     } else {
-        if (!m_planBuilt) {
+        // The input is compared as well, so that no way of changing it leaves a stale plan.
+        const std::map<CIsotope, double>& input = m_inputMixture;
+        if (!m_planBuilt || input != m_plannedInput) {
+            m_planBuilt = false;
             m_plan.build(*m_database, m_inputMixture, m_solutions);
+            m_plannedInput = input;
             m_planBuilt = true;
         }
         m_plan.age(time, m_chainAmount, m_agedMixture);

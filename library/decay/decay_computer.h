@@ -94,6 +94,7 @@ class CDecayComputer {
     }
 
   private:
+    // The reference aging of UsePlainBatemanSum: every path walked and summed at each aging.
     void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
                          double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
@@ -110,6 +111,7 @@ class CDecayComputer {
     // The paths, coefficients and solutions of the input mixture, kept from one aging to the
     // next until the input or the database changes.
     CAgingPlan m_plan;
+    std::map<CIsotope, double> m_plannedInput;  // the input it was built for
     bool m_planBuilt = false;
 };
 
