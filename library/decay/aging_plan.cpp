@@ -14,9 +14,7 @@ namespace ostrel {
 
 namespace {
 
-// The integer thrown when a path reaches a nuclide without decay data: no record in the
-// database, or decay modes without a half-life.
-constexpr int kMissingRecord = 0;
+// The parent of a path's first member.
 constexpr std::size_t kNoParent = std::numeric_limits<std::size_t>::max();
 
 }  // namespace

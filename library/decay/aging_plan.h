@@ -14,6 +14,10 @@
 
 namespace ostrel {
 
+// The integer aging throws when a path reaches a nuclide without decay data: no record in the
+// database, or decay modes without a half-life.
+constexpr int kMissingRecord = 0;
+
 // The decay paths of every nuclide of an input mixture, flattened into the list of their
 // members in the order the aging walks them (depth first, earlier decay modes first), each
 // with its exact Bateman coefficients; and the Bateman solutions those coefficients make. Each

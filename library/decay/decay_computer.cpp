@@ -13,10 +13,6 @@ namespace ostrel {
 
 namespace {
 
-// The integer thrown when a path reaches a nuclide without decay data: no record in the
-// database, or decay modes without a half-life.
-constexpr int kMissingRecord = 0;
-
 const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& isotope) {
     const CIsotopeData* data = database.getIsotopeData(isotope);
     if (data == nullptr) {
