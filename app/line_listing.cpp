@@ -1,7 +1,11 @@
 // WriteLineListing: the human-readable list of gamma lines (output.lin).
 #include "line_listing.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace ostrel {
 
@@ -29,16 +33,45 @@ void writeLeftOut(std::ostream& out, const CPhotonComputer& photons) {
     }
 }
 
-std::string energyField(double energy) {
+// The value as printf's "%<width>.<precision>f" or "e" writes it. std::to_chars with a precision
+// gives printf's correctly rounded digits at a fraction of its cost; printf itself writes the
+// infinities and NaNs, whose spelling to_chars does not promise to share.
+std::string Field(double value, std::chars_format format, int precision, int width,
+                  const char* printfFormat) {
     char buffer[kBufferSize];
-    std::snprintf(buffer, sizeof buffer, "%10.4f", energy);
-    return buffer;
+    if (!std::isfinite(value)) {
+        std::snprintf(buffer, sizeof buffer, printfFormat, value);
+        return buffer;
+    }
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    const std::size_t length = static_cast<std::size_t>(written.ptr - buffer);
+    const std::size_t padding =
+        length < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - length : 0;
+    std::string field(padding, ' ');
+    field.append(buffer, length);
+    return field;
+}
+
+std::string energyField(double energy) {
+    return Field(energy, std::chars_format::fixed, 4, 10, "%10.4f");
 }
 
 std::string intensityField(double intensity) {
-    char buffer[kBufferSize];
-    std::snprintf(buffer, sizeof buffer, "%12.5e", intensity);
-    return buffer;
+    return Field(intensity, std::chars_format::scientific, 5, 12, "%12.5e");
+}
+
+// Writes one row of a table, two fields and the line's origin, with one call on the stream;
+// `row` is the space it is put together in.
+void WriteRow(std::ostream& out, const std::string& first, const std::string& second,
+              const std::string& origin, std::string& row) {
+    row.assign(first);
+    row += ' ';
+    row += second;
+    row += " | ";
+    row += origin;
+    row += '\n';
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
 }
 
 }  // namespace
@@ -61,14 +94,15 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     out << "Sorted by Energy:\n";
     photons.computeGammas(kByEnergy);
     const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    std::string row;
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
     out << "-------- ------------ ----------------------------------------------\n";
     for (auto line = photons.beginGammas(); line != end; ++line) {
         if (!listed(*line)) {
             continue;
         }
-        out << energyField(line->getEnergy()) << " " << intensityField(line->getIntensity())
-            << " | " << line->getParentDescription() << "\n";
+        WriteRow(out, energyField(line->getEnergy()), intensityField(line->getIntensity()),
+                 line->getParentDescription(), row);
     }
 
     out << "Sorted by Intensity:\n";
@@ -79,8 +113,8 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
         if (!listed(*line)) {
             continue;
         }
-        out << intensityField(line->getIntensity()) << " " << energyField(line->getEnergy())
-            << " | " << line->getParentDescription() << "\n";
+        WriteRow(out, intensityField(line->getIntensity()), energyField(line->getEnergy()),
+                 line->getParentDescription(), row);
     }
 }
 

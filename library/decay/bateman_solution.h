@@ -29,6 +29,10 @@ class CBatemanSolution {
     void addChainParent(const CIsotope& parent) { m_chainParents.insert(parent); }
     // Adds the contribution's coefficient to the term of its nuclide (a new term starts at 0).
     void addContribution(const SContribution& contribution);
+    // Adds the term of a nuclide that follows every nuclide of the terms already held.
+    void appendContribution(const SContribution& contribution) {
+        m_contributions.emplace_hint(m_contributions.end(), contribution.m_isotope, contribution);
+    }
     // The input nuclides whose decay paths reach this nuclide.
     const std::set<CIsotope>& getChainParents() const { return m_chainParents; }
     const ContributionMap& getContributions() const { return m_contributions; }

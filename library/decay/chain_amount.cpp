@@ -1,76 +1,24 @@
-// ChainAmount: Bateman amounts as divided differences of the exponential.
+// CChainAmount: the reuse of divided-difference tables along a decay path and across paths.
 //
-// With nodes x_i = -lambda_i t, the Bateman sum of a linear chain is
-//   N_n(t) = prod_{j<n} (lambda_j b_j t) * exp[x_1, ..., x_n],
-// where exp[...] is the divided difference of the exponential over the nodes (the Opitz /
-// Newton form of the matrix exponential of the chain's bidiagonal rate matrix; see N. J.
-// Higham, Functions of Matrices, SIAM 2008, sections 4.6 and 10.4). Divided differences are
-// symmetric in their nodes, so the nodes are sorted and the table is built over runs of
-// neighbouring nodes, following A. McCurdy, K. C. Ng and B. N. Parlett, "Accurate computation
-// of divided differences of the exponential function", Math. Comp. 43 (1984) 501-528:
-//  - a run whose nodes spread by at most 1 is summed as a Taylor series (below);
-//  - a wider run uses the recurrence
-//      exp[x_i..x_j] = (exp[x_i+1..x_j] - exp[x_i..x_j-1]) / (x_j - x_i),
-//    whose two terms are positive with the first the larger (divided differences of exp
-//    increase in every node). Each table entry carries a first-order bound of its relative
-//    rounding error; a subtraction that would take the bound above kMaxRelativeError is not
-//    made, and the run is summed as a Taylor series instead.
-// The Taylor series is taken about the run's smallest node, so that every term is positive
-// and the sum has full relative accuracy whatever the spread:
-//   exp[x_i..x_j] = e^{x_i} sum_{q>=0} h_q(z) / (m - 1 + q)!,  z_p = x_p - x_i >= 0,
-// with h_q the complete homogeneous symmetric polynomial of degree q of the m shifted nodes
-// (the Hermite-Genocchi formula expanded in powers; C. de Boor, "Divided differences", Surveys
-// in Approximation Theory 1 (2005) 46-69).
-//
-// Divided differences of many widely spaced nodes, and the products of the lambda_j b_j t,
-// leave the range of double long before the amount does, so the table and the products are
-// kept as a double mantissa with a separate binary exponent.
+// The amount is prod_{j<n} (lambda_j b_j t) * exp[x_1, ..., x_n] with nodes x_i = -lambda_i t
+// (divided_difference.cpp holds the arithmetic and its sources). Divided differences are
+// symmetric in their nodes, so the nodes are sorted and a table holds the runs of neighbouring
+// nodes; the tables of one path, one per depth, share the runs they have in common, and a path
+// that shares its first members with the last one met reuses every entry over nodes it shares.
+// The products of the lambda_j b_j t leave the range of double long before the amount does, so
+// they are kept as a double mantissa with a separate binary exponent.
 #include "decay/chain_amount.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 namespace ostrel {
 
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-// Largest relative rounding error, in units of the rounding unit, that an entry made by the
-// recurrence may carry (2^16 units, about 7e-12).
-constexpr double kMaxRelativeError = 65536.0;
-// Runs of nodes spreading by at most this much are always summed as a Taylor series.
-constexpr double kTaylorSpread = 1.0;
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-// Safety bound on the number of Taylor terms; the widest runs the recurrence hands over need a
-// few hundred.
-constexpr int kMaxTaylorTerms = 4000;
-// Runs wider than this always take the recurrence: their Taylor sums would leave the range of
-// double, and with at most a few dozen nodes the recurrence is well conditioned there.
-constexpr double kWidestTaylorSpread = 500.0;
-
-// Forward in time, the amount of the n-th member is at most the chance that n exponential
-// sojourns of rates at least lambda_min last longer than t together, which is at most that of a
-// Gamma(n, lambda_min) variable: e^(-y) sum_{r<n} y^r / r! <= n y^(n-1) e^(-y), y = lambda_min t
-// = -top (stochastic comparison of the sojourns with exponentials of rate lambda_min; the sum
-// of n of those is Gamma(n, lambda_min): W. Feller, An Introduction to Probability Theory and
-// Its Applications II, 2nd ed., 1971, on the gamma distributions).
-// Below 1e-300 the amount is negligible.
-bool IsNegligible(double top, std::size_t n) {
-    const double y = -top;
-    if (!(y >= 1000.0)) {
-        return false;
-    }
-    if (std::isinf(y)) {
-        return true;
-    }
-    const double logBound =
-        -y + static_cast<double>(n - 1) * std::log(y) + std::log(static_cast<double>(n));
-    return logBound < std::log(1e-300);
-}
 
 }  // namespace
 
@@ -111,24 +59,12 @@ const CChainAmount::SEntry* CChainAmount::known(STable& table, std::size_t i, st
     return &local;
 }
 
-// The error bound of a difference L - S of two positive numbers with relative errors e_L and
-// e_S (units of rounding) is (e_L L + e_S S) / (L - S), plus the roundings of the subtraction
-// and the division.
+// Difference, stamped as an entry of the table.
 bool CChainAmount::difference(STable& table, SEntry& result, const SEntry& leading,
                               const SEntry& subtracted, double gap, bool always) {
-    const double l = leading.m_value.mantissa();
-    const double s = subtracted.m_value.onScaleOf(leading.m_value);
-    const double d = l - s;
-    double error = std::max(leading.m_error, subtracted.m_error) + 1.0;
-    if (l != 0.0 && s != 0.0) {
-        const double weighted = leading.m_error * l + subtracted.m_error * s;
-        if (!always && !(d > 0.0 && weighted <= (kMaxRelativeError - 3.0) * d)) {
-            return false;
-        }
-        error = d > 0.0 ? weighted / d + 3.0 : std::numeric_limits<double>::infinity();
+    if (!Difference(leading, subtracted, gap, always, result)) {
+        return false;
     }
-    result.m_value = CWide::fromParts(d / gap, leading.m_value.exponent());
-    result.m_error = error;
     result.m_stamp = table.m_generation;
     return true;
 }
@@ -172,56 +108,17 @@ void CChainAmount::compute(STable& table, std::size_t i, std::size_t j) {
     taylorRow(table, i, j);
 }
 
-// Taylor series about node i, all terms positive, for the runs i..i, i..i+1, ..., i..j at once:
-// with G_q(p) = h_q(z_0..z_p) / (p + q)!, exp[x_i..x_i+p] = e^{x_i} sum_q G_q(p), and
-//   G_q(p) = (G_q(p-1) + z_p G_{q-1}(p)) / (p + q),  G_0(p) = 1 / p!,  G_q(-1) = 0 (q > 0),
-// from h_q(z_0..z_p) = h_q(z_0..z_p-1) + z_p h_{q-1}(z_0..z_p). Fills the entries of all those
-// runs that are not computed yet.
+// The Taylor series about node i for the runs i..i, i..i+1, ..., i..j at once; fills the entries
+// of all those runs that are not computed yet.
 void CChainAmount::taylorRow(STable& table, std::size_t i, std::size_t j) {
     const std::vector<double>& nodes = table.m_nodes;
     const std::size_t m = j - i + 1;
-    m_shifted.resize(m);
-    for (std::size_t p = 0; p < m; ++p) {
-        m_shifted[p] = nodes[i + p] - nodes[i];
-    }
-    const double widest = m_shifted[m - 1];
-    m_series.resize(m);
-    m_sums.resize(m);
-    double factorial = 1.0;
-    for (std::size_t p = 0; p < m; ++p) {
-        factorial /= static_cast<double>(std::max<std::size_t>(p, 1));
-        m_series[p] = factorial;
-        m_sums[p] = factorial;
-    }
-    int terms = 0;
-    for (int q = 1; q <= kMaxTaylorTerms; ++q) {
-        terms = q;
-        double previous = 0.0;
-        bool converged = true;
-        for (std::size_t p = 0; p < m; ++p) {
-            const double term =
-                (previous + m_shifted[p] * m_series[p]) / static_cast<double>(p + q);
-            m_series[p] = term;
-            m_sums[p] += term;
-            converged = converged && term <= 0.25 * kEpsilon * m_sums[p];
-            previous = term;
-        }
-        // Past q + 1 > 2 x widest each term is at most half the one before, so the tail is
-        // below the last term. A sum that is no number (from input that is none) stops too.
-        if ((converged && static_cast<double>(q + 1) > 2.0 * widest) ||
-            !std::isfinite(m_sums[m - 1])) {
-            break;
-        }
-    }
-    const CWide scale = CWide::exp(nodes[i]);
-    // All terms positive: each carries a rounding per step of its recurrence, and a relative
-    // change of the shifted nodes by one rounding moves a term of degree q by q roundings.
-    const double error = 2.0 * static_cast<double>(m + terms) + widest + 2.0;
+    m_row.resize(m);
+    TaylorPrefixes(&nodes[i], m, nodes[i], m_taylor, m_row.data());
     for (std::size_t p = 0; p < m; ++p) {
         SEntry& entry = table.m_entries[i * nodes.size() + i + p];
         if (entry.m_stamp != table.m_generation) {
-            entry.m_value = scale * m_sums[p];
-            entry.m_error = error;
+            static_cast<SDividedDifference&>(entry) = m_row[p];
             entry.m_stamp = table.m_generation;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decay/divided_difference.h"
 #include "decay/wide_number.h"
 
 namespace ostrel {
@@ -38,9 +39,8 @@ class CChainAmount {
     }
 
   private:
-    struct SEntry {
-        CWide m_value;              // exp[x_i..x_j]
-        double m_error = 0.0;       // bound of its relative error, units of rounding
+    // exp[x_i..x_j] and its error bound.
+    struct SEntry : SDividedDifference {
         std::uint64_t m_stamp = 0;  // the table generation that wrote it
     };
 
@@ -74,13 +74,12 @@ class CChainAmount {
     // first members with that one reuses every entry whose nodes it shares.
     double m_pathTime = 0.0;
     std::vector<double> m_pathRates;
-    std::vector<STable> m_tables;   // m_tables[d - 1] over the first d rates of m_pathRates
-    STable m_backInTime;            // back in time, one table per call
-    std::vector<double> m_fresh;    // scratch of build
-    std::vector<double> m_prefix;   // scratch of forwardTable
-    std::vector<double> m_shifted;  // scratch of taylorRow
-    std::vector<double> m_series;   // scratch of taylorRow
-    std::vector<double> m_sums;     // scratch of taylorRow
+    std::vector<STable> m_tables;           // m_tables[d - 1] over the first d rates of m_pathRates
+    STable m_backInTime;                    // back in time, one table per call
+    std::vector<double> m_fresh;            // scratch of build
+    std::vector<double> m_prefix;           // scratch of forwardTable
+    STaylorScratch m_taylor;                // scratch of taylorRow
+    std::vector<SDividedDifference> m_row;  // scratch of taylorRow
 };
 
 // One evaluation with a fresh evaluator.

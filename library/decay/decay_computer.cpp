@@ -15,10 +15,6 @@ namespace ostrel {
 
 namespace {
 
-// The integer thrown when a path reaches a nuclide without decay data: no record in the
-// database, or decay modes without a half-life.
-constexpr int kMissingRecord = 0;
-
 const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& isotope) {
     const CIsotopeData* data = database.getIsotopeData(isotope);
     if (data == nullptr) {
@@ -115,14 +111,17 @@ void CDecayComputer::initialize(const CIsotopeDatabase* database) {
     m_inputUnits = ATOM_FRACTIONS;
     m_inputMass.reset();
     m_age = 0.0;
+    m_planBuilt = false;
 }
 
 void CDecayComputer::addInputItem(const CIsotope& isotope, double amount) {
     m_inputMixture[isotope] = amount;
+    m_planBuilt = false;
 }
 
 void CDecayComputer::clear() {
     m_inputMixture.clear();
+    m_planBuilt = false;
 }
 
 // Without a database there is no record of anything: nullptr rather than a crash.
@@ -253,10 +252,23 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     ++m_agingCount;
     m_agedMixture.clear();
     const double time = years * m_secs_per_year;
-    m_solutions.clear();
-    for (const auto& input : m_inputMixture) {
-        std::vector<CPathInfo> path;
-        buildAgingChain(time, path, input.first, input.second);
+    if (m_plainSum) {
+        m_planBuilt = false;
+        m_solutions.clear();
+        for (const auto& input : m_inputMixture) {
+            std::vector<CPathInfo> path;
+            buildAgingChain(time, path, input.first, input.second);
+        }
+    } else {
+        // The input is compared as well, so that no way of changing it leaves a stale plan.
+        const std::map<CIsotope, double>& input = m_inputMixture;
+        if (!m_planBuilt || input != m_plannedInput) {
+            m_planBuilt = false;
+            m_plan.build(*m_database, m_inputMixture, m_solutions);
+            m_plannedInput = input;
+            m_planBuilt = true;
+        }
+        m_plan.age(time, m_chainAmount, m_agedMixture);
     }
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each
@@ -311,8 +323,7 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
 
 void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                            std::vector<CPathInfo>& path) {
-    const double v =
-        m_plainSum ? PlainPathAmount(time, path) : AccuratePathAmount(time, path, m_chainAmount);
+    const double v = PlainPathAmount(time, path);
     CBatemanSolution& solution = m_solutions[isotope];
     solution.setIsotope(isotope);
     solution.addChainParent(path.front().m_isotope);

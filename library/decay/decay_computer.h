@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "decay/aging_plan.h"
 #include "decay/bateman_solution.h"
 #include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
@@ -71,7 +72,8 @@ class CDecayComputer {
     // Binds to the default database of the database manager (nullptr when there is none).
     CDecayComputer();
 
-    // Sets the database, forgets the last aging; the input mixture is kept.
+    // Sets the database, forgets the last aging; the input mixture is kept. The database is
+    // read-only while it is set: what aging builds from it is kept for the next agings.
     void initialize(const CIsotopeDatabase* database);
     // Input amount of a nuclide, in the input units (an atom fraction unless setInputUnits said
     // otherwise); replaces an earlier amount.
@@ -147,6 +149,7 @@ class CDecayComputer {
     }
 
   private:
+    // The reference aging of UsePlainBatemanSum: every path walked and summed at each aging.
     void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
                          double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
@@ -165,6 +168,11 @@ class CDecayComputer {
     std::uint64_t m_agingCount = 0;
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
+    // The paths, coefficients and solutions of the input mixture, kept from one aging to the
+    // next until the input or the database changes.
+    CAgingPlan m_plan;
+    std::map<CIsotope, double> m_plannedInput;  // the input it was built for
+    bool m_planBuilt = false;
 };
 
 }  // namespace ostrel

@@ -16,19 +16,6 @@ namespace {
 
 using PathInfo = CDecayComputer::CPathInfo;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-// The smallest positive double: the absolute error of a term whose exponential is subnormal.
-constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
-// The plain sum is kept when its rounding-error bound is below this share of its value.
-constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
-// Amounts below this are below anything the results distinguish; a plain sum whose value and
-// error bound together stay below it needs no closer look.
-constexpr double kNegligibleAmount = 1e-300;
-
-void ReportEqualHalflives() {
-    std::cout << "Error, halflives equal" << std::endl;
-}
-
 // Bateman coefficient of member i (0-based) in a path of k members, all rates distinct from
 // lambda_i: prod_{j<k-1} (lambda_j b_j) / prod_{j != i} (lambda_j - lambda_i) (H. Bateman,
 // Proc. Cambridge Phil. Soc. 15 (1910) 423). Both products are kept with a separate exponent,
@@ -84,6 +71,10 @@ void RepeatedRateCoefficients(const std::vector<PathInfo>& path, std::vector<dou
 
 }  // namespace
 
+void ReportEqualHalflives() {
+    std::cout << "Error, halflives equal" << std::endl;
+}
+
 // The textbook recursion: c_k[i] = c_{k-1}[i] f / (lambda_k - lambda_i), c_k[k] the negative
 // sum of the others, v = sum c_k[i] e^(-lambda_i t), cut to 0 when negative.
 double PlainPathAmount(double time, std::vector<PathInfo>& path) {
@@ -116,26 +107,22 @@ double PlainPathAmount(double time, std::vector<PathInfo>& path) {
     return v < 0.0 ? 0.0 : v;
 }
 
-// Exact Bateman coefficients (each to a few units of rounding), then the plain sum where a
-// rigorous bound of its rounding error shows it exact, else the divided-difference evaluation
-// of ChainAmount. The bound: each coefficient carries at most 5k roundings, each e^(-lambda t)
-// a relative error of lambda |t| eps from the rounded exponent plus one of exp itself, and a
-// subnormal exponential an absolute error of one subnormal unit.
-double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount& evaluator) {
+std::size_t FillExactCoefficients(std::vector<PathInfo>& path) {
     const std::size_t k = path.size();
     PathInfo& last = path.back();
-    last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
     std::vector<double>& c = last.m_coefficients;
     if (k == 1) {
         last.m_repeatedRates = false;
         c.assign(1, 1.0);
-        return last.m_survival;
+        return 0;
     }
     const PathInfo& before = path[k - 2];
     bool repeated = before.m_repeatedRates;
+    std::size_t reports = 0;
     for (std::size_t i = 0; i + 1 < k; ++i) {
         if (path[i].m_decayRate == last.m_decayRate) {
             ReportEqualHalflives();
+            ++reports;
             repeated = true;
         }
     }
@@ -150,24 +137,26 @@ double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount
         }
         c[k - 1] = ProductCoefficient(path, k - 1);
     }
+    return reports;
+}
 
-    if (!repeated) {
-        const double roundings = 5.0 * static_cast<double>(k) + 2.0;
+// Exact Bateman coefficients, then the plain sum where a rigorous bound of its rounding error
+// shows it exact, else the divided-difference evaluation of ChainAmount.
+double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount& evaluator) {
+    const std::size_t k = path.size();
+    PathInfo& last = path.back();
+    last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
+    FillExactCoefficients(path);
+    if (k == 1) {
+        return last.m_survival;
+    }
+    if (!last.m_repeatedRates) {
+        const std::vector<double>& c = last.m_coefficients;
         double v = 0.0;
-        double relativeBound = 0.0;
-        double absoluteBound = 0.0;
-        for (std::size_t i = 0; i < k; ++i) {
-            const double term = c[i] * path[i].m_survival;
-            v += term;
-            relativeBound += std::fabs(term) * (roundings + path[i].m_decayRate * std::fabs(time));
-            if (path[i].m_survival < std::numeric_limits<double>::min()) {
-                absoluteBound += std::fabs(c[i]) * kSubnormalError;
-            }
-        }
-        const double bound = kEpsilon * relativeBound + absoluteBound;
-        const bool exact =
-            bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
-        if (exact && std::isfinite(bound)) {
+        const auto termOf = [&](std::size_t i) {
+            return SPathTerm{c[i], path[i].m_survival, path[i].m_decayRate};
+        };
+        if (ExactPlainSum(time, k, termOf, v)) {
             return v;
         }
     }

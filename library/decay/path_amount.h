@@ -1,6 +1,9 @@
 // Bateman step of a decay path: coefficients and amount of the path's last member.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "decay/chain_amount.h"
@@ -19,6 +22,57 @@ namespace ostrel {
 double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path,
                           CChainAmount& evaluator);
 double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path);
+
+// Prints the message of a path with two exactly equal decay rates.
+void ReportEqualHalflives();
+
+// Fills the last member's exact Bateman coefficients (each to a few units of rounding) and its
+// m_repeatedRates, from the earlier members'; prints "Error, halflives equal" for every earlier
+// member whose rate equals the last one's and returns how many times it printed that.
+std::size_t FillExactCoefficients(std::vector<CDecayComputer::CPathInfo>& path);
+
+// The plain Bateman sum v = sum_i c_i e^(-lambda_i t) of a path of k members without repeated
+// rates, kept in `amount` when a rigorous bound of its rounding error shows it exact (then true;
+// else false and the divided differences are needed). term(i) gives member i's coefficient
+// c_i, its survival e^(-lambda_i t) and its rate lambda_i. The bound: each coefficient carries
+// at most 5k roundings, each e^(-lambda t) a relative error of lambda |t| eps from the rounded
+// exponent plus one of exp itself, and a subnormal exponential an absolute error of one
+// subnormal unit.
+struct SPathTerm {
+    double m_coefficient;
+    double m_survival;
+    double m_decayRate;
+};
+template <class TermOf>
+bool ExactPlainSum(double time, std::size_t k, TermOf termOf, double& amount) {
+    // The plain sum is kept when its rounding-error bound is below this share of its value.
+    constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
+    // Amounts below this are below anything the results distinguish; a plain sum whose value
+    // and error bound together stay below it needs no closer look.
+    constexpr double kNegligibleAmount = 1e-300;
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    // The smallest positive double: the absolute error of a term whose exponential is subnormal.
+    constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
+    const double roundings = 5.0 * static_cast<double>(k) + 2.0;
+    const double age = std::fabs(time);
+    double v = 0.0;
+    double relativeBound = 0.0;
+    double absoluteBound = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const SPathTerm t = termOf(i);
+        const double term = t.m_coefficient * t.m_survival;
+        v += term;
+        relativeBound += std::fabs(term) * (roundings + t.m_decayRate * age);
+        if (t.m_survival < std::numeric_limits<double>::min()) {
+            absoluteBound += std::fabs(t.m_coefficient) * kSubnormalError;
+        }
+    }
+    const double bound = kEpsilon * relativeBound + absoluteBound;
+    const bool exact =
+        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
+    amount = v;
+    return exact && std::isfinite(bound);
+}
 
 // The textbook Bateman sum, cut to 0 when negative; exact only where its terms do not cancel.
 // Kept as the reference that benchmarks and accuracy tests compare with.

@@ -1,12 +1,59 @@
 // CPhotonComputer::CGammaEntry and CPhotonIterator: the public view of the line lists.
 #include "photon/photon_computer.h"
 
+#include <string>
+#include <utility>
+
 namespace ostrel {
+
+namespace {
+
+void AppendName(std::string& text, const CIsotope& isotope) {
+    char name[CIsotope::kNameBufferSize];
+    isotope.toString(name);
+    text += name;
+}
+
+// What an entry that shows no line has: nothing.
+const std::set<CIsotope>& NoIsotopes() {
+    static const std::set<CIsotope> none;
+    return none;
+}
+
+}  // namespace
+
+// A copy keeps the origins it knows and shows the same line.
+CPhotonComputer::CGammaEntry::CGammaEntry(const CGammaEntry& other)
+    : m_decayComputer(other.m_decayComputer), m_entry(other.m_entry), m_origins(other.m_origins) {
+    if (other.m_origin != nullptr) {
+        m_origin = &m_origins.at(m_entry->m_decays);
+    }
+}
+
+CPhotonComputer::CGammaEntry& CPhotonComputer::CGammaEntry::operator=(const CGammaEntry& other) {
+    if (this != &other) {
+        CGammaEntry copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 void CPhotonComputer::CGammaEntry::newPosition(const CGammaEntryPrivate* line) {
     m_entry = line;
-    computeParentIsotopes();
-    computeChainParentIsotopes();
+    findOrigin();
+}
+
+void CPhotonComputer::CGammaEntry::findOrigin() {
+    m_origin = nullptr;
+    if (m_entry == nullptr) {
+        return;
+    }
+    const auto known = m_origins.find(m_entry->m_decays);
+    if (known != m_origins.end()) {
+        m_origin = &known->second;
+        return;
+    }
+    m_origin = &m_origins.emplace(m_entry->m_decays, makeOrigin(m_entry->m_decays)).first->second;
 }
 
 double CPhotonComputer::CGammaEntry::getEnergy() const {
@@ -21,49 +68,54 @@ const std::set<std::pair<CIsotope, CIsotope>>& CPhotonComputer::CGammaEntry::get
     return m_entry->m_decays;
 }
 
-void CPhotonComputer::CGammaEntry::computeParentIsotopes() {
-    m_parents.clear();
-    if (m_entry == nullptr) {
-        return;
+// The emitters of the decays; the input nuclides every emitter descends from, as the decay
+// engine's solutions record them; and the text made of the two.
+CPhotonComputer::CGammaEntry::SOrigin CPhotonComputer::CGammaEntry::makeOrigin(
+    const Decays& decays) const {
+    SOrigin origin;
+    for (const auto& decay : decays) {
+        origin.m_parents.insert(decay.first);
     }
-    for (const auto& decay : m_entry->m_decays) {
-        m_parents.insert(decay.first);
-    }
-}
-
-// The input nuclides every emitter descends from, as the decay engine's solutions record them.
-void CPhotonComputer::CGammaEntry::computeChainParentIsotopes() {
-    m_chainParents.clear();
-    if (m_decayComputer == nullptr) {
-        return;
-    }
-    for (const CIsotope& emitter : m_parents) {
-        const CBatemanSolution* solution = m_decayComputer->getSolution(emitter);
-        if (solution != nullptr) {
-            const std::set<CIsotope>& chainParents = solution->getChainParents();
-            m_chainParents.insert(chainParents.begin(), chainParents.end());
+    if (m_decayComputer != nullptr) {
+        for (const CIsotope& emitter : origin.m_parents) {
+            const CBatemanSolution* solution = m_decayComputer->getSolution(emitter);
+            if (solution != nullptr) {
+                const std::set<CIsotope>& chainParents = solution->getChainParents();
+                origin.m_chainParents.insert(chainParents.begin(), chainParents.end());
+            }
         }
     }
-}
-
-std::string CPhotonComputer::CGammaEntry::getParentDescription() const {
-    std::string text = "[ ";
+    std::string& text = origin.m_description;
+    text = "[ ";
     const char* separator = "";
-    for (const CIsotope& parent : m_chainParents) {
+    for (const CIsotope& parent : origin.m_chainParents) {
         text += separator;
-        text += parent.toString();
+        AppendName(text, parent);
         separator = ", ";
     }
     text += " ] ";
     separator = "";
-    for (const auto& [emitter, daughter] : m_entry->m_decays) {
+    for (const auto& [emitter, daughter] : decays) {
         text += separator;
-        text += emitter.toString();
+        AppendName(text, emitter);
         text += " -> ";
-        text += daughter.toString();
+        AppendName(text, daughter);
         separator = ", ";
     }
-    return text;
+    return origin;
+}
+
+const std::set<CIsotope>& CPhotonComputer::CGammaEntry::getParentIsotopes() const {
+    return m_origin != nullptr ? m_origin->m_parents : NoIsotopes();
+}
+
+const std::set<CIsotope>& CPhotonComputer::CGammaEntry::getChainParentIsotopes() const {
+    return m_origin != nullptr ? m_origin->m_chainParents : NoIsotopes();
+}
+
+const std::string& CPhotonComputer::CGammaEntry::getParentDescription() const {
+    static const std::string none;
+    return m_origin != nullptr ? m_origin->m_description : none;
 }
 
 CPhotonComputer::CPhotonIterator::CPhotonIterator(Position begin, Position end,
@@ -102,7 +154,7 @@ void CPhotonComputer::CPhotonIterator::showCurrentLine() {
     if (isValid()) {
         m_entry.newPosition(*m_position);
     } else {
-        m_entry.m_entry = nullptr;
+        m_entry.newPosition(nullptr);
     }
 }
 

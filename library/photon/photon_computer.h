@@ -60,29 +60,43 @@ class CPhotonComputer {
     };
 
     // A view of one line with the nuclides that emit it and the input nuclides they descend
-    // from.
+    // from. Lines with the same decays share those: an entry works them out once for each set
+    // of decays it meets and keeps them while it lives, so it shows the solutions of the aging
+    // before it first met that set.
     class CGammaEntry {
       public:
         CGammaEntry() = default;
+        CGammaEntry(const CGammaEntry& other);
+        CGammaEntry& operator=(const CGammaEntry& other);
+        CGammaEntry(CGammaEntry&& other) noexcept = default;
+        CGammaEntry& operator=(CGammaEntry&& other) noexcept = default;
+        ~CGammaEntry() = default;
 
         void newPosition(const CGammaEntryPrivate* line);
         double getEnergy() const;
         double getIntensity() const;
         const std::set<std::pair<CIsotope, CIsotope>>& getDecays() const;
-        const std::set<CIsotope>& getParentIsotopes() const { return m_parents; }
-        const std::set<CIsotope>& getChainParentIsotopes() const { return m_chainParents; }
+        const std::set<CIsotope>& getParentIsotopes() const;
+        const std::set<CIsotope>& getChainParentIsotopes() const;
         // "[ chain parents ] emitter -> daughter, ...", e.g. "[ Th-228 ] Pb-212 -> Bi-212".
-        std::string getParentDescription() const;
+        const std::string& getParentDescription() const;
 
       private:
         friend class CPhotonIterator;
-        void computeParentIsotopes();
-        void computeChainParentIsotopes();
+        using Decays = std::set<std::pair<CIsotope, CIsotope>>;
+        // What the emitters of a set of decays give every line of theirs.
+        struct SOrigin {
+            std::set<CIsotope> m_parents;
+            std::set<CIsotope> m_chainParents;
+            std::string m_description;
+        };
+        SOrigin makeOrigin(const Decays& decays) const;
+        void findOrigin();
 
         const CDecayComputer* m_decayComputer = nullptr;
         const CGammaEntryPrivate* m_entry = nullptr;
-        std::set<CIsotope> m_chainParents;
-        std::set<CIsotope> m_parents;
+        std::map<Decays, SOrigin> m_origins;  // every set of decays met so far
+        const SOrigin* m_origin = nullptr;    // that of the line shown, in m_origins
     };
 
     class CPhotonIterator {

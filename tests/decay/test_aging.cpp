@@ -301,5 +301,94 @@ TEST_F(Aging, PlainSumReferenceShowsTheCancellation) {
     EXPECT_EQ(aged("Pb206"), exact);
 }
 
+// What aging keeps from one age to the next belongs to the input: further ages of the same
+// mixture give what a new computer gives, and a changed input or database is walked anew.
+class AgingAgain : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::AddEndfChains(database);
+        computer.initialize(&database);
+    }
+
+    static void Fill(CDecayComputer& target, const std::vector<const char*>& names) {
+        for (const char* name : names) {
+            target.addInputItem(Iso(name), 1.0 / static_cast<double>(names.size()));
+        }
+    }
+
+    // The aged mixture and solutions of a new computer on the same database and input.
+    void ExpectSameAsNew(const std::vector<const char*>& names, double years) {
+        CDecayComputer fresh;
+        fresh.initialize(&database);
+        Fill(fresh, names);
+        const CIsotopeMixture& expected = fresh.ageMixture(years);
+        const CIsotopeMixture& aged = computer.getAgedMixture();
+        ASSERT_EQ(aged.size(), expected.size()) << years;
+        for (const auto& [isotope, amount] : expected) {
+            ASSERT_EQ(aged.count(isotope), 1u) << isotope.toString();
+            if (std::isfinite(amount)) {
+                EXPECT_NEAR(aged.at(isotope), amount, 1e-13 * amount) << isotope.toString();
+            } else {
+                EXPECT_EQ(aged.at(isotope), amount) << isotope.toString();  // far back in time
+            }
+            const CBatemanSolution* solution = computer.getSolution(isotope);
+            ASSERT_NE(solution, nullptr) << isotope.toString();
+            EXPECT_EQ(solution->getChainParents(), fresh.getSolution(isotope)->getChainParents());
+            EXPECT_EQ(solution->getContributions().size(),
+                      fresh.getSolution(isotope)->getContributions().size());
+        }
+    }
+
+    CIsotopeDatabase database;
+    CDecayComputer computer;
+};
+
+TEST_F(AgingAgain, FurtherAgesMatchANewComputer) {
+    const std::vector<const char*> names = {"U238", "Th232", "Np237", "Cs137"};
+    Fill(computer, names);
+    for (const double years : {10.0, 1e-6, 1e9, 10.0, 3.5, -1.0}) {
+        computer.ageMixture(years);
+        ExpectSameAsNew(names, years);
+    }
+}
+
+TEST_F(AgingAgain, ChangedInputIsWalkedAnew) {
+    Fill(computer, {"Cs137"});
+    computer.ageMixture(10.0);
+    EXPECT_EQ(computer.getAgedMixture().count(Iso("Pb206")), 0u);
+    Fill(computer, {"Cs137", "U238"});  // adds U-238, sets Cs-137 to half
+    computer.ageMixture(10.0);
+    ExpectSameAsNew({"Cs137", "U238"}, 10.0);
+    computer.clear();
+    Fill(computer, {"Th232"});
+    computer.ageMixture(10.0);
+    ExpectSameAsNew({"Th232"}, 10.0);
+    EXPECT_EQ(computer.getSolution(Iso("Cs137")), nullptr);
+    EXPECT_EQ(computer.getAgedMixture().count(Iso("U238")), 0u);
+}
+
+TEST_F(AgingAgain, NewDatabaseIsWalkedAnew) {
+    Fill(computer, {"Cs137"});
+    computer.ageMixture(10.0);
+    CIsotopeDatabase other;
+    AddNuclide(other, "Cs137", 10.0 * kYear, {{"Ba137", 1.0}});
+    AddNuclide(other, "Ba137", 0.0);
+    computer.initialize(&other);
+    computer.ageMixture(10.0);
+    EXPECT_NEAR(computer.getAgedMixture().at(Iso("Cs137")), 0.5, 1e-15);
+}
+
+// The message of exactly equal rates comes with every aging, as each aging meets the path.
+TEST_F(Aging, EqualRatesAreReportedAtEveryAging) {
+    AddNuclide(database, "Sn125", 3600.0, {{"Sb125", 1.0}});
+    AddNuclide(database, "Sb125", 3600.0, {{"Te125", 1.0}});
+    computer.addInputItem(Iso("Sn125"), 1.0);
+    for (const double years : {1e-4, 2e-4, 2e-4}) {
+        ::testing::internal::CaptureStdout();
+        computer.ageMixture(years);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error, halflives equal\n") << years;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -1,6 +1,9 @@
 // Tests of line iteration: iterator equality, parent and chain-parent isotopes, descriptions.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "photon_test_support.h"
 
 namespace ostrel {
@@ -78,6 +81,29 @@ TEST_F(TwoLinesTest, CopiesKeepTheirLine) {
     entry = *assigned;
     EXPECT_EQ(entry.getEnergy(), 200.0);
     EXPECT_EQ(entry.getParentIsotopes(), (std::set<CIsotope>{Iso("Ir-192")}));
+}
+
+// Lines of the same decays share their origin; a copy of an entry keeps its own after the
+// iterator it came from has moved on and is gone.
+TEST_F(TwoLinesTest, CopiesKeepTheirOriginWhenTheSourceIsGone) {
+    std::vector<CPhotonComputer::CGammaEntry> entries;
+    {
+        auto line = photons().beginGammas();
+        entries.push_back(*line);
+        ++line;
+        entries.push_back(*line);
+        ++line;
+        EXPECT_TRUE(line->getParentDescription().empty());
+        EXPECT_TRUE(line->getParentIsotopes().empty());
+    }
+    CPhotonComputer::CGammaEntry assigned;
+    assigned = entries[1];
+    for (const CPhotonComputer::CGammaEntry* entry : {&entries[0], &entries[1], &assigned}) {
+        EXPECT_EQ(entry->getParentDescription(), "[ Ir-192 ] Ir-192 -> Pt-192");
+        EXPECT_EQ(entry->getParentIsotopes(), (std::set<CIsotope>{Iso("Ir-192")}));
+        EXPECT_EQ(entry->getChainParentIsotopes(), (std::set<CIsotope>{Iso("Ir-192")}));
+    }
+    EXPECT_EQ(assigned.getEnergy(), 200.0);
 }
 
 TEST_F(IterationTest, DescribesTheChainParentAndTheDecay) {

@@ -1,0 +1,54 @@
+// Divided differences of the exponential: the recurrence and Taylor steps with their error bounds.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "decay/wide_number.h"
+
+namespace ostrel {
+
+// exp[x_1, ..., x_m], the divided difference of the exponential over a set of nodes, with a
+// first-order bound of its relative rounding error in units of rounding
+// (std::numeric_limits<double>::epsilon()). Divided differences of exp over real nodes are
+// positive and increase in every node.
+struct SDividedDifference {
+    CWide m_value;
+    double m_error = 0.0;
+};
+
+// Largest relative rounding error, in units of the rounding unit, that an entry made by the
+// recurrence may carry (2^16 units, about 7e-12).
+constexpr double kMaxRelativeError = 65536.0;
+// Sets of nodes spreading by at most this much are always summed as a Taylor series.
+constexpr double kTaylorSpread = 1.0;
+// Sets wider than this always take the recurrence: their Taylor sums would leave the range of
+// double, and with at most a few dozen nodes the recurrence is well conditioned there.
+constexpr double kWidestTaylorSpread = 500.0;
+
+// The recurrence: for two nodes a, b of a set S, exp[S] = (exp[S - a] - exp[S - b]) / (x_b - x_a).
+// `leading` is the larger of the two (the one without the smaller node), `gap` > 0 the distance
+// of the two nodes. The bound of L - S with relative errors e_L, e_S is (e_L L + e_S S) / (L - S),
+// plus the roundings of the subtraction and the division. Unless `always`, a difference whose
+// bound would exceed kMaxRelativeError is not made: false, and `result` is left alone.
+bool Difference(const SDividedDifference& leading, const SDividedDifference& subtracted, double gap,
+                bool always, SDividedDifference& result);
+
+// The scratch space of TaylorPrefixes, kept from one call to the next.
+struct STaylorScratch {
+    std::vector<double> m_shifted;
+    std::vector<double> m_series;
+    std::vector<double> m_sums;
+};
+
+// exp[x_0..x_p] for p = 0 ... m - 1 (into result[0 ... m - 1]) by the Taylor series about the
+// set's smallest node `lowest` (every x_p >= lowest; the nodes need not be sorted).
+void TaylorPrefixes(const double* nodes, std::size_t m, double lowest, STaylorScratch& scratch,
+                    SDividedDifference* result);
+
+// Forward in time, whether the amount of the n-th member of a chain whose slowest rate gives
+// the node `top` = -lambda_min t is below 1e-300, where nothing distinguishes it from 0.
+bool IsNegligible(double top, std::size_t n);
+
+}  // namespace ostrel
