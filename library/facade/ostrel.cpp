@@ -151,6 +151,15 @@ std::string lineCountLine(const CPhotonComputer& photons) {
 
 }  // namespace
 
+std::vector<double> DefaultBremBinning() {
+    std::vector<double> edges;
+    edges.reserve(kDefaultBremEdges);
+    for (int i = 0; i < kDefaultBremEdges; ++i) {
+        edges.push_back(kDefaultBremStep + kDefaultBremStep * i);
+    }
+    return edges;
+}
+
 bool isAgeKeyword(const std::string& word) {
     return isKeyword(word, "age");
 }
@@ -259,12 +268,7 @@ bool COstrel::setupDefault() {
     if (!loadConfig(nullptr)) {
         return false;
     }
-    std::vector<double> edges;
-    edges.reserve(kDefaultBremEdges);
-    for (int i = 0; i < kDefaultBremEdges; ++i) {
-        edges.push_back(kDefaultBremStep + kDefaultBremStep * i);
-    }
-    m_photonComputer.setBinning(CPhotonComputer::BREM, edges);
+    m_photonComputer.setBinning(CPhotonComputer::BREM, DefaultBremBinning());
     m_photonComputer.computeGammas(1);
     return true;
 }

@@ -15,6 +15,10 @@ bool isAgeKeyword(const std::string& word);
 bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
 
+// The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
+// 131 edges from 50 keV in steps of 50 keV.
+std::vector<double> DefaultBremBinning();
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language (nuclides with their atom percent, "brem on|off",
 // "range <low> <high>" in keV, ended by "age <years>") and reports the finished run.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +16,10 @@
 namespace ostrel {
 
 const char* DefaultLegacyDataDir = "./data";
+
+std::string InstalledDistributionDir() {
+    return OSTREL_INSTALLED_DIR;
+}
 
 namespace {
 
@@ -44,6 +49,18 @@ void readMemberFiles(CLegacyCollection& collection, const CLegacyData& chainFile
     }
 }
 
+bool holdsIndex(const std::string& directory) {
+    return std::ifstream(directory + "/Index").is_open();
+}
+
+// The data installed with the library, for a program run where the default directory has none.
+void useInstalledDataWhenMissing(std::string& directory) {
+    const std::string installed = InstalledDistributionDir() + "/data";
+    if (!holdsIndex(directory) && holdsIndex(installed)) {
+        directory = installed;
+    }
+}
+
 }  // namespace
 
 bool CLegacyCollection::CanonicalizeId(DatabaseId& id) {
@@ -58,6 +75,7 @@ bool CLegacyCollection::CanonicalizeId(DatabaseId& id) {
             id.second = data;
         } else {
             id.second = DefaultLegacyDataDir != nullptr ? DefaultLegacyDataDir : "";
+            useInstalledDataWhenMissing(id.second);
         }
     }
     return false;

@@ -14,12 +14,19 @@ namespace ostrel {
 // it elsewhere before the first database is requested.
 extern const char* DefaultLegacyDataDir;
 
+// The distribution directory of the installed library, <install prefix>/share/ostrel, fixed when
+// the library is built: its data/ serves when the default data directory holds no index, its
+// lib/ holds the distribution's default bin and line files.
+std::string InstalledDistributionDir();
+
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their
 // chains refer to, each read once. A temporary of the conversion into an isotope database.
 class CLegacyCollection {
   public:
     // True when the identifier is not of type 0 (left unchanged). For type 0 an empty path
-    // becomes OSTREL_LEGACYDATA if set, else OSTREL_DATA if set, else DefaultLegacyDataDir.
+    // becomes OSTREL_LEGACYDATA if set, else OSTREL_DATA if set, else DefaultLegacyDataDir;
+    // when that directory holds no index, the installed data directory (InstalledDistributionDir()
+    // + "/data") if that one does.
     static bool CanonicalizeId(DatabaseId& id);
 
     // Reads the data directory id.second (used as given). Throws COstrelException for a type
