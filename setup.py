@@ -31,7 +31,10 @@ class CMakeBuild(build_ext):
         build_dir = Path(self.build_temp).resolve() / "cmake"
         jobs = str(min(4, os.cpu_count() or 1))
         subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir),
+                        # A user's newer compiler may warn where this one does not: an
+                        # install does not fail on a warning.
                         "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_BUILD_TESTS=OFF",
+                        "-DOSTREL_WERROR=OFF", "-DOSTREL_BUILD_PYTHON=ON",
                         f"-DPython_EXECUTABLE={sys.executable}"], check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "_ostrel",
                         "--parallel", jobs], check=True)

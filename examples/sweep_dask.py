@@ -10,6 +10,7 @@ nothing shared, so a worker may run several tasks at once in its threads.
 """
 import argparse
 import csv
+import os
 import sys
 
 from dask.distributed import Client, LocalCluster
@@ -72,15 +73,21 @@ def main(argv=None):
         if cluster is not None:
             cluster.close()
 
-    out = open(args.csv, "w", newline="") if args.csv else sys.stdout
-    try:
-        writer = csv.DictWriter(out, fieldnames=COLUMNS)
-        writer.writeheader()
-        for row in rows:
-            writer.writerow({key: repr(value) for key, value in row.items()})
-    finally:
-        if out is not sys.stdout:
-            out.close()
+    if not args.csv:
+        write_table(sys.stdout, rows)
+        return
+    # Written whole to a temporary file beside the table, then renamed over it.
+    partial = args.csv + ".partial"
+    with open(partial, "w", newline="") as out:
+        write_table(out, rows)
+    os.replace(partial, args.csv)
+
+
+def write_table(out, rows):
+    writer = csv.DictWriter(out, fieldnames=COLUMNS)
+    writer.writeheader()
+    for row in rows:
+        writer.writerow({key: repr(value) for key, value in row.items()})
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """Installs Ostrel into a scratch prefix and uses it as a user would: the consumer project of
 examples/cmake_consumer found through find_package(ostrel), and the installed program, both run
 in an empty directory without any OSTREL_ variable, so they must find the installed data and
-default files by themselves. Also checks that the README shows the consumer files as they are.
+default files by themselves; an install into another prefix warns. Also checks that the README shows the consumer files as they are.
 
 Usage: run_install_test.py --source DIR --work DIR [--jobs N] [--generator G] [--cxx COMPILER]
 """
@@ -92,6 +92,12 @@ def main():
     for output in ("output.lin", "output.mci", "output.zek"):
         if not (run_dir / output).exists():
             sys.exit(f"the installed program wrote no {output}")
+    # Installing elsewhere than configured warns that the data would be looked for in vain.
+    other = run(["cmake", "--install", build, "--prefix", work / "other-prefix"],
+                capture_output=True, text=True)
+    # CMake wraps the lines of a warning: compare with the whitespace folded.
+    if f"Ostrel was configured for the prefix '{prefix}'" not in " ".join(other.stderr.split()):
+        sys.exit("no warning for an install into another prefix than the configured one")
     print("installed package, consumer project and program work")
 
 

@@ -21,7 +21,8 @@ def copy_of_the_source(target):
     def skipped(directory, names):
         at_root = os.path.samefile(directory, SOURCE_DIR)
         return [name for name in names
-                if name == ".git" or name == "__pycache__" or (at_root and name.startswith("build"))]
+                if name in (".git", "__pycache__")
+                or (at_root and (name.startswith("build") or name in ("venv", ".venv")))]
     shutil.copytree(SOURCE_DIR, target, ignore=skipped)
 
 
