@@ -343,6 +343,7 @@ py::dict AgedComposition(const std::string& text, const std::optional<std::strin
 PYBIND11_MODULE(_ostrel, module) {
     using ostrel::PySource;
     module.doc() = "Compiled core of the ostrel module; use the names of ostrel itself.";
+    module.attr("__version__") = OSTREL_VERSION;
     module.def("canonical_name", &ostrel::CanonicalNuclideName, py::arg("name"),
                "The printed form of a nuclide name (U238 -> U-238); ValueError if it is none.");
     module.def("nuclide_key", &ostrel::NuclideKey, py::arg("name"),

@@ -23,6 +23,7 @@ import numpy
 from . import _ostrel
 
 __all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS"]
+__version__ = _ostrel.__version__
 
 # The input units of the configuration language; atom percent is the language's default.
 UNITS = ("atom", "weight", "Bq", "Ci")
@@ -186,7 +187,9 @@ class Source:
         intensities and, with brem on, the bremsstrahlung spectrum of brem_intensity().
 
         seed: an integer from 0 to 2**64 - 1 for a reproducible draw (None: a fresh seed).
-        With directions=True, returns (energies, unit vectors of shape (n, 3)), isotropic.
+        With directions=True, returns (energies, unit vectors of shape (n, 3)), isotropic; the
+        direction comes from the photon's momentum, so a photon of 0 keV (a line of 0 keV in
+        the data) has none (NaN).
         """
         if seed is not None:
             seed = int(seed)

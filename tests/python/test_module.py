@@ -56,6 +56,11 @@ def test_lines_and_report_equal_the_programs_listing(program, tmp_path, text, da
     assert comparable(source.report()) == comparable(report)
 
 
+def test_the_module_has_the_projects_version():
+    cmake = (SOURCE_DIR / "CMakeLists.txt").read_text()
+    assert f"project(ostrel VERSION {ostrel.__version__} " in cmake
+
+
 def test_line_columns_name_the_decays_and_input_nuclides():
     lines = ostrel.Source({"Cs137": 60, "Co60": 10, "U235": 30}, age=10,
                           data=FIXTURE_DATA).lines()
