@@ -2,17 +2,22 @@
 # configuration that gives find_package(ostrel) its imported targets ostrel::<name>.
 include(CMakePackageConfigHelpers)
 
-# ostrel_install_library(TARGET HEADERS dir): installs a static library of the package (imported
-# as ostrel::<its EXPORT_NAME>) and every header below dir under include/ostrel, keeping the
-# paths relative to dir that the sources include.
+# ostrel_install_library(TARGET HEADERS dir [SUBDIR name]): installs a static library of the
+# package (imported as ostrel::<its EXPORT_NAME>) and every header below dir under
+# include/ostrel (or include/ostrel/<name>), keeping the paths relative to dir that the sources
+# include. The target gives its installed include paths itself ($<INSTALL_INTERFACE:...>); a
+# library that links another package adds its find_dependency() to ostrelConfig.cmake.in.
 function(ostrel_install_library target)
-  cmake_parse_arguments(ARG "" "HEADERS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEADERS;SUBDIR" "" ${ARGN})
   install(TARGETS ${target} EXPORT ostrelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set(destination ${OSTREL_INSTALL_INCLUDEDIR})
+  if(ARG_SUBDIR)
+    string(APPEND destination /${ARG_SUBDIR})
+  endif()
   if(ARG_HEADERS)
-    install(DIRECTORY ${ARG_HEADERS}/ DESTINATION ${OSTREL_INSTALL_INCLUDEDIR}
-      FILES_MATCHING PATTERN "*.h")
+    install(DIRECTORY ${ARG_HEADERS}/ DESTINATION ${destination} FILES_MATCHING PATTERN "*.h")
   endif()
 endfunction()
 
