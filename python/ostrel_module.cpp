@@ -153,28 +153,37 @@ std::string ProblemError(const std::string& text, const COstrel& source) {
     return "Error parsing your problem input and/or computing decay chain: '" + text + "'";
 }
 
-// Runs a configuration text on a fresh facade bound to the database. The interpreter lock is
-// released while the engines work: nothing of Python is touched, and the facade is this call's.
-std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
-                                    const std::vector<double>* bremEdges) {
-    auto source = std::make_unique<COstrel>();
-    source->getDecayComputer().initialize(database);
+// Ages the facade's problem. The interpreter lock is released meanwhile: nothing of Python is
+// touched, the facade is the caller's own and the database is only read.
+bool AgeWithoutLock(COstrel& source, const std::string& text) {
     py::gil_scoped_release unlocked;
     std::istringstream in(text);
-    bool loaded = false;
     try {
-        loaded = source->loadConfig(in);
+        return source.loadConfig(in);
     } catch (...) {
         // The integer exception of a nuclide without data, COstrelException of an unsupported
         // input unit: both mean the problem cannot be run.
-        loaded = false;
+        return false;
     }
-    if (!loaded) {
+}
+
+// A fresh facade bound to the database, its configuration text run and aged.
+std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
+    auto source = std::make_unique<COstrel>();
+    source->getDecayComputer().initialize(database);
+    if (!AgeWithoutLock(*source, text)) {
         throw py::value_error(ProblemError(text, *source));
     }
-    if (bremEdges != nullptr) {
-        source->getPhotonComputer().setBinning(CPhotonComputer::BREM, *bremEdges);
-    }
+    return source;
+}
+
+// The aged problem with its line table and the bremsstrahlung binned on the edges.
+std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
+                                    const std::vector<double>& bremEdges) {
+    std::unique_ptr<COstrel> source = AgedProblem(text, database);
+    // The line table is built with the interpreter lock held, one thread at a time: the cubic
+    // spline of the bremsstrahlung rebinning keeps one interval hint for the whole process.
+    source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
     try {
         source->getPhotonComputer().computeGammas(0);
     } catch (const COstrelException&) {
@@ -225,8 +234,7 @@ class PySource {
     PySource(const std::string& text, const std::optional<std::string>& data,
              const std::string& bundled)
         : m_text(text), m_database(SelectDatabase(data, bundled)) {
-        const std::vector<double> edges = DefaultBremBinning();
-        m_source = RunProblem(m_text, m_database, &edges);
+        m_source = RunProblem(m_text, m_database, DefaultBremBinning());
     }
 
     const std::string& text() const { return m_text; }
@@ -264,7 +272,7 @@ class PySource {
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
         CheckEdges(edges);
-        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_database, &edges);
+        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_database, edges);
         const std::vector<double>& values = binned->getPhotonComputer().getBrem().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
@@ -331,8 +339,7 @@ class PySource {
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
                          const std::string& bundled) {
-    const std::unique_ptr<COstrel> source =
-        RunProblem(text, SelectDatabase(data, bundled), nullptr);
+    const std::unique_ptr<COstrel> source = AgedProblem(text, SelectDatabase(data, bundled));
     return MixtureDict(source->getDecayComputer().getAgedMixture());
 }
 

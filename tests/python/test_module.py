@@ -170,24 +170,39 @@ def test_a_seed_repeats_its_draw():
     assert source.sample(0, seed=1).shape == (0,)
 
 
-def test_threads_sample_and_build_sources_at_once():
-    source = ostrel.Source({"Cs137": 60, "Co60": 40}, age=3, data=FIXTURE_DATA)
-    seeds = range(8)
-    expected = [source.sample(50000, seed=seed) for seed in seeds]
-    results = {}
-
-    def work(seed):
-        own = ostrel.Source({"Cs137": 60, "Co60": 40}, age=3, data=FIXTURE_DATA)
-        results[seed] = (source.sample(50000, seed=seed), own.lines().intensity)
-
-    threads = [threading.Thread(target=work, args=(seed,)) for seed in seeds]
+def run_in_threads(work, count):
+    """Runs work(i) for i < count, each in its own thread, all at once; their results."""
+    results = [None] * count
+    def keep(i):
+        results[i] = work(i)
+    threads = [threading.Thread(target=keep, args=(i,)) for i in range(count)]
     for thread in threads:
         thread.start()
     for thread in threads:
-        thread.join()
-    for seed in seeds:
-        numpy.testing.assert_array_equal(results[seed][0], expected[seed])
-        numpy.testing.assert_array_equal(results[seed][1], source.lines().intensity)
+        thread.join(timeout=120)
+    assert not any(thread.is_alive() for thread in threads), "a thread never finished"
+    return results
+
+
+def test_threads_sample_one_source_at_once():
+    source = ostrel.Source({"Cs137": 60, "Co60": 40}, age=3, data=FIXTURE_DATA)
+    expected = [source.sample(50000, seed=seed) for seed in range(8)]
+    drawn = run_in_threads(lambda seed: source.sample(50000, seed=seed), 8)
+    for seed in range(8):
+        numpy.testing.assert_array_equal(drawn[seed], expected[seed])
+
+
+def test_threads_build_sources_with_their_bremsstrahlung_at_once():
+    # Uranium's chains rebin many bremsstrahlung spectra: sources built in several threads
+    # at once must come out as one built alone.
+    mixture = {"U238": 99.8, "U235": 0.2}
+    alone = ostrel.Source(mixture, age=50, data=BUNDLED_DATA)
+    built = run_in_threads(lambda i: [ostrel.Source(mixture, age=50, data=BUNDLED_DATA)
+                                      for _ in range(3)], 8)
+    for sources in built:
+        for source in sources:
+            assert source.brem_intensity() == alone.brem_intensity()
+            numpy.testing.assert_array_equal(source.lines().intensity, alone.lines().intensity)
 
 
 BAD_SOURCES = [
