@@ -265,6 +265,7 @@ def test_a_source_without_photons_refuses_to_sample():
 
 
 def test_the_readme_example_plots_the_lines(tmp_path):
+    pytest.importorskip("matplotlib", reason="python3-matplotlib is not installed")
     example = SOURCE_DIR / "examples" / "python_quickstart.py"
     assert readme_shows(example), "README.md does not show examples/python_quickstart.py"
     environment = dict(os.environ, MPLBACKEND="Agg", OSTREL_DATA=str(BUNDLED_DATA))

@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import sys
 
+import pytest
+
 from conftest import SOURCE_DIR, readme_shows
 
 SCRIPT = """
@@ -50,6 +52,7 @@ def test_pip_installs_offline_into_a_venv_and_finds_its_data(tmp_path):
     assert lines > 2 and photons == 1000
 
     # The README's example, with the installed module.
+    pytest.importorskip("matplotlib", reason="python3-matplotlib is not installed")
     example = SOURCE_DIR / "examples" / "python_quickstart.py"
     assert readme_shows(example)
     subprocess.run([python, example], cwd=empty, env=dict(environment, MPLBACKEND="Agg"),
