@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "legacy/legacy_collection.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -40,6 +41,12 @@ std::vector<Candidate> candidates(int searchMode, const std::string& home) {
         list.push_back({home + "/lib", true});
     } else {
         list.push_back({"./lib", false});
+    }
+    // The distribution installed with the program serves last, when it is there.
+    std::error_code error;
+    const std::string installed = InstalledDistributionDir() + "/lib";
+    if (std::filesystem::is_directory(installed, error)) {
+        list.push_back({installed, false});
     }
     return list;
 }

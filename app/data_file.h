@@ -8,7 +8,8 @@ namespace ostrel {
 
 // Where a file is looked for: a default file of the distribution only in its lib/ directory
 // ($OSTREL_HOME/lib, or ./lib without the variable); a file named by the user in ".", "./lib"
-// and then $OSTREL_HOME/lib.
+// and then $OSTREL_HOME/lib; for both, the lib/ of the installed distribution last, when it is
+// there.
 enum DataFileSearch { kDistributionFile = 1, kUserFile = 2 };
 
 // An absolute name is opened as given. Only regular files are opened; anything else (a

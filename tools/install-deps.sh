@@ -9,7 +9,8 @@ packages=(
   # browser test of the HTML report
   chromium
   # the Python module, built and tested against Debian's own interpreter
-  pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-venv python3-pip
+  pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pytest python3-venv python3-pip
+  python3-setuptools python3-wheel
   python3-matplotlib python3-dask python3-distributed
   # the peers of the side-by-side benchmarks and deck checks
   python3-scipy python3-sympy python3-networkx python3-pandas python3-docopt python3-rich)

@@ -351,6 +351,15 @@ bool HasFiniteAmounts(const CIsotopeMixture& mixture) {
     return std::isfinite(sumAmounts(mixture) * 100.0);
 }
 
+std::vector<double> DefaultBremBinning() {
+    std::vector<double> edges;
+    edges.reserve(kDefaultBremEdges);
+    for (int i = 0; i < kDefaultBremEdges; ++i) {
+        edges.push_back(kDefaultBremStep + kDefaultBremStep * i);
+    }
+    return edges;
+}
+
 bool isAgeKeyword(const std::string& word) {
     return isKeyword(word, "age");
 }
@@ -484,12 +493,7 @@ bool COstrel::setupDefault() {
     if (!loadConfig(nullptr)) {
         return false;
     }
-    std::vector<double> edges;
-    edges.reserve(kDefaultBremEdges);
-    for (int i = 0; i < kDefaultBremEdges; ++i) {
-        edges.push_back(kDefaultBremStep + kDefaultBremStep * i);
-    }
-    m_photonComputer.setBinning(CPhotonComputer::BREM, edges);
+    m_photonComputer.setBinning(CPhotonComputer::BREM, DefaultBremBinning());
     m_photonComputer.computeGammas(1);
     return true;
 }

@@ -26,6 +26,10 @@ std::string BremRangeText(const CPhotonComputer& photons);
 // of double and is refused.
 bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 
+// The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
+// 131 edges from 50 keV in steps of 50 keV.
+std::vector<double> DefaultBremBinning();
+
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language and reports the finished run. The language: nuclides
 // with their shares, "units atom|weight|Bq|Ci" (what the shares are: atom percent, the

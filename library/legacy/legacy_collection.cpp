@@ -17,6 +17,10 @@ namespace ostrel {
 
 const char* DefaultLegacyDataDir = "./data";
 
+std::string InstalledDistributionDir() {
+    return OSTREL_INSTALLED_DIR;
+}
+
 namespace {
 
 constexpr std::size_t kExtensionLength = 4;
@@ -70,6 +74,12 @@ std::vector<DataPlace> DefaultDataPlaces() {
     const std::string home = environmentValue("OSTREL_HOME");
     if (!home.empty()) {
         places.push_back({home + "/data", "OSTREL_HOME"});
+    }
+    // Listed only where an installation put its data, so a run from the source tree names the
+    // same places on every machine.
+    const std::string installed = InstalledDistributionDir() + "/data";
+    if (hasIndexFile(installed)) {
+        places.push_back({installed, "the installed library"});
     }
     return places;
 }

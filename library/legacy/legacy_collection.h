@@ -24,8 +24,14 @@ struct DataPlace {
 // The places of the default data directory, in the order they are tried. A variable set to the
 // empty text counts as unset. OSTREL_LEGACYDATA, else OSTREL_DATA, is the one place when set
 // (the user chose it); otherwise DefaultLegacyDataDir, then $OSTREL_HOME/data when OSTREL_HOME
-// is set.
+// is set, then the installed library's data (InstalledDistributionDir() + "/data") when that
+// directory holds an index.
 std::vector<DataPlace> DefaultDataPlaces();
+
+// The distribution directory of the installed library, <install prefix>/share/ostrel, fixed when
+// the library is built: its data/ serves when the default data directory holds no index, its
+// lib/ holds the distribution's default bin and line files.
+std::string InstalledDistributionDir();
 
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their
 // chains refer to, each read once. A temporary of the conversion into an isotope database.

@@ -1,0 +1,44 @@
+// Ages a Co-60 source by five years and samples photons from it with the installed library.
+#include <ostrel/facade/ostrel.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+namespace {
+
+std::mt19937_64 engine(12345);
+
+// Uniform on [0, 1), as the sampler needs: the 53 high bits of the engine's output.
+double uniform() {
+    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+}
+
+}  // namespace
+
+int main() {
+    ostrel::COstrel source;  // the installed nuclear data, found without any setting
+    std::istringstream problem("Co60 100 Age 5");
+    if (!source.loadConfig(problem)) {
+        std::fprintf(stderr, "the problem did not run\n");
+        return 1;
+    }
+    for (const auto& [nuclide, amount] : source.getDecayComputer().getAgedMixture()) {
+        std::printf("%s %.6f\n", nuclide.toString().c_str(), amount);
+    }
+
+    ostrel::CPhotonComputer& photons = source.getPhotonComputer();
+    photons.computeGammas(1);
+    const int n = 100000;
+    int lines1173 = 0;
+    int lines1332 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double energy = photons.getPhoton(uniform);  // keV
+        lines1173 += std::fabs(energy - 1173.2) < 0.1;
+        lines1332 += std::fabs(energy - 1332.5) < 0.1;
+    }
+    std::printf("%d photons: %.3f at 1173 keV, %.3f at 1332 keV\n", n,
+                static_cast<double>(lines1173) / n, static_cast<double>(lines1332) / n);
+    return 0;
+}

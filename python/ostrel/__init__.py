@@ -1,0 +1,223 @@
+"""Gamma-ray source terms of radioactive materials.
+
+A Source is a mixture of nuclides aged by a number of years: its aged composition, its gamma
+and X-ray lines (keV, photons per second per gram of the input material), its bremsstrahlung
+spectrum on any binning, and photons sampled from it. Example::
+
+    import ostrel
+    source = ostrel.Source({"U238": 99.8, "U235": 0.2}, age=10)
+    lines = source.lines()            # lines.energy, lines.intensity, lines.emitter, ...
+    energies = source.sample(100000, seed=1)
+
+The nuclear data come from the data directory passed as data=, else from the library's default
+place ($OSTREL_LEGACYDATA, $OSTREL_DATA, ./data, the installed data), else from the data
+installed with this package.
+"""
+
+import math
+import os
+from collections import namedtuple
+
+import numpy
+
+from . import _ostrel
+
+__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS"]
+__version__ = _ostrel.__version__
+
+# The input units of the configuration language; atom percent is the language's default.
+UNITS = ("atom", "weight", "Bq", "Ci")
+
+Lines = namedtuple("Lines", "energy intensity emitter daughter parents description")
+Lines.__doc__ = """The gamma and X-ray lines of a source, one entry per line energy.
+
+energy, intensity: float arrays (keV; photons per second per gram of the input material).
+emitter, daughter: string arrays, the decays that give the line ("Cs-137"; a line that several
+decays give lists them all, comma-separated, emitters and daughters in the same order).
+parents: string array, the input nuclides the emitters descend from, comma-separated.
+description: the line's origin as the program's line listing writes it,
+"[ Cs-137 ] Ba-137m -> Ba-137".
+"""
+
+AgeSeries = namedtuple("AgeSeries", "nuclides ages amounts")
+AgeSeries.__doc__ = """Amounts of every nuclide of an aged mixture at several ages.
+
+nuclides: list of nuclide names ("U-238"), the rows; ages: float array (years), the columns;
+amounts: 2-D float array (nuclides x ages) of atom fractions of the input.
+"""
+
+_BUNDLED_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def _bundled_data():
+    return _BUNDLED_DATA if os.path.isfile(os.path.join(_BUNDLED_DATA, "Index")) else ""
+
+
+def _number(value, what):
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"{what} is not a number: {value!r}") from None
+    if not math.isfinite(number):
+        raise ValueError(f"{what} is not a finite number: {value!r}")
+    return repr(number)
+
+
+def _problem_words(mixture, units, mass):
+    """The configuration text of a mixture without its age: names, shares, units, mass."""
+    if not hasattr(mixture, "items"):
+        raise TypeError(f"a mixture is a mapping of nuclide names to shares, not {mixture!r}")
+    words = []
+    seen = {}
+    for name, share in mixture.items():
+        if not isinstance(name, str):
+            raise ValueError(f"a nuclide name is a string, not {name!r}")
+        canonical = _ostrel.canonical_name(name)
+        if canonical in seen:
+            raise ValueError(f"{canonical} is given twice (as {seen[canonical]!r} and {name!r})")
+        seen[canonical] = name
+        words += [canonical, _number(share, f"the share of {name!r}")]
+    if not words:
+        raise ValueError("the mixture names no nuclide")
+    if units not in UNITS:
+        raise ValueError(f"units must be one of {', '.join(UNITS)}, not {units!r}")
+    if units != "atom":
+        words += ["units", units]
+    if mass is not None:
+        words += ["mass", _number(mass, "the mass")]
+    return words
+
+
+def _problem_text(words, age):
+    return " ".join(words + ["age", _number(age, "the age")])
+
+
+class Source:
+    """A mixture of nuclides aged by a number of years, and the photons it emits.
+
+    Source(mixture, age=..., units="atom", mass=None, brem=True, line_range=None, data=None)
+
+    mixture: a mapping of nuclide names ("U238", "Pa-234m") to shares, in percent of the
+    units ("atom" percent by default; "weight", "Bq" and "Ci" where the library takes them);
+    or a configuration text ("U238 99.8 U235 0.2 Age 10"), which then carries everything and
+    takes no other argument but data.
+    age: years (negative ages decay-correct back in time). mass: grams of material, or None
+    for the answers per gram. brem: whether the bremsstrahlung continuum is part of the
+    source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
+
+    Bad input raises ValueError with the reason; missing nuclear data raises RuntimeError.
+    """
+
+    def __init__(self, mixture, age=None, units="atom", mass=None, brem=True,
+                 line_range=None, data=None):
+        if isinstance(mixture, str):
+            if age is not None or units != "atom" or mass is not None or not brem \
+                    or line_range is not None:
+                raise ValueError("a configuration text carries the whole problem: pass only "
+                                 "data= beside it")
+            text = mixture
+        else:
+            if age is None:
+                raise ValueError("a mixture needs an age in years (age=...)")
+            words = _problem_words(mixture, units, mass)
+            if not brem:
+                words += ["brem", "off"]
+            if line_range is not None:
+                low, high = line_range
+                words += ["range", _number(low, "the low end of the line range"),
+                          _number(high, "the high end of the line range")]
+            text = _problem_text(words, age)
+        self._core = _ostrel.Source(text, None if data is None else os.fspath(data),
+                                    _bundled_data())
+
+    @property
+    def config(self):
+        """The configuration text this source ran."""
+        return self._core.text
+
+    @property
+    def age(self):
+        """The age in years."""
+        return self._core.age
+
+    def composition(self):
+        """The aged mixture: a dict of nuclide name to atom fraction of the input."""
+        return self._core.composition()
+
+    def input_composition(self):
+        """The input mixture: a dict of nuclide name to atom fraction."""
+        return self._core.input_composition()
+
+    def lines(self, order="energy"):
+        """The gamma and X-ray lines as a Lines tuple of arrays, by energy (ascending) or by
+        intensity (descending; order="intensity")."""
+        energy, intensity, emitter, daughter, parents, description = self._core.lines()
+        columns = [energy, intensity, numpy.array(emitter, dtype=str),
+                   numpy.array(daughter, dtype=str), numpy.array(parents, dtype=str),
+                   numpy.array(description, dtype=str)]
+        if order == "intensity":
+            # Stable, like the listing's sort: equal intensities keep their energy order.
+            ranks = numpy.argsort(-intensity, kind="stable")
+            columns = [column[ranks] for column in columns]
+        elif order != "energy":
+            raise ValueError(f"order must be 'energy' or 'intensity', not {order!r}")
+        return Lines(*columns)
+
+    def bremsstrahlung(self, edges_keV):
+        """The bremsstrahlung continuum binned on the given ascending edges (keV): an array of
+        len(edges) - 1 bin contents, photons per second per gram of the input material."""
+        edges = numpy.asarray(edges_keV, dtype=float).ravel().tolist()
+        return self._core.bremsstrahlung(edges)
+
+    def line_intensity(self):
+        """Total intensity of the lines, photons per second per gram."""
+        return self._core.line_intensity()
+
+    def brem_intensity(self):
+        """Bremsstrahlung intensity of the sampling spectrum (50 keV bins from 50 to
+        6550 keV), photons per second per gram; 0 with brem off."""
+        return self._core.brem_intensity()
+
+    def total_intensity(self):
+        """Lines plus bremsstrahlung, photons per second per gram."""
+        return self._core.total_intensity()
+
+    def sample(self, n, seed=None, directions=False):
+        """n photon energies (keV) drawn from the source: lines in proportion to their
+        intensities and, with brem on, the bremsstrahlung spectrum of brem_intensity().
+
+        seed: an integer from 0 to 2**64 - 1 for a reproducible draw (None: a fresh seed).
+        With directions=True, returns (energies, unit vectors of shape (n, 3)), isotropic; the
+        direction comes from the photon's momentum, so a photon of 0 keV (a line of 0 keV in
+        the data) has none (NaN).
+        """
+        if seed is not None:
+            seed = int(seed)
+            if not 0 <= seed < 2**64:
+                raise ValueError(f"seed must lie in [0, 2**64), not {seed}")
+        return self._core.sample(int(n), seed, bool(directions))
+
+    def report(self):
+        """The run report: date, input, age, aged mixture with origins, photon totals."""
+        return self._core.report()
+
+    def __repr__(self):
+        return f"ostrel.Source({self.config!r})"
+
+
+def age_series(mixture, ages, units="atom", mass=None, data=None):
+    """The amounts of every nuclide of the mixture at each age (years), as an AgeSeries:
+    nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input."""
+    words = _problem_words(mixture, units, mass)
+    ages = numpy.asarray(ages, dtype=float).ravel()
+    bundled = _bundled_data()
+    path = None if data is None else os.fspath(data)
+    columns = [_ostrel.aged_composition(_problem_text(words, age), path, bundled)
+               for age in ages]
+    # Rows in the library's nuclide order: atomic number, mass number, isomeric state.
+    nuclides = sorted({name for column in columns for name in column}, key=_ostrel.nuclide_key)
+    amounts = numpy.zeros((len(nuclides), len(ages)))
+    for j, column in enumerate(columns):
+        for i, name in enumerate(nuclides):
+            amounts[i, j] = column.get(name, 0.0)
+    return AgeSeries(nuclides, ages, amounts)

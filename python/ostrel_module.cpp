@@ -1,0 +1,375 @@
+// ostrel._ostrel: the compiled core of the Python module; a problem run by COstrel, its lines,
+// spectra and sampled photons handed to Python as lists and numpy arrays.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "facade/ostrel.h"
+#include "legacy/database_manager.h"
+#include "nuclide/isotope.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace py = pybind11;
+
+namespace ostrel {
+
+namespace {
+
+// xoshiro256** 1.0 seeded by splitmix64: D. Blackman and S. Vigna, "Scrambled linear
+// pseudorandom number generators", ACM Trans. Math. Softw. 47 (2021) 36; the reference code at
+// prng.di.unimi.it. Fast, 256 bits of state, and its 53 high bits make a double on [0, 1).
+class CXoshiro256 {
+  public:
+    explicit CXoshiro256(std::uint64_t seed) {
+        for (std::uint64_t& word : m_state) {
+            word = splitMix64(seed);
+        }
+    }
+
+    // Uniform on [0, 1): the top 53 bits times 2^-53.
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+
+  private:
+    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    static std::uint64_t splitMix64(std::uint64_t& x) {
+        std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+    std::uint64_t next() {
+        const std::uint64_t result = rotl(m_state[1] * 5, 7) * 9;
+        const std::uint64_t t = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= t;
+        m_state[3] = rotl(m_state[3], 45);
+        return result;
+    }
+
+    std::uint64_t m_state[4] = {};
+};
+
+// The photon engine takes its generator as a plain function. Each sampling call installs its
+// own generator for the calling thread and removes it when done, so calls in several threads
+// never share a stream.
+thread_local CXoshiro256* tl_generator = nullptr;
+
+double threadUniform() {
+    return tl_generator->uniform();
+}
+
+class GeneratorInstallation {
+  public:
+    explicit GeneratorInstallation(CXoshiro256& generator) { tl_generator = &generator; }
+    GeneratorInstallation(const GeneratorInstallation&) = delete;
+    GeneratorInstallation& operator=(const GeneratorInstallation&) = delete;
+    ~GeneratorInstallation() { tl_generator = nullptr; }
+};
+
+std::uint64_t seedOrRandom(const std::optional<std::uint64_t>& seed) {
+    if (seed) {
+        return *seed;
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// A nuclide name of a mixture: one word of printable characters, no comment sign, that names a
+// nuclide. Checked whole, since the name goes into a configuration text.
+CIsotope ParseNuclideName(const std::string& name) {
+    for (const char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code <= 32 || code >= 127 || c == '#') {
+            throw py::value_error("'" + name + "' is not a nuclide name");
+        }
+    }
+    CIsotope isotope;
+    isotope.fromString(name);
+    if (name.empty() || isotope.getAtomicNumber() < 1 || isotope.getMassNumber() < 1) {
+        throw py::value_error("'" + name + "' is not a nuclide name");
+    }
+    return isotope;
+}
+
+std::string CanonicalNuclideName(const std::string& name) {
+    return ParseNuclideName(name).toString();
+}
+
+// The order of nuclides in every mixture: atomic number, mass number, isomeric state.
+py::tuple NuclideKey(const std::string& name) {
+    const CIsotope isotope = ParseNuclideName(name);
+    return py::make_tuple(isotope.getAtomicNumber(), isotope.getMassNumber(), isotope.getState());
+}
+
+// The database of an explicit data directory, else of the default data location, else of the
+// data installed with the Python package. Called with the interpreter lock held, which keeps
+// the process-wide database manager to one caller at a time.
+const CIsotopeDatabase* SelectDatabase(const std::optional<std::string>& data,
+                                       const std::string& bundled) {
+    if (data) {
+        const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, *data);
+        if (database == nullptr) {
+            throw std::runtime_error("no nuclear data in '" + *data +
+                                     "' (a data directory holds an Index file)");
+        }
+        return database;
+    }
+    const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, "");
+    if (database == nullptr && !bundled.empty()) {
+        database = CDatabaseManager::getIsotopeDatabase(0, bundled);
+    }
+    if (database == nullptr) {
+        throw std::runtime_error(
+            "no nuclear data found: set OSTREL_DATA to a data directory, or pass data=");
+    }
+    return database;
+}
+
+// The reason a configuration text failed, as specific as the engine lets one tell.
+std::string ProblemError(const std::string& text, const COstrel& source) {
+    for (const auto& entry : source.getDecayComputer().getInputMixture()) {
+        if (source.getDecayComputer().getIsotopeData(entry.first) == nullptr) {
+            return "no decay data for " + entry.first.toString() +
+                   " in the nuclear data library (problem '" + text + "')";
+        }
+    }
+    return "Error parsing your problem input and/or computing decay chain: '" + text + "'";
+}
+
+// Ages the facade's problem. The interpreter lock is released meanwhile: nothing of Python is
+// touched, the facade is the caller's own and the database is only read.
+bool AgeWithoutLock(COstrel& source, const std::string& text) {
+    py::gil_scoped_release unlocked;
+    std::istringstream in(text);
+    try {
+        return source.loadConfig(in);
+    } catch (...) {
+        // The integer exception of a nuclide without data, COstrelException of an unsupported
+        // input unit: both mean the problem cannot be run.
+        return false;
+    }
+}
+
+// A fresh facade bound to the database, its configuration text run and aged.
+std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
+    auto source = std::make_unique<COstrel>();
+    source->getDecayComputer().initialize(database);
+    if (!AgeWithoutLock(*source, text)) {
+        throw py::value_error(ProblemError(text, *source));
+    }
+    return source;
+}
+
+// The aged problem with its line table and the bremsstrahlung binned on the edges.
+std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
+                                    const std::vector<double>& bremEdges) {
+    std::unique_ptr<COstrel> source = AgedProblem(text, database);
+    // The line table is built with the interpreter lock held, one thread at a time: the cubic
+    // spline of the bremsstrahlung rebinning keeps one interval hint for the whole process.
+    source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
+    try {
+        source->getPhotonComputer().computeGammas(0);
+    } catch (const COstrelException&) {
+        throw py::value_error(
+            "the input weighs nothing (no share with an atomic mass), so it "
+            "has no emission per gram: '" +
+            text + "'");
+    }
+    return source;
+}
+
+// Bin edges in keV for a spectrum: at least two, finite, ascending.
+void CheckEdges(const std::vector<double>& edges) {
+    if (edges.size() < 2) {
+        throw py::value_error("a spectrum needs at least two bin edges, got " +
+                              std::to_string(edges.size()));
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!std::isfinite(edges[i]) || (i > 0 && !(edges[i] > edges[i - 1]))) {
+            std::ostringstream message;
+            message << "bin edge " << i << " (" << edges[i]
+                    << " keV) is not finite or not above the edge before it";
+            throw py::value_error(message.str());
+        }
+    }
+}
+
+py::dict MixtureDict(const CIsotopeMixture& mixture) {
+    py::dict result;
+    for (const auto& [isotope, amount] : mixture) {
+        result[py::str(isotope.toString())] = amount;
+    }
+    return result;
+}
+
+std::string JoinNames(const std::set<CIsotope>& isotopes) {
+    std::string text;
+    for (const CIsotope& isotope : isotopes) {
+        text += (text.empty() ? "" : ", ") + isotope.toString();
+    }
+    return text;
+}
+
+// One problem, run once; everything after the construction only reads it, so any number of
+// threads may use one source at once.
+class PySource {
+  public:
+    PySource(const std::string& text, const std::optional<std::string>& data,
+             const std::string& bundled)
+        : m_text(text), m_database(SelectDatabase(data, bundled)) {
+        m_source = RunProblem(m_text, m_database, DefaultBremBinning());
+    }
+
+    const std::string& text() const { return m_text; }
+
+    py::dict composition() const { return MixtureDict(decay().getAgedMixture()); }
+    py::dict inputComposition() const { return MixtureDict(decay().getInputMixture()); }
+    double age() const { return decay().getAge() / CDecayComputer::m_secs_per_year; }
+
+    // Columns of the line table in energy order: energies, intensities, and per line the
+    // emitters, daughters, input nuclides and the listing's description.
+    py::tuple lines() const {
+        const CPhotonComputer& photons = m_source->getPhotonComputer();
+        const auto count = static_cast<py::ssize_t>(photons.getNGammas());
+        py::array_t<double> energies(count);
+        py::array_t<double> intensities(count);
+        auto energy = energies.mutable_unchecked<1>();
+        auto intensity = intensities.mutable_unchecked<1>();
+        py::list emitters, daughters, parents, descriptions;
+        py::ssize_t i = 0;
+        for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line, ++i) {
+            energy(i) = line->getEnergy();
+            intensity(i) = line->getIntensity();
+            std::string emitter, daughter;
+            for (const auto& [from, to] : line->getDecays()) {
+                emitter += (emitter.empty() ? "" : ", ") + from.toString();
+                daughter += (daughter.empty() ? "" : ", ") + to.toString();
+            }
+            emitters.append(emitter);
+            daughters.append(daughter);
+            parents.append(JoinNames(line->getChainParentIsotopes()));
+            descriptions.append(line->getParentDescription());
+        }
+        return py::make_tuple(energies, intensities, emitters, daughters, parents, descriptions);
+    }
+
+    py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
+        CheckEdges(edges);
+        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_database, edges);
+        const std::vector<double>& values = binned->getPhotonComputer().getBrem().m_values;
+        // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
+        py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
+        auto content = contents.mutable_unchecked<1>();
+        for (std::size_t k = 1; k < edges.size(); ++k) {
+            content(static_cast<py::ssize_t>(k - 1)) = k < values.size() ? values[k] : 0.0;
+        }
+        return contents;
+    }
+
+    double lineIntensity() const { return m_source->getPhotonComputer().getLineIntensity(); }
+    double bremIntensity() const { return m_source->getPhotonComputer().getBremIntensity(); }
+    double totalIntensity() const { return m_source->getPhotonComputer().getTotalIntensity(); }
+
+    // n photon energies (keV); with directions, also their unit direction vectors (n x 3).
+    py::object sample(py::ssize_t n, const std::optional<std::uint64_t>& seed,
+                      bool directions) const {
+        if (n < 0) {
+            throw py::value_error("the number of photons must not be negative, got " +
+                                  std::to_string(n));
+        }
+        const CPhotonComputer& photons = m_source->getPhotonComputer();
+        if (!(photons.getTotalIntensity() > 0.0)) {
+            throw py::value_error("the source emits no photons: '" + m_text + "'");
+        }
+        CXoshiro256 generator(seedOrRandom(seed));
+        py::array_t<double> energies(n);
+        double* energy = energies.mutable_data();
+        if (!directions) {
+            py::gil_scoped_release unlocked;
+            const GeneratorInstallation installed(generator);
+            for (py::ssize_t i = 0; i < n; ++i) {
+                energy[i] = photons.getPhoton(&threadUniform);
+            }
+            return std::move(energies);
+        }
+        py::array_t<double> vectors({n, static_cast<py::ssize_t>(3)});
+        double* vector = vectors.mutable_data();
+        {
+            py::gil_scoped_release unlocked;
+            const GeneratorInstallation installed(generator);
+            double fourVector[4];
+            for (py::ssize_t i = 0; i < n; ++i) {
+                photons.getFourVector(fourVector, &threadUniform);
+                energy[i] = fourVector[0];
+                for (int axis = 0; axis < 3; ++axis) {
+                    vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];
+                }
+            }
+        }
+        return py::make_tuple(energies, vectors);
+    }
+
+    std::string report() const { return m_source->getReport(""); }
+
+  private:
+    const CDecayComputer& decay() const { return m_source->getDecayComputer(); }
+
+    std::string m_text;
+    const CIsotopeDatabase* m_database;
+    std::unique_ptr<COstrel> m_source;
+};
+
+// The aged composition of a problem without its lines: the nuclides and their atom fractions.
+py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
+                         const std::string& bundled) {
+    const std::unique_ptr<COstrel> source = AgedProblem(text, SelectDatabase(data, bundled));
+    return MixtureDict(source->getDecayComputer().getAgedMixture());
+}
+
+}  // namespace
+
+}  // namespace ostrel
+
+PYBIND11_MODULE(_ostrel, module) {
+    using ostrel::PySource;
+    module.doc() = "Compiled core of the ostrel module; use the names of ostrel itself.";
+    module.attr("__version__") = OSTREL_VERSION;
+    module.def("canonical_name", &ostrel::CanonicalNuclideName, py::arg("name"),
+               "The printed form of a nuclide name (U238 -> U-238); ValueError if it is none.");
+    module.def("nuclide_key", &ostrel::NuclideKey, py::arg("name"),
+               "(atomic number, mass number, isomeric state) of a nuclide name.");
+    module.def("aged_composition", &ostrel::AgedComposition, py::arg("text"), py::arg("data"),
+               py::arg("bundled"));
+    module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
+    py::class_<PySource>(module, "Source")
+        .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
+             py::arg("text"), py::arg("data"), py::arg("bundled"))
+        .def_property_readonly("text", &PySource::text)
+        .def_property_readonly("age", &PySource::age)
+        .def("composition", &PySource::composition)
+        .def("input_composition", &PySource::inputComposition)
+        .def("lines", &PySource::lines)
+        .def("bremsstrahlung", &PySource::bremsstrahlung, py::arg("edges"))
+        .def("line_intensity", &PySource::lineIntensity)
+        .def("brem_intensity", &PySource::bremIntensity)
+        .def("total_intensity", &PySource::totalIntensity)
+        .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
+        .def("report", &PySource::report);
+}

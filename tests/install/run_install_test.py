@@ -1,0 +1,105 @@
+"""Installs Ostrel into a scratch prefix and uses it as a user would: the consumer project of
+examples/cmake_consumer found through find_package(ostrel), and the installed program, both run
+in an empty directory without any OSTREL_ variable, so they must find the installed data and
+default files by themselves; an install into another prefix warns. Also checks that the README shows the consumer files as they are.
+
+Usage: run_install_test.py --source DIR --work DIR [--jobs N] [--generator G] [--cxx COMPILER]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+
+def run(command, **kwargs):
+    print("+", " ".join(str(part) for part in command), flush=True)
+    return subprocess.run([str(part) for part in command], check=True, **kwargs)
+
+
+def clean_environment():
+    return {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
+
+
+def check_readme_shows(readme, path):
+    """The README must carry the file whole, as an indented code block."""
+    block = "".join("    " + line if line.strip() else "\n"
+                    for line in path.read_text().splitlines(keepends=True))
+    if block not in readme:
+        sys.exit(f"README.md does not show {path.name} of {path.parent} as it is")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", type=Path, required=True)
+    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--jobs", default="2")
+    parser.add_argument("--generator")
+    parser.add_argument("--cxx")
+    args = parser.parse_args()
+
+    consumer_source = args.source / "examples" / "cmake_consumer"
+    readme = (args.source / "README.md").read_text()
+    for name in ("CMakeLists.txt", "main.cpp"):
+        check_readme_shows(readme, consumer_source / name)
+
+    work = args.work.resolve()
+    if work.exists():
+        shutil.rmtree(work)
+    prefix, build, consumer, run_dir = (work / name for name in
+                                         ("prefix", "build", "consumer", "run"))
+    generator = ["-G", args.generator] if args.generator else []
+    compiler = [f"-DCMAKE_CXX_COMPILER={args.cxx}"] if args.cxx else []
+
+    # The package as a user builds it: configured for its prefix, only what is installed.
+    run(["cmake", "-S", args.source, "-B", build, *generator, *compiler,
+         "-DCMAKE_BUILD_TYPE=Release", f"-DCMAKE_INSTALL_PREFIX={prefix}",
+         "-DOSTREL_BUILD_TESTS=OFF", "-DOSTREL_BUILD_PYTHON=OFF"])
+    run(["cmake", "--build", build, "--target", "ostrel", "--parallel", args.jobs])
+    run(["cmake", "--install", build])
+    for part in ("bin/ostrel", "include/ostrel/facade/ostrel.h", "share/ostrel/data/Index",
+                 "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
+        if not (prefix / part).exists():
+            sys.exit(f"not installed: {part}")
+
+    run(["cmake", "-S", consumer_source, "-B", consumer, *generator, *compiler,
+         f"-DCMAKE_PREFIX_PATH={prefix}"])
+    run(["cmake", "--build", consumer, "--parallel", args.jobs])
+
+    run_dir.mkdir()
+    environment = clean_environment()
+    result = run([consumer / "co60_photons"], cwd=run_dir, env=environment,
+                 capture_output=True, text=True)
+    print(result.stdout)
+    amounts = dict(line.split() for line in result.stdout.splitlines() if line.count(" ") == 1)
+    # Co-60 (half-life 1.663442e8 s in the bundled data) after 5 years of 3.1536e7 s: the
+    # fraction 2^(-t/T) of the atoms is left.
+    expected = 2.0 ** (-5.0 * 3.1536e7 / 1.663442e8)
+    if abs(float(amounts["Co-60"]) - expected) > 2e-3:
+        sys.exit(f"Co-60 after 5 years: {amounts['Co-60']}, expected {expected:.6f}")
+    fractions = re.search(r"([0-9.]+) at 1173 keV, ([0-9.]+) at 1332 keV", result.stdout)
+    # Nearly every decay gives both photons: each line holds half the photons, within the
+    # statistics of 100000 draws (standard deviation 0.0016).
+    if not fractions or any(abs(float(share) - 0.5) > 0.01 for share in fractions.groups()):
+        sys.exit("the sampled photons are not split evenly between the two Co-60 lines")
+
+    # The installed program, on a problem with decks, which reads the default bin files.
+    shutil.copy(args.source / "examples" / "du_10y_decks.cfg", run_dir)
+    run([prefix / "bin" / "ostrel", "-q", "du_10y_decks.cfg"], cwd=run_dir, env=environment,
+        stdout=subprocess.DEVNULL)
+    for output in ("output.lin", "output.mci", "output.zek"):
+        if not (run_dir / output).exists():
+            sys.exit(f"the installed program wrote no {output}")
+    # Installing elsewhere than configured warns that the data would be looked for in vain.
+    other = run(["cmake", "--install", build, "--prefix", work / "other-prefix"],
+                capture_output=True, text=True)
+    # CMake wraps the lines of a warning: compare with the whitespace folded.
+    if f"Ostrel was configured for the prefix '{prefix}'" not in " ".join(other.stderr.split()):
+        sys.exit("no warning for an install into another prefix than the configured one")
+    print("installed package, consumer project and program work")
+
+
+if __name__ == "__main__":
+    main()

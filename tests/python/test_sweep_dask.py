@@ -1,0 +1,56 @@
+"""examples/sweep_dask.py on a local Dask cluster of two processes with two threads each: every
+row equals the same source computed here, in one process."""
+import csv
+import importlib.util
+import subprocess
+import sys
+
+import pytest
+
+from conftest import SOURCE_DIR
+
+pytest.importorskip("dask.distributed", reason="python3-distributed is not installed")
+
+EXAMPLE = SOURCE_DIR / "examples" / "sweep_dask.py"
+
+
+def load_example():
+    spec = importlib.util.spec_from_file_location("sweep_dask", EXAMPLE)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def test_the_sweep_over_a_local_cluster_equals_the_sources_computed_here(tmp_path):
+    enrichments, ages = ["0.2", "3", "20", "93"], ["1", "10", "50"]
+    table = tmp_path / "sweep.csv"
+    subprocess.run([sys.executable, EXAMPLE, "--workers", "2", "--threads", "2",
+                    "--enrichments", *enrichments, "--ages", *ages, "--csv", table],
+                   check=True, cwd=tmp_path, stdin=subprocess.DEVNULL, timeout=600)
+    with open(table, newline="") as rows:
+        rows = list(csv.DictReader(rows))
+    example = load_example()
+    assert [(float(row["enrichment"]), float(row["age"])) for row in rows] == \
+        [(float(e), float(a)) for e in enrichments for a in ages]
+    for row in rows:
+        here = example.source_term(float(row["enrichment"]), float(row["age"]))
+        assert {key: float(value) for key, value in row.items()} == here
+    # More U-235, a stronger 186 keV line; older uranium, more Pa-234m in equilibrium.
+    line = {(float(r["enrichment"]), float(r["age"])): float(r["u235_186keV"]) for r in rows}
+    assert line[(0.2, 10.0)] < line[(3.0, 10.0)] < line[(93.0, 10.0)]
+
+
+# Debian's tornado warns about the event loop dask's cluster starts; nothing of the sweep's.
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
+def test_the_sweep_runs_on_a_cluster_given_by_its_scheduler_address(tmp_path):
+    from dask.distributed import LocalCluster
+
+    table = tmp_path / "sweep.csv"
+    with LocalCluster(n_workers=1, threads_per_worker=2, dashboard_address=None) as cluster:
+        subprocess.run([sys.executable, EXAMPLE, "--scheduler", cluster.scheduler_address,
+                        "--enrichments", "0.7", "--ages", "5", "--csv", table],
+                       check=True, cwd=tmp_path, stdin=subprocess.DEVNULL, timeout=600)
+    with open(table, newline="") as rows:
+        (row,) = list(csv.DictReader(rows))
+    assert {key: float(value) for key, value in row.items()} == \
+        load_example().source_term(0.7, 5.0)
