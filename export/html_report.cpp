@@ -149,7 +149,7 @@ void writeTotals(std::ostream& out, const COstrel& source, const RunContext& con
         out << "<th>Of the mass, " << number(*grams) << " g</th>";
     }
     out << "</tr>\n";
-    out << "<tr><th>Lines, " << photons.getNGammas() << " (photons/s)</th>"
+    out << "<tr><th>" << photons.getNGammas() << " lines (photons/s)</th>"
         << perGramCells(photons.getLineIntensity(), grams) << "</tr>\n";
     out << "<tr><th>Bremsstrahlung" << (photons.sampleBrem() ? "" : ", switched off")
         << " (photons/s)</th>" << perGramCells(photons.getBremIntensity(), grams) << "</tr>\n";
