@@ -81,7 +81,7 @@ void CheckOutputDirectory(const std::string& directory) {
 
 void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options) {
     Options::ExportRequests& exports = options.m_exports;
-    const RunContext context = DescribeDefaultRun(options.m_problemText);
+    const RunContext context = DescribeDefaultRun(options.m_problemText, source);
     if (exports.m_json) {
         WriteResultsJson(files.open(kJsonFile, "JSON results file"), source, context);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,9 @@ void writeProblem(std::ostream& out, const COstrel& source, const RunContext& co
     if (context.m_massGrams) {
         out << ", mass " << number(*context.m_massGrams) << " g";
     }
-    out << ". Intensities are photons per second per gram of the input material.</p>\n";
+    out << ". Intensities are photons per second per gram of the input material"
+        << (context.m_massGrams ? "; the totals also give those of the whole mass" : "")
+        << ".</p>\n";
     out << "<p>" << EscapeMarkup(context.m_programName) << " "
         << EscapeMarkup(context.m_programVersion) << "; data: "
         << EscapeMarkup(context.m_dataLibrary.m_evaluation.empty()
@@ -93,11 +96,21 @@ void writeProblem(std::ostream& out, const COstrel& source, const RunContext& co
         << " in " << EscapeMarkup(context.m_dataDirectory) << "</p>\n";
 }
 
+// A number cell, and beside it the value for the whole mass when one is known.
+std::string perGramCells(double perGram, const std::optional<double>& grams) {
+    std::string cells = "<td class=\"n\">" + number(perGram) + "</td>";
+    if (grams) {
+        cells += "<td class=\"n\">" + number(perGram * *grams) + "</td>";
+    }
+    return cells;
+}
+
 void writeMixture(std::ostream& out, const char* heading, const CIsotopeMixture& mixture,
-                  const CDecayComputer& decay, const std::map<CIsotope, double>* activities) {
+                  const CDecayComputer& decay, const std::map<CIsotope, double>* activities,
+                  const std::optional<double>& grams) {
     out << "<h3>" << heading << "</h3>\n<table>\n<tr><th>Nuclide</th><th>Atom fraction</th>";
     if (activities != nullptr) {
-        out << "<th>Activity (Bq/g)</th>";
+        out << "<th>Activity (Bq/g)</th>" << (grams ? "<th>Activity of the mass (Bq)</th>" : "");
     }
     out << "<th>From</th></tr>\n";
     for (const auto& [nuclide, fraction] : mixture) {
@@ -105,8 +118,11 @@ void writeMixture(std::ostream& out, const char* heading, const CIsotopeMixture&
             << "</td>";
         if (activities != nullptr) {
             const auto found = activities->find(nuclide);
-            out << "<td class=\"n\">"
-                << (found == activities->end() ? std::string() : number(found->second)) << "</td>";
+            if (found == activities->end()) {
+                out << "<td></td>" << (grams ? "<td></td>" : "");
+            } else {
+                out << perGramCells(found->second, grams);
+            }
         }
         out << "<td>" << joined(chainParentsOf(decay, nuclide)) << "</td></tr>\n";
     }
@@ -118,20 +134,32 @@ void writeComposition(std::ostream& out, const COstrel& source, const RunContext
     const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
     out << "<h2>Composition</h2>\n";
     writeMixture(out, "Input", decay.getInputMixture(), decay,
-                 activities ? &activities->m_input : nullptr);
+                 activities ? &activities->m_input : nullptr, context.m_massGrams);
     writeMixture(out, "Aged", decay.getAgedMixture(), decay,
-                 activities ? &activities->m_aged : nullptr);
+                 activities ? &activities->m_aged : nullptr, context.m_massGrams);
 }
 
-void writeTotals(std::ostream& out, const COstrel& source) {
+// Units in the row names, so one column holds photons and becquerels alike: per gram of the
+// input, and beside it for the whole mass when one is known.
+void writeTotals(std::ostream& out, const COstrel& source, const RunContext& context) {
     const CPhotonComputer& photons = source.getPhotonComputer();
-    out << "<h2>Totals</h2>\n<table>\n";
-    out << "<tr><th>Lines (" << photons.getNGammas() << ")</th><td class=\"n\">"
-        << number(photons.getLineIntensity()) << "</td></tr>\n";
-    out << "<tr><th>Bremsstrahlung" << (photons.sampleBrem() ? "" : " (switched off)")
-        << "</th><td class=\"n\">" << number(photons.getBremIntensity()) << "</td></tr>\n";
-    out << "<tr><th>Total (photons/s/g)</th><td class=\"n\">" << number(photons.getTotalIntensity())
-        << "</td></tr>\n</table>\n";
+    const std::optional<double>& grams = context.m_massGrams;
+    out << "<h2>Totals</h2>\n<table>\n<tr><th></th><th>Per gram of input</th>";
+    if (grams) {
+        out << "<th>Of the mass, " << number(*grams) << " g</th>";
+    }
+    out << "</tr>\n";
+    out << "<tr><th>" << photons.getNGammas() << " lines (photons/s)</th>"
+        << perGramCells(photons.getLineIntensity(), grams) << "</tr>\n";
+    out << "<tr><th>Bremsstrahlung" << (photons.sampleBrem() ? "" : ", switched off")
+        << " (photons/s)</th>" << perGramCells(photons.getBremIntensity(), grams) << "</tr>\n";
+    out << "<tr><th>Total (photons/s)</th>" << perGramCells(photons.getTotalIntensity(), grams)
+        << "</tr>\n";
+    if (context.m_activities) {
+        out << "<tr><th>Activity (Bq)</th>"
+            << perGramCells(context.m_activities->agedTotal(), grams) << "</tr>\n";
+    }
+    out << "</table>\n";
 }
 
 void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& strongest) {
@@ -181,7 +209,7 @@ void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext&
         << "<p>Lines as stems, the bremsstrahlung as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
     out << SpectrumSvg(plotOf(source, lines, strongest));
-    writeTotals(out, source);
+    writeTotals(out, source, context);
     writeComposition(out, source, context);
     writeStrongestLines(out, strongest);
     out << "</body>\n</html>\n";

@@ -11,10 +11,10 @@ namespace ostrel {
 // The page's title, also its first heading.
 extern const char* const kHtmlReportTitle;
 
-// The problem, the composition (with activities when known), the totals, the strongest lines
-// and an inline SVG plot of the lines and the bremsstrahlung. Nothing is fetched from
-// elsewhere: no script, style sheet, font or image outside the file. The source must have been
-// computed (CPhotonComputer::computeGammas).
+// The problem, the composition (with activities when known), the totals (and those of the
+// whole mass when one is known), the strongest lines and an inline SVG plot of the lines and
+// the bremsstrahlung. Nothing is fetched from elsewhere: no script, style sheet, font or image
+// outside the file. The source must have been computed (CPhotonComputer::computeGammas).
 void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context);
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
@@ -173,10 +174,7 @@ Json totalsJson(const COstrel& source, const RunContext& context) {
     addIntensity(totals, "bremsstrahlung", photons.getBremIntensity(), context);
     addIntensity(totals, "all", photons.getTotalIntensity(), context);
     if (context.m_activities) {
-        double activity = 0.0;
-        for (const auto& entry : context.m_activities->m_aged) {
-            activity += entry.second;
-        }
+        const double activity = context.m_activities->agedTotal();
         totals["activity_Bq_per_g"] = activity;
         if (context.m_massGrams) {
             totals["activity_Bq"] = activity * *context.m_massGrams;
@@ -185,19 +183,39 @@ Json totalsJson(const COstrel& source, const RunContext& context) {
     return totals;
 }
 
-std::string intensityHeader(const RunContext& context) {
-    return context.m_massGrams ? "intensity_per_s_per_g,intensity_per_s" : "intensity_per_s_per_g";
+// What the shares of a problem are, as the outputs name the input units.
+std::string inputUnitsText(int code) {
+    switch (code) {
+        case CDecayComputer::MASS_FRACTIONS:
+            return "weight percent";
+        case CDecayComputer::BECQUERELS:
+            return "Bq";
+        case CDecayComputer::CURIES:
+            return "Ci";
+        default:
+            return "atom percent";
+    }
 }
 
-std::string intensityCells(double perGram, const RunContext& context) {
-    std::string cells = csvNumber(perGram);
-    if (context.m_massGrams) {
-        cells += "," + csvNumber(perGram * *context.m_massGrams);
+// The activities per gram, or none for an input that weighs nothing (the decay engine has no
+// gram to count per and refuses).
+std::optional<NuclideActivities> activitiesOf(const CDecayComputer& decay) {
+    try {
+        return NuclideActivities{decay.getInputActivities(), decay.getActivities()};
+    } catch (const COstrelException&) {
+        return std::nullopt;
     }
-    return cells;
 }
 
 }  // namespace
+
+double NuclideActivities::agedTotal() const {
+    double total = 0.0;
+    for (const auto& entry : m_aged) {
+        total += entry.second;
+    }
+    return total;
+}
 
 const char* OstrelVersion() {
     return OSTREL_VERSION;
@@ -212,6 +230,26 @@ RunContext DescribeDefaultRun(const std::string& problemText) {
     context.m_dataLibrary = ReadDataLibraryInfo(id.second);
     context.m_problemText = problemText;
     return context;
+}
+
+RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& source) {
+    RunContext context = DescribeDefaultRun(problemText);
+    DescribeQuantities(source, context);
+    return context;
+}
+
+void DescribeQuantities(const COstrel& source, RunContext& context) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    context.m_inputUnits = inputUnitsText(source.getGivenUnits());
+    context.m_userAge = source.getAgeAsGiven();
+    context.m_massGrams.reset();
+    if (decay.hasInputMass()) {
+        context.m_massGrams = decay.getInputMass();
+    }
+    context.m_activities.reset();
+    if (source.quantitiesGiven() || decay.hasInputMass()) {
+        context.m_activities = activitiesOf(decay);
+    }
 }
 
 std::vector<ResultLine> CollectLines(const COstrel& source) {
@@ -262,8 +300,8 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
-    out << "energy_keV," << intensityHeader(context) << ",emitter,daughter,parents\n";
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& /*context*/) {
+    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
     for (const ResultLine& line : CollectLines(source)) {
         std::string emitters;
         std::string daughters;
@@ -275,16 +313,16 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& c
         for (const CIsotope& parent : line.m_parents) {
             parents += (parents.empty() ? "" : " ") + parent.toString();
         }
-        out << csvNumber(line.m_energy) << "," << intensityCells(line.m_intensity, context) << ","
-            << emitters << "," << daughters << "," << parents << "\n";
+        out << csvNumber(line.m_energy) << "," << csvNumber(line.m_intensity) << "," << emitters
+            << "," << daughters << "," << parents << "\n";
     }
 }
 
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
-    out << "low_keV,high_keV," << intensityHeader(context) << "\n";
+void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& /*context*/) {
+    out << "low_keV,high_keV,intensity_per_s_per_g\n";
     for (const ResultBin& bin : CollectBremBins(source)) {
         out << csvNumber(bin.m_low) << "," << csvNumber(bin.m_high) << ","
-            << intensityCells(bin.m_intensity, context) << "\n";
+            << csvNumber(bin.m_intensity) << "\n";
     }
 }
 

@@ -18,13 +18,13 @@ namespace ostrel {
 struct NuclideActivities {
     std::map<CIsotope, double> m_input;
     std::map<CIsotope, double> m_aged;
+
+    // The activity of the aged mixture, summed in nuclide order as the decay engine sums it.
+    double agedTotal() const;
 };
 
 // The age as the user wrote it, in the user's own unit (e.g. 30 "d").
-struct UserAge {
-    double m_value = 0.0;
-    std::string m_unit;
-};
+using UserAge = AgeAsGiven;
 
 // What a run's results say beyond the facade itself: where the data came from, the problem
 // text as read, and the quantities that only some inputs give (a mass, activities, the age in
@@ -45,8 +45,20 @@ struct RunContext {
 const char* OstrelVersion();
 
 // A context for the default data directory (named as the database manager finds it, and
-// described by its README) and the given problem text.
+// described by its README) and the given problem text, without the quantities of a source.
 RunContext DescribeDefaultRun(const std::string& problemText);
+
+// The same with the quantities of the source's last configuration text (DescribeQuantities):
+// the context the program writes its outputs with.
+RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& source);
+
+// Fills in what the source's last configuration text gave: the units of its shares; the age
+// in its time unit when it carried one; the mass in grams when the decay engine knows it (a
+// mass item, or activities); and, when the text spoke of quantities (COstrel::quantitiesGiven)
+// or a mass is known, the activities per gram of the input and aged mixtures. A plain problem
+// (atom percent, an age in years) leaves all but the units empty. The source must have been
+// aged; an input that weighs nothing has no activities per gram, and gets none.
+void DescribeQuantities(const COstrel& source, RunContext& context);
 
 // One line of the source, copied out of the photon computer.
 struct ResultLine {
@@ -76,12 +88,12 @@ std::vector<ResultBin> CollectBremBins(const COstrel& source);
 void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
-// parents" (and "intensity_per_s" with a mass), numbers with 9 significant digits. A line with
-// several decays lists its emitters and daughters in pairs, separated by blanks.
+// parents", numbers with 9 significant digits. The context adds no column: the table is per
+// gram with or without a mass (the JSON document has the absolute values). A line with several
+// decays lists its emitters and daughters in pairs, separated by blanks.
 void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
 
-// The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g" (and
-// "intensity_per_s" with a mass).
+// The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g".
 void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context);
 
 }  // namespace ostrel

@@ -206,13 +206,13 @@ double CDecayComputer::inputMassOrThrow() const {
     return *m_inputMass;
 }
 
-std::map<CIsotope, double> CDecayComputer::getActivities() const {
+std::map<CIsotope, double> CDecayComputer::activitiesOf(const CIsotopeMixture& mixture) const {
     std::map<CIsotope, double> activities;
-    if (m_agedMixture.empty()) {
+    if (mixture.empty()) {
         return activities;
     }
     const double meanMass = meanInputMass();
-    for (const auto& [isotope, amount] : m_agedMixture) {
+    for (const auto& [isotope, amount] : mixture) {
         const CIsotopeData* data = getIsotopeData(isotope);
         const bool decays = data != nullptr && data->getNDecayModes() > 0;
         // Amounts and the mean mass scale together with the shares, so their quotient is
@@ -221,6 +221,14 @@ std::map<CIsotope, double> CDecayComputer::getActivities() const {
             decays ? data->getDecayRate() * (amount / meanMass) * m_avogadro : 0.0;
     }
     return activities;
+}
+
+std::map<CIsotope, double> CDecayComputer::getActivities() const {
+    return activitiesOf(m_agedMixture);
+}
+
+std::map<CIsotope, double> CDecayComputer::getInputActivities() const {
+    return activitiesOf(m_inputMixture);
 }
 
 double CDecayComputer::getActivity(const CIsotope& isotope) const {

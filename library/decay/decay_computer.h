@@ -133,6 +133,9 @@ class CDecayComputer {
     // computeAverageMass), one entry per aged nuclide (0 for a stable one). Empty before aging;
     // throws COstrelException when the input weighs nothing (no mass to count per).
     std::map<CIsotope, double> getActivities() const;
+    // The same for the input mixture, the activities before aging (the atom fractions the
+    // shares were turned into, per gram of the input): empty for an empty input; same refusal.
+    std::map<CIsotope, double> getInputActivities() const;
     // One nuclide's activity per gram of input (0 when the aging did not reach it), and the sum
     // over the aged mixture; same units and refusals as getActivities.
     double getActivity(const CIsotope& isotope) const;
@@ -156,6 +159,8 @@ class CDecayComputer {
                                std::vector<CPathInfo>& path);
     // The input's mean atomic mass; COstrelException when the input weighs nothing.
     double meanInputMass() const;
+    // lambda x N_A / M for every nuclide of the mixture, as getActivities describes.
+    std::map<CIsotope, double> activitiesOf(const CIsotopeMixture& mixture) const;
     double inputMassOrThrow() const;
 
     CIsotopeMixture m_inputMixture;

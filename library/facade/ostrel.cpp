@@ -112,7 +112,7 @@ constexpr TimeUnit kTimeUnits[] = {{"s", 1.0},
 
 struct GivenAge {
     double m_years = 0.0;
-    std::string m_asGiven;  // number and unit, when the word carried a unit
+    std::optional<AgeAsGiven> m_asGiven;  // when the word carried a unit
 };
 
 // Ages may be negative (decay correction back in time) but must be finite, in seconds too:
@@ -138,12 +138,12 @@ GivenAge readAge(std::istream& in) {
                    " (s, min, h, d or y)");
         }
         seconds = value * found->m_seconds;
-        age.m_asGiven = text(value) + " " + found->m_name;
+        age.m_asGiven = AgeAsGiven{value, found->m_name};
     }
     if (!std::isfinite(seconds)) {
         parseError();
     }
-    age.m_years = age.m_asGiven.empty() ? value : seconds / CDecayComputer::m_secs_per_year;
+    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : value;
     return age;
 }
 
@@ -408,11 +408,13 @@ void COstrel::getWord(std::istream& in, std::string& word) {
 
 bool COstrel::loadConfig(std::istream& in) {
     m_configError.clear();
-    m_givenAge.clear();
+    m_ageAsGiven.reset();
+    m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
     m_quantitiesGiven = false;
     double age = 0.0;
     try {
         int units = CDecayComputer::ATOM_FRACTIONS;
+        std::optional<AgeAsGiven> ageAsGiven;
         std::optional<double> mass;
         Shares shares;  // this text's nuclides with their shares as written
         std::string word;
@@ -421,8 +423,8 @@ bool COstrel::loadConfig(std::istream& in) {
             if (isAgeKeyword(word)) {
                 const GivenAge given = readAge(in);
                 age = given.m_years;
-                m_givenAge = given.m_asGiven;
-                m_quantitiesGiven = m_quantitiesGiven || !m_givenAge.empty();
+                ageAsGiven = given.m_asGiven;
+                m_quantitiesGiven = m_quantitiesGiven || ageAsGiven.has_value();
                 break;
             }
             if (isBremKeyword(word)) {
@@ -450,6 +452,8 @@ bool COstrel::loadConfig(std::istream& in) {
             }
         }
         prepareInput(m_decayComputer, units, mass, shares);
+        m_givenUnits = units;
+        m_ageAsGiven = ageAsGiven;
     } catch (const ConfigRefusal& refusal) {
         m_configError = refusal.m_message;
         return false;
@@ -519,8 +523,9 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
     const double seconds = decay.getAge();
     lines.push_back("Age: " + text(seconds) + " s, " +
                     text(seconds / CDecayComputer::m_secs_per_year) + " yrs \n");
-    if (!m_givenAge.empty()) {
-        lines.push_back("Age as given: " + m_givenAge + "\n");
+    if (m_ageAsGiven) {
+        lines.push_back("Age as given: " + text(m_ageAsGiven->m_value) + " " +
+                        m_ageAsGiven->m_unit + "\n");
     }
     lines.push_back("Output Isotopes\n");
     for (const auto& entry : decay.getAgedMixture()) {

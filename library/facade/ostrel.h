@@ -2,6 +2,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 // The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
 // 131 edges from 50 keV in steps of 50 keV.
 std::vector<double> DefaultBremBinning();
+
+// The age as a configuration text wrote it: its number and the time unit right after it.
+struct AgeAsGiven {
+    double m_value = 0.0;
+    std::string m_unit;  // "s", "min", "h", "d" or "y"
+};
 
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language and reports the finished run. The language: nuclides
@@ -66,6 +73,13 @@ class COstrel {
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
     bool quantitiesGiven() const { return m_quantitiesGiven; }
+    // The unit the last configuration text gave its shares in (a CDecayComputer::InputUnits
+    // code; ATOM_FRACTIONS without a units item, and after a refused text). The decay engine's
+    // own code is ATOM_FRACTIONS once it has turned the shares into atom fractions.
+    int getGivenUnits() const { return m_givenUnits; }
+    // The age of the last configuration text as written, when its number carried a time unit;
+    // empty for an age in years without a unit, and after a refused text.
+    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_ageAsGiven; }
 
     // The text that processConfigInfo runs.
     void setConfigInfo(const std::string& text) { m_configInfo = text; }
@@ -82,7 +96,8 @@ class COstrel {
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
     std::string m_configError;
-    std::string m_givenAge;  // the age as written with its time unit; empty without a unit
+    std::optional<AgeAsGiven> m_ageAsGiven;
+    int m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
     bool m_quantitiesGiven = false;
 };
 

@@ -2,11 +2,15 @@
 """Runs the real ostrel program with the outputs for other programs and reads them back with
 their clients.
 
-  results  output.json and output.csv of two problems, checked against output.lin (every line's
+  results  output.json and output.csv of four problems, checked against output.lin (every line's
            energy, intensity and origin, the totals, the composition) and against each other;
-           the files go to --output-dir; a failing export leaves no file of its own behind
+           for the problems with quantities (activities in Bq; a mass in weight percent) the
+           activities against the console's, the absolute values against the report's and the
+           per-gram ones times the mass; a plain problem has none of these fields; the files go
+           to --output-dir; a failing export leaves no file of its own behind
   mcpl     output.mcpl read by mcpltool (header, count) and pymcpltool (statistics), its
-           energy histogram against the line table and the bremsstrahlung bins (chi-square)
+           energy histogram against the line table and the bremsstrahlung bins (chi-square);
+           with a mass, the weights sum to the photons per second of the whole mass
   browser  output.html rendered by headless Chromium: the picture is not blank, the title and
            the plot are there
 
@@ -27,8 +31,22 @@ import tempfile
 import zlib
 
 SKIP = 77
-PROBLEMS = ("mixture.cfg", "uranium_tritium_decks.cfg")
+PROBLEMS = ("mixture.cfg", "uranium_tritium_decks.cfg", "sources_bq.cfg",
+            "plutonium_1kg_weight.cfg")
 DECKS_PROBLEM = "uranium_tritium_decks.cfg"
+# The problems with quantities beyond atom percent and years: their input units as the JSON
+# names them, the activities in becquerels they give (nuclide: Bq), and the age as given.
+QUANTITIES = {
+    "sources_bq.cfg": {"units": "Bq", "becquerels": {"Co-60": 3.7e10, "Cs-137": 2e6},
+                       "age": {"value": 8.02, "unit": "d"}},
+    "plutonium_1kg_weight.cfg": {"units": "weight percent", "mass": 1000.0, "becquerels": {},
+                                 "age": None},
+}
+MASS_PROBLEM = "plutonium_1kg_weight.cfg"
+# (per gram, absolute) key pairs of the totals.
+TOTAL_KEYS = (("lines_per_s_per_g", "lines_per_s"),
+              ("bremsstrahlung_per_s_per_g", "bremsstrahlung_per_s"),
+              ("all_per_s_per_g", "all_per_s"), ("activity_Bq_per_g", "activity_Bq"))
 TITLE = "Ostrel gamma-ray source term"
 
 
@@ -53,6 +71,16 @@ def run_ostrel(options, problem, args, work):
     return subprocess.run([str(options.ostrel)] + args + [problem], cwd=work,
                           env=environment(options.fixtures), stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+
+
+def run_interactive(options, problem, work):
+    """The console of an interactive run that reads the problem file as its standard input."""
+    with open(options.cases / problem, "rb") as answers:
+        completed = subprocess.run([str(options.ostrel)], cwd=work,
+                                   env=environment(options.fixtures), stdin=answers,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    expect_success(completed, problem)
+    return completed.stdout.decode().split("\n")
 
 
 def expect_success(completed, problem):
@@ -83,9 +111,11 @@ def read_listing(path):
 
 
 def report_value(report, prefix):
+    """The first word after the prefix on the first line that holds it (the console's lines
+    follow prompts)."""
     for line in report:
-        if line.startswith(prefix):
-            return line[len(prefix):].split(" ")[0]
+        if prefix in line:
+            return line[line.index(prefix) + len(prefix):].split(" ")[0]
     return None
 
 
@@ -131,10 +161,76 @@ def check_json_against_listing(problem, document, report, rows):
             percent, origin = listed[entry["nuclide"]]
             expect("%g" % (entry["atom_fraction"] * 100) == percent,
                    f"{problem}: {key} {entry['nuclide']} {percent}%")
-            expect("activity_Bq_per_g" not in entry, f"{problem}: an activity without units")
             if key == "aged":
                 expect(origin == "( from " + "".join(p + " " for p in entry["from"]) + ")",
                        f"{problem}: origin of {entry['nuclide']}")
+
+
+def absent_quantities(problem, document):
+    """Where a problem gives no quantities, no field of theirs appears, not even as 0."""
+    expect(not {"mass_g", "age_in_user_unit"} & document["problem"].keys(),
+           f"{problem}: a mass or an age unit nobody gave")
+    expect(document["problem"]["input_units"] == "atom percent", f"{problem}: input units")
+    for key in ("input", "aged"):
+        for entry in document["composition"][key]:
+            expect(not {"activity_Bq_per_g", "activity_Bq"} & entry.keys(),
+                   f"{problem}: an activity of {entry['nuclide']} without units")
+    expect(not any("intensity_per_s" in line for line in document["lines"]),
+           f"{problem}: an absolute line intensity without a mass")
+    expect("intensity_per_s" not in document["bremsstrahlung"], f"{problem}: absolute brem")
+    absolute = {key for pair in TOTAL_KEYS for key in pair[1:]} | {"activity_Bq_per_g"}
+    expect(not absolute & document["totals"].keys(), f"{problem}: totals {document['totals']}")
+
+
+def close(a, b):
+    return math.isclose(a, b, rel_tol=1e-12)
+
+
+def check_quantities(problem, document, report, console):
+    """Activities and absolute values against the report and the console, which print the
+    decay engine's numbers, and the absolute values as the per-gram ones times the mass."""
+    given = QUANTITIES[problem]
+    facts = document["problem"]
+    expect(facts["input_units"] == given["units"], f"{problem}: input units")
+    expect(facts.get("age_in_user_unit") == given["age"], f"{problem}: age as given")
+    if given["age"] is not None:
+        expect(report_value(report, "Age as given: ") == "%g" % given["age"]["value"],
+               f"{problem}: age as given in the report")
+    mass = facts.get("mass_g")
+    expect(mass is not None and given.get("mass", mass) == mass, f"{problem}: mass {mass}")
+    expect("%g" % mass == report_value(report, "Mass: "), f"{problem}: mass of the report")
+
+    totals = document["totals"]
+    expect(all(key in totals for pair in TOTAL_KEYS for key in pair), f"{problem}: totals")
+    for prefix, key in (("Gamma Line Emission of the Mass: ", "lines_per_s"),
+                        ("Bremsstrahlung Emission of the Mass: ", "bremsstrahlung_per_s"),
+                        ("Total Emission of the Mass: ", "all_per_s"),
+                        ("Total Activity of the Mass: ", "activity_Bq")):
+        printed = report_value(report + console, prefix)
+        expect("%g" % totals[key] == printed,
+               f"{problem}: {key} {totals[key]:g}, printed {printed}")
+    expect("%g" % totals["activity_Bq_per_g"] == report_value(console, "Total Activity: "),
+           f"{problem}: activity per gram")
+    for per_gram, absolute in TOTAL_KEYS:
+        expect(close(totals[absolute], totals[per_gram] * mass), f"{problem}: {absolute}")
+    aged = document["composition"]["aged"]
+    expect(close(sum(entry["activity_Bq_per_g"] for entry in aged),
+                 totals["activity_Bq_per_g"]), f"{problem}: aged activities sum")
+    for key in ("input", "aged"):
+        for entry in document["composition"][key]:
+            expect(close(entry["activity_Bq"], entry["activity_Bq_per_g"] * mass),
+                   f"{problem}: {key} activity of {entry['nuclide']}")
+    for entry in document["composition"]["input"]:
+        if entry["nuclide"] in given["becquerels"]:
+            expect(math.isclose(entry["activity_Bq"], given["becquerels"][entry["nuclide"]],
+                                rel_tol=1e-9), f"{problem}: {entry['nuclide']} not as given")
+    for line in document["lines"]:
+        expect(close(line["intensity_per_s"], line["intensity_per_s_per_g"] * mass),
+               f"{problem}: absolute intensity at {line['energy_keV']} keV")
+    brem = document["bremsstrahlung"]
+    expect(len(brem["intensity_per_s"]) == len(brem["intensity_per_s_per_g"]) and all(
+        close(a, g * mass) for a, g in zip(brem["intensity_per_s"], brem["intensity_per_s_per_g"])),
+        f"{problem}: absolute brem bins")
 
 
 def read_csv(path):
@@ -189,9 +285,13 @@ def check_results(options, root):
         expect("library" not in document["data"], "a library name the fixture data do not give")
         expect(document["problem"]["configuration"] == problem_text(work / problem),
                f"{problem}: configuration text")
-        expect("mass_g" not in document["problem"], "a mass nobody gave")
         check_json_against_listing(problem, document, report, rows)
         check_csv(problem, out, document, report)
+        if problem in QUANTITIES:
+            console = run_interactive(options, problem, pathlib.Path(tempfile.mkdtemp(dir=root)))
+            check_quantities(problem, document, report, console)
+        else:
+            absent_quantities(problem, document)
 
     # A run whose particle list cannot be made (tritium alone with its bremsstrahlung switched
     # off: no photons) fails with a message and leaves none of the export files, whole or in part.
@@ -305,6 +405,27 @@ def check_mcpl(options, root):
     again = pathlib.Path(tempfile.mkdtemp(dir=root))
     expect_success(run_ostrel(options, DECKS_PROBLEM, args, again), DECKS_PROBLEM)
     expect((again / "output.mcpl").read_bytes() == path.read_bytes(), "seeded file differs")
+
+    # With a mass the weights add up to the photons per second of the whole mass.
+    count = 2000
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    expect_success(run_ostrel(options, MASS_PROBLEM, ["--json", "--mcpl", str(count)], work),
+                   MASS_PROBLEM)
+    document = json.loads((work / "output.json").read_text())
+    emission = document["totals"].get("all_per_s")
+    expect(emission is not None, f"{MASS_PROBLEM}: no emission of the mass")
+    dump, header = mcpl_header(work / "output.mcpl")
+    weight = float(header["Fixed part. weight"].split()[-1].rstrip(")"))
+    expect(math.isclose(weight * count, emission, rel_tol=1e-4),
+           f"{MASS_PROBLEM}: weight {weight} x {count}, emission {emission}\n{dump}")
+    if shutil.which("pymcpltool") is not None:
+        stats = subprocess.run(["pymcpltool", "--stats", str(work / "output.mcpl")],
+                               capture_output=True, text=True)
+        if stats.returncode == 0:
+            sums = [line.split(":")[1].split() for line in stats.stdout.split("\n")
+                    if line.split(":")[0].strip() == "sum(weights)"]
+            expect(sums and math.isclose(float(sums[0][0]), emission, rel_tol=1e-4),
+                   f"{MASS_PROBLEM}: sum of the weights {sums}")
     return 0
 
 

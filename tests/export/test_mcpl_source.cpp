@@ -28,6 +28,7 @@ struct ReadBack {
     std::uint64_t count = 0;
     int pdgcode = 0;
     double weight = 0.0;
+    double weightSum = 0.0;  // of every particle read
     std::vector<Particle> particles;
 };
 
@@ -50,6 +51,7 @@ ReadBack Read(const std::string& bytes) {
             p.position[i] = particle->position[i];
             p.direction[i] = particle->direction[i];
         }
+        result.weightSum += particle->weight;
         result.particles.push_back(p);
     }
     mcpl_close_file(file);
@@ -138,6 +140,26 @@ TEST(McplSource, PhotonsCarryTheIntensityAsTheirWeights) {
     std::ostringstream out;
     WriteMcplSource(out, computed.source(), withMass, {1000, 0.0, 1});
     EXPECT_NEAR(Read(out.str()).weight * 1000, total * 250.0, total * 250.0 * 1e-6);
+}
+
+// The program's own context: a mass, given or fixed by activities, makes the weights add up
+// to the photons per second of the whole mass.
+TEST(McplSource, TheWeightsOfADescribedRunSumToTheEmissionOfItsMass) {
+    for (const char* problem : {"mass 1000 units weight Cs137 60 Co60 40 age 10",
+                                "units Bq Co60 3.7e10 Cs137 2e6 age 8.02d"}) {
+        ComputedSource computed(problem, kBremEdges);
+        ASSERT_TRUE(computed.loaded()) << problem;
+        RunContext context;
+        DescribeQuantities(computed.source(), context);
+        const CDecayComputer& decay = computed.source().getDecayComputer();
+        ASSERT_TRUE(decay.hasInputMass()) << problem;
+        const double emission =
+            computed.source().getPhotonComputer().getTotalIntensity() * decay.getInputMass();
+        std::ostringstream out;
+        WriteMcplSource(out, computed.source(), context, {4000, 0.0, 5});
+        // Each weight is stored in single precision.
+        EXPECT_NEAR(Read(out.str()).weightSum, emission, emission * 1e-6) << problem;
+    }
 }
 
 TEST(McplSource, DirectionsAreIsotropicAndPositionsFillTheSphere) {

@@ -1,9 +1,13 @@
 // Tests of the JSON document and the CSV tables of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "export_test_support.h"
 #include "html_report.h"
@@ -56,9 +60,20 @@ TEST(ResultsJson, HoldsTheLinesInEnergyOrderWhateverTheSortAndTheTotals) {
     EXPECT_EQ(brem["high_keV"], 400.0);
 }
 
+// The context the program writes its outputs with, less the data directory.
+RunContext DescribedRun(const COstrel& source) {
+    RunContext context;
+    DescribeQuantities(source, context);
+    return context;
+}
+
 TEST(ResultsJson, LeavesOutWhatIsNotKnownRatherThanWritingZero) {
     ComputedSource computed("Cs137 100 age 1");
-    const Json json = JsonOf(computed.source(), RunContext());
+    const RunContext context = DescribedRun(computed.source());
+    EXPECT_FALSE(context.m_massGrams || context.m_userAge || context.m_activities);
+    const Json json = JsonOf(computed.source(), context);
+    EXPECT_EQ(json["problem"]["input_units"], "atom percent");
+    EXPECT_FALSE(json["bremsstrahlung"].contains("intensity_per_s"));
     EXPECT_FALSE(json["problem"].contains("mass_g"));
     EXPECT_FALSE(json["problem"].contains("age_in_user_unit"));
     EXPECT_FALSE(json["totals"].contains("activity_Bq_per_g"));
@@ -85,6 +100,111 @@ TEST(ResultsJson, WritesAbsoluteValuesAndActivitiesWhenTheyAreKnown) {
     const Json& line = json["lines"][0];
     EXPECT_DOUBLE_EQ(line["intensity_per_s"].get<double>(),
                      2.0 * line["intensity_per_s_per_g"].get<double>());
+}
+
+struct QuantitiesCase {
+    const char* text;
+    const char* units;    // as the JSON names them
+    double mass;          // grams; 0 for none, -1 for the mass the activities fix
+    const char* ageUnit;  // empty: the age carried no unit
+};
+
+class DescribedQuantities : public ::testing::TestWithParam<QuantitiesCase> {};
+
+// Every activity is the decay engine's, every absolute value the per-gram one times the mass,
+// and each appears only where the problem gives what it needs.
+TEST_P(DescribedQuantities, AreTheDecayEnginesAndScaleWithTheMass) {
+    const QuantitiesCase& given = GetParam();
+    ComputedSource computed(given.text, {0, 100, 200, 300, 400});
+    ASSERT_TRUE(computed.loaded()) << computed.source().getConfigError();
+    const COstrel& source = computed.source();
+    const CDecayComputer& decay = source.getDecayComputer();
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    const Json json = JsonOf(source, DescribedRun(source));
+
+    const Json& problem = json["problem"];
+    EXPECT_EQ(problem["input_units"], given.units);
+    ASSERT_EQ(problem.contains("mass_g"), given.mass != 0.0);
+    const double grams = given.mass == 0.0 ? 0.0 : problem["mass_g"].get<double>();
+    if (given.mass > 0.0) {
+        EXPECT_EQ(grams, given.mass);
+    } else if (given.mass < 0.0) {
+        EXPECT_EQ(grams, decay.getInputMass());
+    }
+    ASSERT_EQ(problem.contains("age_in_user_unit"), *given.ageUnit != '\0');
+    if (*given.ageUnit != '\0') {
+        EXPECT_EQ(problem["age_in_user_unit"]["unit"], given.ageUnit);
+    }
+
+    for (const Json& entry : json["composition"]["aged"]) {
+        const CIsotope nuclide = Nuclide(entry["nuclide"].get<std::string>().c_str());
+        EXPECT_EQ(entry["activity_Bq_per_g"], decay.getActivity(nuclide)) << nuclide.toString();
+        ASSERT_EQ(entry.contains("activity_Bq"), grams != 0.0);
+        if (grams != 0.0) {
+            EXPECT_DOUBLE_EQ(entry["activity_Bq"].get<double>(),
+                             decay.getAbsoluteActivity(nuclide));
+        }
+    }
+    const std::map<CIsotope, double> input = decay.getInputActivities();
+    for (const Json& entry : json["composition"]["input"]) {
+        EXPECT_EQ(entry["activity_Bq_per_g"],
+                  input.at(Nuclide(entry["nuclide"].get<std::string>().c_str())));
+    }
+    const Json& totals = json["totals"];
+    EXPECT_EQ(totals["activity_Bq_per_g"], decay.getTotalActivity());
+    const std::pair<const char*, const char*> kTotalKeys[] = {
+        {"lines_per_s_per_g", "lines_per_s"},
+        {"bremsstrahlung_per_s_per_g", "bremsstrahlung_per_s"},
+        {"all_per_s_per_g", "all_per_s"},
+        {"activity_Bq_per_g", "activity_Bq"}};
+    for (const auto& [perGram, absolute] : kTotalKeys) {
+        ASSERT_EQ(totals.contains(absolute), grams != 0.0) << absolute;
+        if (grams != 0.0) {
+            EXPECT_DOUBLE_EQ(totals[absolute].get<double>(), totals[perGram].get<double>() * grams);
+        }
+    }
+    if (grams != 0.0) {
+        EXPECT_DOUBLE_EQ(totals["activity_Bq"].get<double>(), decay.getTotalAbsoluteActivity());
+        EXPECT_DOUBLE_EQ(totals["all_per_s"].get<double>(), photons.getTotalIntensity() * grams);
+    }
+    for (const Json& line : json["lines"]) {
+        ASSERT_EQ(line.contains("intensity_per_s"), grams != 0.0);
+        if (grams != 0.0) {
+            EXPECT_DOUBLE_EQ(line["intensity_per_s"].get<double>(),
+                             line["intensity_per_s_per_g"].get<double>() * grams);
+        }
+    }
+    EXPECT_EQ(json["bremsstrahlung"].contains("intensity_per_s"), grams != 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, DescribedQuantities,
+    ::testing::Values(QuantitiesCase{"units Bq Co60 3.7e10 Cs137 2e6 Age 8.02d", "Bq", -1.0, "d"},
+                      QuantitiesCase{"units Ci Co60 1 Age 3y", "Ci", -1.0, "y"},
+                      QuantitiesCase{"mass 1000 units weight Cs137 60 Co60 40 Age 10",
+                                     "weight percent", 1000.0, ""},
+                      QuantitiesCase{"Cs137 60 Co60 40 mass 2.5g Age 36h", "atom percent", 2.5,
+                                     "h"},
+                      QuantitiesCase{"Cs137 100 Age 10y", "atom percent", 0.0, "y"}));
+
+// Activities given in becquerels come back as given from the input composition, whatever the
+// age; the aged composition has decayed.
+TEST(ResultsJson, TheInputActivitiesOfSourcesInBecquerelsAreTheGivenOnes) {
+    ComputedSource computed("units Bq Co60 3.7e10 Cs137 2e6 Age 166352732.64s");
+    const Json json = JsonOf(computed.source(), DescribedRun(computed.source()));
+    const Json& input = json["composition"]["input"];
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0]["nuclide"], "Co-60");
+    EXPECT_NEAR(input[0]["activity_Bq"].get<double>(), 3.7e10, 3.7e10 * 1e-12);
+    EXPECT_EQ(input[1]["nuclide"], "Cs-137");
+    EXPECT_NEAR(input[1]["activity_Bq"].get<double>(), 2e6, 2e6 * 1e-12);
+    const Json& aged = json["composition"]["aged"];
+    const auto co60 = std::find_if(aged.begin(), aged.end(),
+                                   [](const Json& entry) { return entry["nuclide"] == "Co-60"; });
+    ASSERT_NE(co60, aged.end());
+    // One half-life of the database's Co-60, 5.2714 Julian years.
+    EXPECT_NEAR((*co60)["activity_Bq"].get<double>(), 1.85e10, 1.85e10 * 1e-9);
+    EXPECT_EQ(json["problem"]["age_in_user_unit"]["value"], 166352732.64);
 }
 
 TEST(ResultsJson, NamesTheDataLibraryOnlyWhenItsDirectorySaysWhichItIs) {
@@ -119,6 +239,22 @@ TEST(LinesCsv, OneRowPerLineWithNineDigitsAndPairedDecays) {
     EXPECT_EQ(rows[1], std::string("661.657,") + intensity + ",Ba-137m,Ba-137,Cs-137");
 }
 
+// The tables keep their columns, per gram, when a mass is known.
+TEST(LinesCsv, AMassChangesNoColumnOrValue) {
+    const std::vector<double> edges = {0, 100, 200, 300, 400};
+    ComputedSource plain("Cs137 50 Co60 50 age 1", edges);
+    ComputedSource massive("mass 1000 Cs137 50 Co60 50 age 1", edges);
+    for (const auto write : {WriteLinesCsv, WriteBremCsv}) {
+        std::ostringstream withoutMass;
+        write(withoutMass, plain.source(), DescribedRun(plain.source()));
+        const RunContext context = DescribedRun(massive.source());
+        ASSERT_TRUE(context.m_massGrams);
+        std::ostringstream withMass;
+        write(withMass, massive.source(), context);
+        EXPECT_EQ(withMass.str(), withoutMass.str());
+    }
+}
+
 TEST(BremCsv, ListsTheBinsOnlyWhileTheBremsstrahlungIsSwitchedOn) {
     ComputedSource on("Cs137 50 Co60 50 age 1", {0, 100, 200, 300, 400});
     std::ostringstream withBins;
@@ -148,6 +284,34 @@ TEST(HtmlReport, IsSelfContainedAndEscapesTheProblemText) {
     EXPECT_EQ(html.find("src="), std::string::npos);
     EXPECT_EQ(html.find("href="), std::string::npos);
     EXPECT_NE(html.find("<svg"), std::string::npos);
+}
+
+// With a mass the page gives the activities and the emission of the whole mass beside the
+// per-gram ones; without one, only the per-gram values.
+TEST(HtmlReport, GivesTheActivitiesAndTheEmissionOfTheMassWhenOneIsKnown) {
+    ComputedSource computed("mass 1000 units weight Cs137 100 age 1d");
+    const RunContext context = DescribedRun(computed.source());
+    std::ostringstream out;
+    WriteHtmlReport(out, computed.source(), context);
+    const std::string html = out.str();
+    EXPECT_NE(html.find("<th>Of the mass, 1000 g</th>"), std::string::npos);
+    EXPECT_NE(html.find("<th>Activity of the mass (Bq)</th>"), std::string::npos);
+    char total[32];
+    std::snprintf(total, sizeof total, "%.6g",
+                  computed.source().getPhotonComputer().getTotalIntensity() * 1000.0);
+    EXPECT_NE(html.find(std::string("<td class=\"n\">") + total + "</td>"), std::string::npos);
+    std::snprintf(total, sizeof total, "%.6g",
+                  computed.source().getDecayComputer().getTotalAbsoluteActivity());
+    EXPECT_NE(html.find(std::string("<tr><th>Activity (Bq)</th>")), std::string::npos);
+    EXPECT_NE(html.find(std::string("<td class=\"n\">") + total + "</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("given as 1 d"), std::string::npos);
+    EXPECT_NE(html.find("Input in weight percent, mass 1000 g"), std::string::npos);
+
+    ComputedSource plain("Cs137 100 age 1");
+    std::ostringstream perGram;
+    WriteHtmlReport(perGram, plain.source(), DescribedRun(plain.source()));
+    EXPECT_EQ(perGram.str().find("Of the mass"), std::string::npos);
+    EXPECT_EQ(perGram.str().find("Activity"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // time units on the age, the activities of the aged mixture and the refusals that name a word.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -107,6 +108,33 @@ INSTANTIATE_TEST_SUITE_P(CobaltAndCaesium, Activities,
                                            ActivityCase{"Co60 3.7e10 Cs137 2e6 units bq age 0"},
                                            ActivityCase{"units Ci Co60 1 Cs137 5.4054054054054e-5 "
                                                         "age 0"}));
+
+// The input activities are those of the shares as given, whatever the age; the aged ones have
+// decayed (Co-60, 5.2710 years of 365 days: half of it is left after one half-life).
+TEST_F(Quantities, InputActivitiesAreTheGivenOnesAndTheFacadeKeepsWhatTheTextSaid) {
+    ASSERT_TRUE(run("units Bq Co60 3.7e10 Cs137 2e6 age 1.663442e8s"));
+    const double grams = decay().getInputMass();
+    const std::map<CIsotope, double> input = decay().getInputActivities();
+    ASSERT_EQ(input.size(), decay().getInputMixture().size());
+    EXPECT_NEAR(input.at(Named("Co60")) * grams, 3.7e10, 1.0);
+    EXPECT_NEAR(input.at(Named("Cs137")) * grams, 2e6, 1e-3);
+    EXPECT_NEAR(decay().getAbsoluteActivity(Named("Co60")), 1.85e10, 2e4);  // 7-digit half-life
+    EXPECT_EQ(m_source.getGivenUnits(), CDecayComputer::BECQUERELS);
+    EXPECT_EQ(decay().getInputUnits(), CDecayComputer::ATOM_FRACTIONS);
+    ASSERT_TRUE(m_source.getAgeAsGiven().has_value());
+    EXPECT_EQ(m_source.getAgeAsGiven()->m_value, 1.663442e8);
+    EXPECT_EQ(m_source.getAgeAsGiven()->m_unit, "s");
+
+    // A text without these words, and a refused text, leave none of them behind.
+    m_source.getDecayComputer().clear();
+    ASSERT_TRUE(run("Co60 100 age 1"));
+    EXPECT_EQ(m_source.getGivenUnits(), CDecayComputer::ATOM_FRACTIONS);
+    EXPECT_FALSE(m_source.getAgeAsGiven().has_value());
+    ASSERT_TRUE(run("units Ci Co60 1 age 3d"));
+    EXPECT_FALSE(run("units Bq Co60 1 mass 5 age 3h"));  // refused once the age is read
+    EXPECT_EQ(m_source.getGivenUnits(), CDecayComputer::ATOM_FRACTIONS);
+    EXPECT_FALSE(m_source.getAgeAsGiven().has_value());
+}
 
 TEST_F(Quantities, ActivityPerGramIsLambdaTimesAvogadroOverTheMass) {
     ASSERT_TRUE(run("Co60 100 age 0"));
