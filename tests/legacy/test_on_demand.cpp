@@ -218,7 +218,7 @@ const STear kTears[] = {
      "no \"Files:\" line"},
     {"DecayDataFileMissing",
      [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "NI60.GAM"); },
-     "decay data files (.GAM), 4 are there"},
+     "counts 6 decay data files (.GAM), 5 are there"},
     {"SpectrumMissing",
      [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "CO60.BRM"); },
      "bremsstrahlung files (.BRM)"},
