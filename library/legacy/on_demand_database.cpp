@@ -43,13 +43,13 @@ class COnDemandLoader {
         if (isotope != nullptr) {
             const std::string id = NuclideFileId(*isotope);
             if (m_index.count(id) != 0 && m_done.count(id) == 0) {
-                load(database, id, *isotope);
+                load(database, id, isotope);
             }
             return;
         }
         for (const std::string& id : m_ids) {
             if (m_done.count(id) == 0) {
-                load(database, id, NuclideOfFileId(id));
+                load(database, id, nullptr);
             }
         }
         // Everything is read: the records no longer need the files' contents.
@@ -58,8 +58,8 @@ class COnDemandLoader {
 
   private:
     // Whether the file describes the nuclide its ID names, in the converter's layout.
-    bool fitsLayout(const CLegacyData& data, const CIsotope& isotope) {
-        if (!isotope.isValid() || m_walker.parse(data.m_name) != isotope) {
+    bool fitsLayout(const CLegacyData& data, const std::string& id, const CIsotope& head) {
+        if (!head.isValid() || NuclideFileId(head) != id) {
             return false;
         }
         for (const auto& chain : data.m_chains) {
@@ -70,12 +70,17 @@ class COnDemandLoader {
         return true;
     }
 
-    void load(CIsotopeDatabase& database, const std::string& id, const CIsotope& isotope) {
+    // Reads the file of one index ID; expected is the nuclide a lookup asked for, or null when
+    // everything is read (the file's own name then gives the nuclide, checked against the ID).
+    void load(CIsotopeDatabase& database, const std::string& id, const CIsotope* expected) {
         m_done.insert(id);
         // Read again even when a chain named it as a gamma file before, as a whole read does.
         CLegacyData& data = m_collection.m_data[id];
-        if (!ReadLegacyDataFile(data, m_directory, id, true) || !fitsLayout(data, isotope)) {
+        const bool read = ReadLegacyDataFile(data, m_directory, id, true);
+        const CIsotope head = m_walker.parse(data.m_name);
+        if (!read || !fitsLayout(data, id, head)) {
             m_collection.m_data.erase(id);
+            const CIsotope isotope = expected != nullptr ? *expected : NuclideOfFileId(id);
             // Created as another nuclide's daughter, it was never handed out: every lookup
             // of it comes here first.
             if (isotope.isValid()) {
@@ -84,6 +89,8 @@ class COnDemandLoader {
             ReportUnreadableData(m_directory, id, isotope);
             return;
         }
+        // NuclideFileId names one nuclide only, so the head is the nuclide asked for.
+        const CIsotope& isotope = head;
         m_collection.readFilesNamedBy(data, m_directory, m_index);
         const std::vector<CIsotope> fresh = newMembers(database, data);
         m_walker.walk(database, m_collection, data);
