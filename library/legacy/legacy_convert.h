@@ -26,7 +26,7 @@ namespace ostrel {
 std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id);
 
 // Reads the whole directory at once, whatever made it: every index ID and every file their
-// chains name, as the design's conversion does (ConvertLegacy's way for a user's directory).
+// chains name, then the chain walk over all of them (ConvertLegacy's way for a user's directory).
 std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id);
 
 // Builds decay data records from chain files, one file at a time, as ConvertLegacy's walk does:
