@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -541,6 +543,33 @@ void writeFile(const fs::path& path, const std::string& text) {
     }
 }
 
+// The prefix of the staging directories of a target: ".data.partial-" for "data".
+std::string stagingPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".partial-";
+}
+
+// Removes what killed runs left beside the target: staging directories whose process is gone.
+void removeAbandonedStaging(const fs::path& target) {
+    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = stagingPrefix(target);
+    std::error_code error;
+    std::vector<fs::path> abandoned;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory()) {
+            continue;
+        }
+        // The name goes on with the writer's process id.
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            abandoned.push_back(entry.path());
+        }
+    }
+    for (const fs::path& path : abandoned) {
+        fs::remove_all(path, error);
+    }
+}
+
 // A new directory beside the target (same file system, so renaming it is atomic), removed with
 // its contents unless released.
 class CStagingDirectory {
@@ -671,6 +700,7 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
 void WriteDataDirectory(const std::vector<SDataFile>& files, const std::string& directory) {
     const fs::path target = fs::path(directory).lexically_normal();
     checkTarget(target);
+    removeAbandonedStaging(target);
     CStagingDirectory staged(target);
     // The README, which carries the completeness mark, goes last.
     const SDataFile* readme = nullptr;

@@ -147,6 +147,9 @@ TEST(DirectoryWriter, AWriterKilledPartWayLeavesTheOldDirectoryWhole) {
     } else {
         EXPECT_EQ(CheckDataDirectoryComplete(target, 5000), "");
     }
+    // The next write clears away what the killed one left beside the target.
+    WriteDataDirectory(Library("next", 2, 10), target);
+    EXPECT_EQ(Siblings(scratch.path()), std::vector<std::string>{"data"});
 }
 
 }  // namespace
