@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -461,7 +462,9 @@ Bremsstrahlung model
 bool isOwnedName(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     const std::string extension = path.extension().string();
-    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM";
+    // The loader's record cache (and its temporary files) belongs to the directory as well.
+    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
+           name.compare(0, std::strlen(kRecordCacheName), kRecordCacheName) == 0;
 }
 
 bool writtenByConverter(const std::filesystem::path& directory) {

@@ -12,6 +12,8 @@ const char* const kConverterReadmeFirstLine =
 const char* const kConverterIndexFirstLine =
     "# Ostrel data directory: the IDs of the nuclides' decay data files";
 
+const char* const kRecordCacheName = ".ostrel-records";
+
 namespace {
 
 constexpr const char* kFilesField = "Files:";

@@ -11,6 +11,10 @@ namespace ostrel {
 extern const char* const kConverterReadmeFirstLine;
 extern const char* const kConverterIndexFirstLine;
 
+// The name of the loader's record cache inside a data directory (its temporary files add
+// ".tmp-" and a number to it).
+extern const char* const kRecordCacheName;
+
 // The completeness mark: how many files of each kind the converter wrote. The README is the
 // last file the converter writes, so a directory whose files match its mark is whole.
 struct DataFileCounts {

@@ -8,6 +8,7 @@
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
 #include "legacy/legacy_data_reader.h"
+#include "legacy/record_cache.h"
 #include "nuclide/database_builder.h"
 
 namespace ostrel {
@@ -47,16 +48,31 @@ class COnDemandLoader {
             }
             return;
         }
-        for (const std::string& id : m_ids) {
-            if (m_done.count(id) == 0) {
-                load(database, id, nullptr);
-            }
-        }
+        loadEverything(database);
         // Everything is read: the records no longer need the files' contents.
         m_collection = CLegacyCollection();
     }
 
   private:
+    // Every record at once: from the record cache when it was written for the files as they
+    // are now, else from the files (and the cache is written for the next time, unless a file
+    // could not be read or a file changed meanwhile).
+    void loadEverything(CIsotopeDatabase& database) {
+        const std::uint64_t stamp = DataDirectoryStamp(m_directory);
+        const std::string cache = RecordCachePath(m_directory);
+        if (ReadRecordCache(cache, stamp, database)) {
+            return;
+        }
+        for (const std::string& id : m_ids) {
+            if (m_done.count(id) == 0) {
+                load(database, id, nullptr);
+            }
+        }
+        if (m_unreadable == 0 && DataDirectoryStamp(m_directory) == stamp) {
+            WriteRecordCache(cache, stamp, database);
+        }
+    }
+
     // Whether the file describes the nuclide its ID names, in the converter's layout.
     bool fitsLayout(const CLegacyData& data, const std::string& id, const CIsotope& head) {
         if (!head.isValid() || NuclideFileId(head) != id) {
@@ -87,6 +103,7 @@ class COnDemandLoader {
                 database.removeRecord(isotope);
             }
             ReportUnreadableData(m_directory, id, isotope);
+            ++m_unreadable;
             return;
         }
         // NuclideFileId names one nuclide only, so the head is the nuclide asked for.
@@ -153,6 +170,7 @@ class COnDemandLoader {
     std::unordered_set<std::string> m_done;        // IDs read, or found unreadable
     CLegacyCollection m_collection;                // the files read so far
     CChainWalker m_walker;
+    int m_unreadable = 0;  // files found unreadable so far
 };
 
 }  // namespace

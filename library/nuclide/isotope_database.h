@@ -47,6 +47,7 @@ class CIsotopeDatabase {
     // record sources and for code that builds a database.
     const CIsotopeData* findRecord(const CIsotope& isotope) const;
     bool hasRecord(const CIsotope& isotope) const { return findRecord(isotope) != nullptr; }
+    const IsotopeMap& currentRecords() const { return m_isotopes; }
     // Removes a record nobody has been handed yet. For record sources.
     void removeRecord(const CIsotope& isotope) { m_isotopes.erase(isotope); }
 

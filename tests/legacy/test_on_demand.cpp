@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "legacy/legacy_convert.h"
 #include "legacy/legacy_data_reader.h"
 #include "legacy/legacy_index_reader.h"
+#include "legacy/record_cache.h"
 #include "legacy_test_support.h"
 #include "nuclide/database_builder.h"
 #include "nuclide/ostrel_exception.h"
@@ -123,6 +125,75 @@ TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
     for (auto it = listed->isotopesBegin(); it != listed->isotopesEnd(); ++it) {
         ExpectSameRecord(*whole->getIsotopeData(it->first), *it->second);
     }
+}
+
+TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache) {
+    ScratchDir dir;
+    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60"}, true);
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    const std::string cache = RecordCachePath(dir.str());
+    ASSERT_FALSE(Exists(cache));
+    const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_EQ(first->getNIsotopes(), whole->getNIsotopes());
+    ASSERT_TRUE(Exists(cache));
+    // The second read takes every record from the cache: files spoilt behind its back (their
+    // times put back) are not read again.
+    for (const char* name : {"CO60.GAM", "NI60.GAM", "CS137.BRM"}) {
+        const std::string path = dir.str() + "/" + name;
+        const auto modified = std::filesystem::last_write_time(path);
+        dir.write(name, "changed in place, time kept\n");
+        std::filesystem::last_write_time(path, modified);
+    }
+    const auto second = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_EQ(second->getNIsotopes(), whole->getNIsotopes());
+    for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
+        ExpectSameRecord(*it->second, *second->getIsotopeData(it->first));
+    }
+}
+
+TEST(RecordCache, IsNeverUsedStaleOrWhenBroken) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    const CIsotope cobalt60 = Nuclide("Co-60");
+    ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    const std::string cache = RecordCachePath(dir.str());
+    ASSERT_TRUE(Exists(cache));
+    // A changed file (its modification time moves on) makes the cache stale.
+    const std::string path = dir.str() + "/CO60.GAM";
+    std::string text = ReadText(path);
+    const std::size_t mass = text.find("59.933815536");
+    ASSERT_NE(mass, std::string::npos);
+    text.replace(mass, 12, "59.000000000");
+    const auto modified = std::filesystem::last_write_time(path);
+    dir.write("CO60.GAM", text);
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    const auto changed = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_GT(changed->getNIsotopes(), 0);
+    EXPECT_DOUBLE_EQ(changed->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
+    // A cache cut short or of other bytes is read as no cache and written anew.
+    for (const std::string& broken : {ReadText(cache).substr(0, 1000), std::string("garbage")}) {
+        test::WriteText(cache, broken);
+        const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+        EXPECT_GT(database->getNIsotopes(), 0);
+        EXPECT_DOUBLE_EQ(database->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
+        EXPECT_GT(ReadText(cache).size(), 1000u);
+    }
+}
+
+TEST(RecordCache, IsNotWrittenWhenAFileCannotBeRead) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    dir.write("CO60.GAM", "not a decay data file\n");
+    CerrCapture errors;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    }
+    EXPECT_FALSE(Exists(RecordCachePath(dir.str())));
+    // Each run names the file again: the refusal does not hide in a cache.
+    const std::string said = errors.text();
+    const std::size_t first = said.find("CO60.GAM");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(said.find("CO60.GAM", first + 1), std::string::npos);
 }
 
 TEST(OnDemand, ALookupReadsOnlyTheFilesItsChainsReach) {
