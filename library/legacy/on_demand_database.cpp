@@ -60,7 +60,16 @@ class COnDemandLoader {
     void loadEverything(CIsotopeDatabase& database) {
         const std::uint64_t stamp = DataDirectoryStamp(m_directory);
         const std::string cache = RecordCachePath(m_directory);
-        if (ReadRecordCache(cache, stamp, database)) {
+        // Records read before are kept; those only created as daughters, whose own files
+        // were not read yet, are still empty and are filled in like absent ones.
+        const auto wanted = [&](const CIsotope& isotope) {
+            if (!database.hasRecord(isotope)) {
+                return true;
+            }
+            const std::string id = NuclideFileId(isotope);
+            return m_index.count(id) != 0 && m_done.count(id) == 0;
+        };
+        if (ReadRecordCache(cache, stamp, database, wanted)) {
             return;
         }
         for (const std::string& id : m_ids) {

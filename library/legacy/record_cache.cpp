@@ -255,7 +255,8 @@ std::string RecordCachePath(const std::string& directory) {
     return (directory.empty() ? std::string(".") : directory) + "/" + kRecordCacheName;
 }
 
-bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database) {
+bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database,
+                     const std::function<bool(const CIsotope&)>& wanted) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;
@@ -283,7 +284,7 @@ bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatab
         return false;
     }
     for (const SCachedRecord& record : records) {
-        if (!database.hasRecord(record.isotope)) {
+        if (wanted(record.isotope)) {
             applyRecord(database, record);
         }
     }

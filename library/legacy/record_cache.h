@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "legacy/data_library_info.h"
@@ -17,10 +18,11 @@ std::uint64_t DataDirectoryStamp(const std::string& directory);
 // The cache file of a data directory: kRecordCacheName inside it.
 std::string RecordCachePath(const std::string& directory);
 
-// Adds to the database every record of the cache file that it does not hold yet, when the file
-// was written for this stamp on a machine of the same number layout and is whole. False (and
-// the database unchanged) otherwise.
-bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database);
+// Fills in the database every record of the cache file that wanted() asks for (a record absent,
+// or present but still empty), when the file was written for this stamp on a machine of the
+// same number layout and is whole. False (and the database unchanged) otherwise.
+bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database,
+                     const std::function<bool(const CIsotope&)>& wanted);
 
 // Writes every record of the database to the cache file, through a temporary file renamed over
 // it when whole. Where the directory cannot be written nothing is written, and nothing is said:

@@ -145,6 +145,9 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
         std::filesystem::last_write_time(path, modified);
     }
     const auto second = ConvertLegacy(DatabaseId(0, dir.str()));
+    // A lookup first: Fe-60's file is read and Co-60m's record made, empty, as its daughter;
+    // the cache must still fill it in.
+    ASSERT_NE(second->getIsotopeData(Nuclide("Fe-60")), nullptr);
     ASSERT_EQ(second->getNIsotopes(), whole->getNIsotopes());
     for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
         ExpectSameRecord(*it->second, *second->getIsotopeData(it->first));

@@ -115,9 +115,16 @@ TEST_F(Threads, FourSourcesOnAFreshDatabaseGiveTheOneThreadAnswers) {
     for (std::size_t i = 0; i < kProblems.size(); ++i) {
         threads.emplace_back([&threaded, i] { threaded[i] = kProblems[i](); });
     }
+    // Meanwhile a fifth thread asks for every record at once, as a program listing the library
+    // would, while the others look theirs up one by one.
+    int everything = 0;
+    threads.emplace_back([&everything] {
+        everything = CDatabaseManager::getIsotopeDatabase(0, "")->getNIsotopes();
+    });
     for (std::thread& thread : threads) {
         thread.join();
     }
+    EXPECT_GT(everything, 3000);
 
     delete CDatabaseManager::getDatabaseManager();
     for (std::size_t i = 0; i < kProblems.size(); ++i) {
