@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,13 +18,19 @@
 #include "conversion_report.h"
 #include "convert_error.h"
 #include "fixed_columns.h"
+#include "legacy/data_library_info.h"
+#include "legacy/legacy_collection.h"
 #include "legacy/legacy_columns.h"
 #include "nuclide/elements.h"
 #include "nuclide/emission_constants.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ostrel::convert {
 
-const char* const kReadmeFirstLine = "Ostrel nuclear data directory, written by ostrel-convert.";
+const char* const kReadmeFirstLine = kConverterReadmeFirstLine;
 const char* const kNoLinesId = "NOLINES";
 
 namespace {
@@ -76,13 +86,6 @@ constexpr std::size_t kBremFieldWidth = columns::kBremFieldWidth;
 // Ten characters hold five digits of a value like 1.2345e-12 and four of 1.234e-100: enough
 // for a model spectrum, whose smallest values lie in its far tail.
 constexpr int kBremDigits = 4;
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 std::string formatted(const char* pattern, double value) {
     char buffer[64];
@@ -378,7 +381,7 @@ SDataFile bremFile(const SPlannedNuclide& nuclide) {
 }
 
 SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
-    std::string text = "# Ostrel data directory: the IDs of the nuclides' decay data files\n";
+    std::string text = std::string(kConverterIndexFirstLine) + "\n";
     text += "# (ID.GAM), whose decay chains are read. From " + info.evaluation +
             " by ostrel-convert " + info.version + "; see README.\n";
     for (const SPlannedNuclide& nuclide : library.nuclides) {
@@ -390,7 +393,8 @@ SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
     return file;
 }
 
-SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info) {
+SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
+                     const DataFileCounts& counts) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
         << "Generated files: do not edit them, run the converter again.\n\n"
@@ -400,7 +404,8 @@ SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info) {
         << "Mass table:   AME2020 (W.J. Huang et al., Chinese Physics C45 (2021) 030002;\n"
         << "              M. Wang et al., C45 (2021) 030003), atomic masses of ground states.\n"
         << "Converter:    ostrel-convert " << info.version << "\n"
-        << "Command:      " << info.command << "\n\n"
+        << "Command:      " << info.command << "\n"
+        << DataFilesLine(counts) << "\n\n"
         << "Summary\n"
         << SummaryCounts(library.summary) << "\n"
         << R"(Contents
@@ -468,7 +473,9 @@ Bremsstrahlung model
 bool isOwnedName(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     const std::string extension = path.extension().string();
-    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM";
+    // The loader's record cache (and its temporary files) belongs to the directory as well.
+    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
+           name.compare(0, std::strlen(kRecordCacheName), kRecordCacheName) == 0;
 }
 
 bool writtenByConverter(const std::filesystem::path& directory) {
@@ -477,37 +484,160 @@ bool writtenByConverter(const std::filesystem::path& directory) {
     return in && std::getline(in, first) && first == kReadmeFirstLine;
 }
 
-void prepareDirectory(const std::string& directory) {
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// The entries of an existing output directory that the converter did not write; such a
+// directory is not replaced, so nothing of the user's is lost.
+std::vector<std::string> foreignEntries(const fs::path& directory) {
+    std::vector<std::string> foreign;
     std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) {
-        throw CConvertError(directory, "cannot create the output directory: " + error.message());
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        if (!entry.is_regular_file() || !isOwnedName(entry.path())) {
+            foreign.push_back(entry.path().filename().string());
+        }
     }
-    const bool empty = fs::is_empty(directory, error);
-    if (error) {
-        throw CConvertError(directory, "cannot read the output directory: " + error.message());
+    return foreign;
+}
+
+// Whether the output directory may be replaced: absent, empty, or wholly the converter's.
+// Throws CConvertError otherwise.
+void checkTarget(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::exists(directory, error)) {
+        return;
     }
-    if (empty) {
+    if (!fs::is_directory(directory, error)) {
+        throw CConvertError(directory.string(), "the output path exists and is not a directory");
+    }
+    if (fs::is_empty(directory, error)) {
         return;
     }
     if (!writtenByConverter(directory)) {
-        throw CConvertError(directory,
+        throw CConvertError(directory.string(),
                             "the output directory is not empty and was not written by "
                             "ostrel-convert (no README of its own); choose an empty one");
     }
-    std::vector<fs::path> stale;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-        if (entry.is_regular_file() && isOwnedName(entry.path())) {
-            stale.push_back(entry.path());
+    const std::vector<std::string> foreign = foreignEntries(directory);
+    if (!foreign.empty()) {
+        throw CConvertError(directory.string(),
+                            "the output directory holds " + foreign.front() +
+                                ", which ostrel-convert did not write; move it away first");
+    }
+}
+
+// Forces a file's or directory's contents to the disk (POSIX fsync), so the rename that
+// publishes them never exposes data still in flight.
+void syncPath(const fs::path& path, bool directory) {
+    const int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw CConvertError(path.string(), "cannot flush to disk");
+    }
+    ::close(fd);
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+        throw CConvertError(path.string(), "cannot create the file");
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) {
+            ::close(fd);
+            throw CConvertError(path.string(), "cannot write the file (disk full?)");
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        throw CConvertError(path.string(), "cannot write the file (disk full?)");
+    }
+}
+
+// The prefix of the staging directories of a target: ".data.partial-" for "data".
+std::string stagingPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".partial-";
+}
+
+// Removes what killed runs left beside the target: staging directories whose process is gone.
+void removeAbandonedStaging(const fs::path& target) {
+    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = stagingPrefix(target);
+    std::error_code error;
+    std::vector<fs::path> abandoned;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory()) {
+            continue;
+        }
+        // The name goes on with the writer's process id.
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            abandoned.push_back(entry.path());
         }
     }
-    for (const fs::path& path : stale) {
-        fs::remove(path, error);
-        if (error) {
-            throw CConvertError(path.string(), "cannot remove the old file: " + error.message());
+    for (const fs::path& path : abandoned) {
+        fs::remove_all(path, error);
+    }
+}
+
+// A new directory beside the target (same file system, so renaming it is atomic), removed with
+// its contents unless released.
+class CStagingDirectory {
+  public:
+    explicit CStagingDirectory(const fs::path& target) {
+        const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        const std::string stem =
+            "." + target.filename().string() + ".partial-" + std::to_string(::getpid()) + "-";
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const fs::path candidate = parent / (stem + std::to_string(attempt));
+            if (::mkdir(candidate.c_str(), 0755) == 0) {
+                m_path = candidate;
+                return;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+        throw CConvertError(parent.string(), "cannot create a directory to write into");
+    }
+    ~CStagingDirectory() {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            fs::remove_all(m_path, ignored);
         }
     }
+    CStagingDirectory(const CStagingDirectory&) = delete;
+    CStagingDirectory& operator=(const CStagingDirectory&) = delete;
+
+    const fs::path& path() const { return m_path; }
+    // Points the guard at another path to remove (the old directory after the swap).
+    void reset(const fs::path& path) { m_path = path; }
+
+  private:
+    fs::path m_path;
+};
+
+// Puts the staged directory in the target's place. An absent or empty target is replaced by
+// one rename; a full one is swapped with the staged directory in one step (Linux renameat2
+// with RENAME_EXCHANGE), so at every moment the target is either the old directory or the new.
+void publish(CStagingDirectory& staged, const fs::path& target) {
+    std::error_code error;
+    if (!fs::exists(target, error) || fs::is_empty(target, error)) {
+        if (std::rename(staged.path().c_str(), target.c_str()) != 0) {
+            throw CConvertError(target.string(), "cannot move the new directory into place");
+        }
+        staged.reset(fs::path());
+        return;
+    }
+    if (::renameat2(AT_FDCWD, staged.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) !=
+        0) {
+        throw CConvertError(target.string(), "cannot swap the new directory into place");
+    }
+    // The staged path now holds the old directory; the guard removes it.
 }
 
 }  // namespace
@@ -518,13 +648,7 @@ std::string NuclideId(const CIsotope& isotope) {
         throw std::length_error("no element symbol for Z = " +
                                 std::to_string(isotope.getAtomicNumber()));
     }
-    std::string id = upper(symbol) + std::to_string(isotope.getMassNumber());
-    if (isotope.getState() == 1) {
-        id += "M";
-    } else if (isotope.getState() > 1) {
-        id += "M" + std::to_string(isotope.getState());
-    }
-    return checkedId(id);
+    return checkedId(NuclideFileId(isotope));
 }
 
 std::string ModeGammaId(const std::string& nuclideId, std::size_t modeIndex) {
@@ -565,7 +689,18 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
     }
     files.push_back(noLinesFile());
     files.push_back(indexFile(library, info));
-    files.push_back(readmeFile(library, info));
+    // The completeness mark the loader checks: the README counts every other file.
+    DataFileCounts counts;
+    counts.m_decayDataFiles =
+        static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
+            return std::filesystem::path(f.name).extension() == ".GAM";
+        }));
+    counts.m_bremFiles =
+        static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
+            return std::filesystem::path(f.name).extension() == ".BRM";
+        }));
+    counts.m_indexIds = static_cast<long>(library.nuclides.size());
+    files.push_back(readmeFile(library, info, counts));
     std::sort(files.begin(), files.end(),
               [](const SDataFile& a, const SDataFile& b) { return a.name < b.name; });
     for (std::size_t i = 1; i < files.size(); ++i) {
@@ -577,16 +712,25 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
 }
 
 void WriteDataDirectory(const std::vector<SDataFile>& files, const std::string& directory) {
-    prepareDirectory(directory);
+    const fs::path target = fs::path(directory).lexically_normal();
+    checkTarget(target);
+    removeAbandonedStaging(target);
+    CStagingDirectory staged(target);
+    // The README, which carries the completeness mark, goes last.
+    const SDataFile* readme = nullptr;
     for (const SDataFile& file : files) {
-        const std::string path = (std::filesystem::path(directory) / file.name).string();
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << file.text;
-        out.close();
-        if (!out) {
-            throw CConvertError(path, "cannot write the file");
+        if (file.name == "README") {
+            readme = &file;
+        } else {
+            writeFile(staged.path() / file.name, file.text);
         }
     }
+    if (readme != nullptr) {
+        writeFile(staged.path() / readme->name, readme->text);
+    }
+    syncPath(staged.path(), true);
+    publish(staged, target);
+    syncPath(target.parent_path().empty() ? fs::path(".") : target.parent_path(), true);
 }
 
 }  // namespace ostrel::convert

@@ -45,10 +45,12 @@ std::string NuclideFieldName(const CIsotope& isotope);
 // Every file of the directory, sorted by name. Output is a function of its input only.
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info);
 
-// Writes the files into the directory, creating it when needed. A directory that already
-// holds files must have been written by the converter (its README): its data files, index
-// and README are removed first, so no stale file survives. Throws CConvertError otherwise or
-// when a file cannot be written.
+// Writes the files into a new directory beside the target, flushes each to the disk, the README
+// (the completeness mark) last, and only then puts the directory in the target's place, so the
+// target is never seen half-written; a failure leaves it as it was and removes the new one. A
+// target that already holds files must have been written by the converter (its README) and
+// hold nothing else; it is replaced whole, so no stale file survives. Throws CConvertError
+// otherwise or when a file cannot be written.
 void WriteDataDirectory(const std::vector<SDataFile>& files, const std::string& directory);
 
 }  // namespace ostrel::convert

@@ -1,13 +1,28 @@
-// ReadDataLibraryInfo: the evaluation and converter lines of a data directory's README.
+// ReadDataLibraryInfo: the evaluation, converter and completeness mark of a data directory.
 #include "legacy/data_library_info.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "legacy/legacy_line_io.h"
 
 namespace ostrel {
 
+const char* const kConverterReadmeFirstLine =
+    "Ostrel nuclear data directory, written by ostrel-convert.";
+const char* const kConverterIndexFirstLine =
+    "# Ostrel data directory: the IDs of the nuclides' decay data files";
+
+const char* const kRecordCacheName = ".ostrel-records";
+
 namespace {
+
+constexpr const char* kFilesField = "Files:";
+
+std::string inDirectory(const std::string& directory, const char* name) {
+    return directory.empty() ? std::string(name) : directory + "/" + name;
+}
 
 // The README's fields are "Name:" followed by blanks and the value (data_directory_writer).
 bool readField(const std::string& line, const std::string& name, std::string& value) {
@@ -20,17 +35,57 @@ bool readField(const std::string& line, const std::string& name, std::string& va
     return true;
 }
 
+// "4004 decay data files (.GAM), 1492 bremsstrahlung files (.BRM), 3827 IDs in Index".
+DataFileCounts parseCounts(const std::string& value) {
+    DataFileCounts counts;
+    std::istringstream in(value);
+    long gam = -1;
+    long brm = -1;
+    long ids = -1;
+    std::string skip;
+    if (in >> gam >> skip >> skip >> skip >> skip >> brm >> skip >> skip >> skip >> ids &&
+        gam >= 0 && brm >= 0 && ids >= 0) {
+        counts.m_decayDataFiles = gam;
+        counts.m_bremFiles = brm;
+        counts.m_indexIds = ids;
+    }
+    return counts;
+}
+
+bool firstLineIs(const std::string& path, const char* expected) {
+    std::ifstream in(path);
+    std::string first;
+    if (!std::getline(in, first)) {
+        return false;
+    }
+    if (!first.empty() && first.back() == '\r') {
+        first.pop_back();
+    }
+    return first == expected;
+}
+
 }  // namespace
+
+std::string DataFilesLine(const DataFileCounts& counts) {
+    return std::string(kFilesField) + "        " + std::to_string(counts.m_decayDataFiles) +
+           " decay data files (.GAM), " + std::to_string(counts.m_bremFiles) +
+           " bremsstrahlung files (.BRM), " + std::to_string(counts.m_indexIds) + " IDs in Index";
+}
 
 DataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
     DataLibraryInfo info;
     // Read like every data file: only a regular file, lines of at most 1 MB.
     std::string text;
-    ReadWholeFile(directory.empty() ? std::string("README") : directory + "/README", text);
+    ReadWholeFile(inDirectory(directory, "README"), text);
     std::istringstream readme(text);
     const std::string converterPrefix = "ostrel-convert ";
     std::string line;
+    bool first = true;
     while (std::getline(readme, line)) {
+        if (first) {
+            info.m_madeByConverter = line == kConverterReadmeFirstLine;
+            first = false;
+        }
         std::string value;
         if (info.m_evaluation.empty() && readField(line, "Evaluation:", value)) {
             // The first line names the library; a parenthesis opens its details.
@@ -38,9 +93,63 @@ DataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
         } else if (info.m_converterVersion.empty() && readField(line, "Converter:", value) &&
                    value.compare(0, converterPrefix.size(), converterPrefix) == 0) {
             info.m_converterVersion = value.substr(converterPrefix.size());
+        } else if (info.m_counts.m_indexIds < 0 && readField(line, kFilesField, value)) {
+            info.m_counts = parseCounts(value);
         }
     }
     return info;
+}
+
+bool IsConverterDirectory(const std::string& directory) {
+    return firstLineIs(inDirectory(directory, "README"), kConverterReadmeFirstLine) ||
+           firstLineIs(inDirectory(directory, "Index"), kConverterIndexFirstLine);
+}
+
+std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds) {
+    const DataLibraryInfo info = ReadDataLibraryInfo(directory);
+    const std::string where = directory + ": incomplete data directory: ";
+    const std::string remedy = "; write it again with ostrel-convert";
+    if (!info.m_madeByConverter) {
+        return where +
+               "its index was written by ostrel-convert but its README is missing or "
+               "not the converter's" +
+               remedy;
+    }
+    const DataFileCounts& mark = info.m_counts;
+    if (mark.m_indexIds < 0) {
+        return where + "its README has no \"Files:\" line saying how many files it holds" + remedy;
+    }
+    DataFileCounts found;
+    found.m_decayDataFiles = 0;
+    found.m_bremFiles = 0;
+    found.m_indexIds = static_cast<long>(indexIds);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             directory.empty() ? std::string(".") : directory, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".GAM") {
+            ++found.m_decayDataFiles;
+        } else if (extension == ".BRM") {
+            ++found.m_bremFiles;
+        }
+    }
+    if (error) {
+        return where + "cannot list it: " + error.message();
+    }
+    const auto mismatch = [&](const char* what, long expected, long present) {
+        return where + "its README counts " + std::to_string(expected) + " " + what + ", " +
+               std::to_string(present) + " are there" + remedy;
+    };
+    if (found.m_indexIds != mark.m_indexIds) {
+        return mismatch("IDs in Index", mark.m_indexIds, found.m_indexIds);
+    }
+    if (found.m_decayDataFiles != mark.m_decayDataFiles) {
+        return mismatch("decay data files (.GAM)", mark.m_decayDataFiles, found.m_decayDataFiles);
+    }
+    if (found.m_bremFiles != mark.m_bremFiles) {
+        return mismatch("bremsstrahlung files (.BRM)", mark.m_bremFiles, found.m_bremFiles);
+    }
+    return std::string();
 }
 
 }  // namespace ostrel

@@ -1,9 +1,30 @@
 // DataLibraryInfo: what a data directory's README says about the library it holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ostrel {
+
+// The first lines of the README and of the index of every directory ostrel-convert writes: the
+// sign that a directory was made by the converter (and must carry its completeness mark).
+extern const char* const kConverterReadmeFirstLine;
+extern const char* const kConverterIndexFirstLine;
+
+// The name of the loader's record cache inside a data directory (its temporary files add
+// ".tmp-" and a number to it).
+extern const char* const kRecordCacheName;
+
+// The completeness mark: how many files of each kind the converter wrote. The README is the
+// last file the converter writes, so a directory whose files match its mark is whole.
+struct DataFileCounts {
+    long m_decayDataFiles = -1;  // files ID.GAM
+    long m_bremFiles = -1;       // files ID.BRM
+    long m_indexIds = -1;        // IDs in Index
+};
+
+// The README line of the mark, "Files:" and the three counts, as the converter writes it.
+std::string DataFilesLine(const DataFileCounts& counts);
 
 // The evaluation and the converter a data directory was generated from, as its README
 // written by ostrel-convert states them. A directory without such a README (a user's own
@@ -11,9 +32,18 @@ namespace ostrel {
 struct DataLibraryInfo {
     std::string m_evaluation;        // e.g. "ENDF/B-VIII.1 radioactive decay sublibrary"
     std::string m_converterVersion;  // e.g. "0.1.0"
+    bool m_madeByConverter = false;  // the README opens with kConverterReadmeFirstLine
+    DataFileCounts m_counts;         // the "Files:" line; -1 each when there is none
 };
 
 // Reads `<directory>/README`; missing or unreadable gives empty fields.
 DataLibraryInfo ReadDataLibraryInfo(const std::string& directory);
+
+// Whether the directory's README or index says the converter made it.
+bool IsConverterDirectory(const std::string& directory);
+
+// For a directory the converter made: empty when its files match the README's mark (indexIds
+// being the number of IDs its index holds), else what is wrong, naming the directory.
+std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds);
 
 }  // namespace ostrel

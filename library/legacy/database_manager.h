@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "legacy/database_id.h"
@@ -11,14 +12,18 @@
 namespace ostrel {
 
 // Builds a database the first time a data directory is asked for and hands out the same
-// database for every later request. Single-threaded.
+// database for every later request. Safe to call from several threads at once: each directory
+// is loaded by one of them while the others wait, and the database it hands out is shared
+// read-only afterwards (records a problem needs later are filled in under the database's own
+// lock, see CIsotopeDatabase).
 class CDatabaseManager {
   public:
     CDatabaseManager(const CDatabaseManager&) = delete;
     CDatabaseManager& operator=(const CDatabaseManager&) = delete;
     // Deletes every database and clears the class-wide instance pointer, so that a later
     // getDatabaseManager() creates a fresh, empty manager. Nothing in the library calls it: the
-    // databases normally live until the process ends.
+    // databases normally live until the process ends. No other thread may use the manager or
+    // one of its databases meanwhile.
     ~CDatabaseManager();
 
     // The instance, created on first use. The caller does not own it.
@@ -28,14 +33,21 @@ class CDatabaseManager {
     static const CIsotopeDatabase* getIsotopeDatabase(int type, std::string path);
 
     // Number of cached identifiers, null results included.
-    int getNDatabases() const { return static_cast<int>(m_databases.size()); }
+    int getNDatabases() const;
 
   private:
     CDatabaseManager() = default;
 
-    // The one instance, null until first use and again after its destruction.
-    static CDatabaseManager* m_instance;
+    const CIsotopeDatabase* findOrLoad(DatabaseId id);
 
+    // The one instance, null until first use and again after its destruction; guarded by
+    // s_instanceMutex.
+    static CDatabaseManager* m_instance;
+    static std::mutex s_instanceMutex;
+
+    // Held while the cache is searched and while a directory is loaded into it, so two threads
+    // asking for the same directory at once load it once.
+    mutable std::mutex m_mutex;
     // Keyed by canonical identifier; a null entry remembers a directory that held no data.
     std::map<DatabaseId, std::unique_ptr<CIsotopeDatabase>> m_databases;
 };

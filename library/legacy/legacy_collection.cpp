@@ -2,6 +2,7 @@
 #include "legacy/legacy_collection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "legacy/legacy_brem_reader.h"
 #include "legacy/legacy_data_reader.h"
 #include "legacy/legacy_index_reader.h"
+#include "nuclide/elements.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
@@ -29,25 +31,28 @@ constexpr const char* kNoFile = "NO_FILE";
 // Index IDs for the chain decision of every file read; a library has thousands of them.
 using IndexSet = std::unordered_set<std::string_view>;
 
-// Reads the files one chain file's members name, each the first time it is named.
-void readMemberFiles(CLegacyCollection& collection, const CLegacyData& chainFile,
-                     const std::string& directory, const IndexSet& index) {
+}  // namespace
+
+void CLegacyCollection::readFilesNamedBy(const CLegacyData& chainFile, const std::string& directory,
+                                         const IndexSet& index) {
     for (const auto& chain : chainFile.m_chains) {
         for (const auto& member : chain) {
             const std::string gammaId = LegacyFileToID(member.m_gammaFile);
-            if (!gammaId.empty() && collection.m_data.count(gammaId) == 0) {
+            if (!gammaId.empty() && m_data.count(gammaId) == 0) {
                 // Kept whatever the result: a missing or broken file leaves an empty or
                 // partly filled entry.
-                CLegacyData& data = collection.m_data[gammaId];
+                CLegacyData& data = m_data[gammaId];
                 ReadLegacyDataFile(data, directory, gammaId, index.count(gammaId) != 0);
             }
             const std::string bremId = LegacyFileToID(member.m_bremFile);
-            if (!bremId.empty() && collection.m_brem.count(bremId) == 0) {
-                ReadLegacyBrem(collection.m_brem[bremId], directory, bremId);
+            if (!bremId.empty() && m_brem.count(bremId) == 0) {
+                ReadLegacyBrem(m_brem[bremId], directory, bremId);
             }
         }
     }
 }
+
+namespace {
 
 // The value of an environment variable; empty when it is unset or set to the empty text (an
 // empty data path would look for the index at /Index, at the root of the file system).
@@ -113,6 +118,41 @@ std::string LegacyFileToID(const char* fileName) {
     return std::string(fileName, length - kExtensionLength);
 }
 
+std::string NuclideFileId(const CIsotope& isotope) {
+    const char* symbol = ElementSymbol(isotope.getAtomicNumber());
+    if (symbol == nullptr) {
+        return std::string();
+    }
+    std::string id = symbol;
+    for (char& c : id) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    id += std::to_string(isotope.getMassNumber());
+    if (isotope.getState() == 1) {
+        id += "M";
+    } else if (isotope.getState() > 1) {
+        id += "M" + std::to_string(isotope.getState());
+    }
+    return id;
+}
+
+CIsotope NuclideOfFileId(const std::string& id) {
+    // CIsotope reads an upper-case symbol but wants the isomer mark in lower case.
+    std::string name = id;
+    const std::size_t digits = name.find_first_of("0123456789");
+    if (digits != std::string::npos) {
+        const std::size_t mark = name.find('M', digits);
+        if (mark != std::string::npos) {
+            name[mark] = 'm';
+        }
+    }
+    CIsotope isotope;
+    isotope.fromString(name);
+    // Only a name NuclideFileId gives back is a nuclide's own ID (K40B is a file of K-40's
+    // second mode, not a nuclide).
+    return isotope.isValid() && NuclideFileId(isotope) == id ? isotope : CIsotope();
+}
+
 bool LegacyFileHasChains(const std::string& id, const std::vector<std::string>& indexIds) {
     return std::find(indexIds.begin(), indexIds.end(), id) != indexIds.end();
 }
@@ -125,13 +165,20 @@ void CLegacyCollection::Read(const DatabaseId& id) {
     std::vector<std::string> indexIds;
     ReadLegacyIndex(directory, indexIds);
     const IndexSet index(indexIds.begin(), indexIds.end());
+    IndexSet done;
+    done.reserve(index.size());
     for (const std::string& indexId : indexIds) {
+        // A repeated ID would only read the same file into the same entry again.
+        if (!done.insert(indexId).second) {
+            continue;
+        }
         CLegacyData& data = m_data[indexId];
         if (!ReadLegacyDataFile(data, directory, indexId, true)) {
             m_data.erase(indexId);
+            m_unreadable.push_back(indexId);
             continue;
         }
-        readMemberFiles(*this, data, directory, index);
+        readFilesNamedBy(data, directory, index);
     }
 }
 

@@ -3,10 +3,13 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "legacy/database_id.h"
 #include "legacy/legacy_records.h"
+#include "nuclide/isotope.h"
 
 namespace ostrel {
 
@@ -43,11 +46,19 @@ class CLegacyCollection {
     static bool CanonicalizeId(DatabaseId& id);
 
     // Reads the data directory id.second (used as given). Throws COstrelException for a type
-    // other than 0 or a directory without an index file.
+    // other than 0 or a directory without an index file. An ID the index repeats is read once.
     void Read(const DatabaseId& id);
+
+    // Reads the decay data and bremsstrahlung files the members of a chain file name, each
+    // the first time it is named (chain sections of the IDs in indexIds included).
+    void readFilesNamedBy(const CLegacyData& chainFile, const std::string& directory,
+                          const std::unordered_set<std::string_view>& indexIds);
 
     std::map<std::string, CLegacyData> m_data;  // by ID
     std::map<std::string, CLegacyBrem> m_brem;  // by ID
+    // Index IDs whose decay data file could not be read (missing, malformed, not a file), in
+    // index order: their nuclides have no data of their own.
+    std::vector<std::string> m_unreadable;
 };
 
 // Same as CLegacyCollection::CanonicalizeId.
@@ -56,6 +67,13 @@ bool CanonicalizeId(DatabaseId& id);
 // The ID of a file-name field: empty for "NO_FILE" or a text of four characters or fewer, else
 // the text without its last four characters (the extension).
 std::string LegacyFileToID(const char* fileName);
+
+// The ID of a nuclide's own decay data file in a directory ostrel-convert writes: the upper-case
+// symbol, the mass number and, for an isomer, "M" or "M<n>" (CS137, BA137M, TA180M2). Empty for
+// an atomic number outside the element table.
+std::string NuclideFileId(const CIsotope& isotope);
+// The nuclide whose own file NuclideFileId names, or an invalid nuclide when id names none.
+CIsotope NuclideOfFileId(const std::string& id);
 
 // Whether id is one of the index's IDs (whole, case-sensitive comparison).
 bool LegacyFileHasChains(const std::string& id, const std::vector<std::string>& indexIds);

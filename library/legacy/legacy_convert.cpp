@@ -12,8 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "legacy/data_library_info.h"
+#include "legacy/legacy_index_reader.h"
+#include "legacy/legacy_line_io.h"
+#include "legacy/on_demand_database.h"
 #include "nuclide/database_builder.h"
 #include "nuclide/elements.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
@@ -24,27 +29,13 @@ constexpr const char* kNoFile = "NO_FILE";
 // Suffixes tried after the element-and-mass ID when a record still lacks its atomic mass.
 constexpr const char* kMassIdSuffixes[] = {"", "A", "B", "M", "MA", "MB"};
 
-// Nuclide names parsed once each: a library names every nuclide in its own file and again in
-// the chains of its parents, and the chain walk meets each name many times.
-class CNameParser {
-  public:
-    CIsotope operator()(const char* name) {
-        const auto known = m_parsed.find(name);
-        if (known != m_parsed.end()) {
-            return known->second;
-        }
-        CIsotope isotope;
-        isotope.fromString(name);
-        m_parsed.emplace(name, isotope);
-        return isotope;
-    }
-
-  private:
-    std::unordered_map<std::string, CIsotope> m_parsed;
-};
-
-// The record of a nuclide, created when absent, holding that nuclide and its printable name.
+// The record of a nuclide, created when absent, holding that nuclide and its printable name. An
+// existing record already holds both; it is not written, since another thread may be reading
+// it (records filled on demand).
 CIsotopeData& recordOf(CIsotopeDatabase& database, const CIsotope& isotope) {
+    if (database.hasRecord(isotope)) {
+        return *database.accessIsotopeData(isotope);
+    }
     CIsotopeData& record = *database.accessIsotopeData(isotope);
     CDatabaseBuilder::setIsotope(record, isotope);
     return record;
@@ -66,7 +57,7 @@ bool leadsTo(const CIsotopeDatabase& database, const CIsotope& from, const CIsot
         if (isotope == target) {
             return true;
         }
-        const CIsotopeData* record = database.getIsotopeData(isotope);
+        const CIsotopeData* record = database.findRecord(isotope);
         if (record == nullptr || !seen.insert(isotope).second) {
             continue;
         }
@@ -114,12 +105,12 @@ void addBrem(CDecayMode& mode, const CLegacyBranchMember& member,
 // One link of a chain: parent, the member standing for it, and the next member. Returns the
 // child, or an invalid nuclide when the next member's name ends the chain.
 CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
-                     CNameParser& parseName, const CIsotope& parent,
+                     CChainWalker& parseName, const CIsotope& parent,
                      const CLegacyBranchMember& member, const CLegacyBranchMember& next,
                      double commonRelError) {
     CIsotopeData& parentRecord = recordOf(database, parent);
     CDatabaseBuilder::setHalflife(parentRecord, member.m_halflife);
-    const CIsotope child = parseName(next.m_name);
+    const CIsotope child = parseName.parse(next.m_name);
     if (!child.isValid()) {
         return child;
     }
@@ -145,12 +136,25 @@ CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
     return child;
 }
 
-void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CNameParser& parseName,
-                const CLegacyData& chainFile) {
+}  // namespace
+
+CIsotope CChainWalker::parse(const char* name) {
+    const auto known = m_parsed.find(name);
+    if (known != m_parsed.end()) {
+        return known->second;
+    }
+    CIsotope isotope;
+    isotope.fromString(name);
+    m_parsed.emplace(name, isotope);
+    return isotope;
+}
+
+void CChainWalker::walk(CIsotopeDatabase& database, CLegacyCollection& collection,
+                        const CLegacyData& chainFile) {
     if (chainFile.m_chains.empty() || chainFile.m_chains.front().empty()) {
         return;
     }
-    const CIsotope head = parseName(chainFile.m_name);
+    const CIsotope head = parse(chainFile.m_name);
     if (!head.isValid()) {
         return;
     }
@@ -162,7 +166,7 @@ void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CName
         // The first member always stands for the file's own nuclide; its name is not read.
         CIsotope parent = head;
         for (std::size_t j = 0; j + 1 < chain.size(); ++j) {
-            parent = linkMembers(database, collection, parseName, parent, chain[j], chain[j + 1],
+            parent = linkMembers(database, collection, *this, parent, chain[j], chain[j + 1],
                                  commonRelError);
             if (!parent.isValid()) {
                 break;
@@ -170,6 +174,8 @@ void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CName
         }
     }
 }
+
+namespace {
 
 // TH234 for thorium-234, U235 for uranium-235: the symbol and mass number with the second
 // character in capitals. Empty for an atomic number outside the element table.
@@ -183,9 +189,31 @@ std::string baseMassId(const CIsotope& isotope) {
     return id;
 }
 
+// Leaves out the record of every nuclide whose own file could not be read and that would
+// otherwise pass for stable (created only as a daughter, without decay modes of its own).
+void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection& collection,
+                            const std::string& directory) {
+    if (collection.m_unreadable.empty()) {
+        return;
+    }
+    const std::set<std::string> unreadable(collection.m_unreadable.begin(),
+                                           collection.m_unreadable.end());
+    std::vector<std::pair<CIsotope, std::string>> dropped;
+    for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
+        const std::string id = NuclideFileId(it->first);
+        if (it->second->getNDecayModes() == 0 && unreadable.count(id) != 0) {
+            dropped.emplace_back(it->first, id);
+        }
+    }
+    for (const auto& [isotope, fileId] : dropped) {
+        ReportUnreadableData(directory, fileId, isotope);
+        database.removeRecord(isotope);
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
+std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id) {
     CLegacyCollection collection;
     collection.Read(id);
     if (collection.m_data.empty()) {
@@ -197,13 +225,42 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
     auto database = std::make_unique<CIsotopeDatabase>();
     // Entries the walk adds (gamma files that were never read) come later in ID order or not
     // at all; they have no chains, so visiting them changes nothing.
-    CNameParser parseName;
+    CChainWalker walker;
     for (const auto& entry : collection.m_data) {
-        walkChains(*database, collection, parseName, entry.second);
+        walker.walk(*database, collection, entry.second);
     }
     FixupBranchRatios(*database);
     FixupAtomicMasses(*database, collection);
+    dropUnreadableNuclides(*database, collection, id.second);
     return database;
+}
+
+void ReportUnreadableData(const std::string& directory, const std::string& id,
+                          const CIsotope& isotope) {
+    const std::string file = MakeFilename(directory, id, false);
+    if (!isotope.isValid()) {
+        std::cerr << file << ": the decay data file of no nuclide's ID cannot be read" << std::endl;
+        return;
+    }
+    const std::string name = isotope.toString();
+    std::cerr << file << ": the decay data of " << name
+              << " cannot be read (missing, cut short, not a file, or not laid out as its "
+                 "index says); a problem that reaches "
+              << name << " is refused" << std::endl;
+}
+
+std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
+    if (id.first != 0 || !IsConverterDirectory(id.second)) {
+        return ConvertLegacyWhole(id);
+    }
+    std::vector<std::string> indexIds;
+    ReadLegacyIndex(id.second, indexIds);
+    const std::string incomplete = CheckDataDirectoryComplete(id.second, indexIds.size());
+    if (!incomplete.empty()) {
+        std::cerr << incomplete << std::endl;
+        throw COstrelException();
+    }
+    return MakeOnDemandDatabase(id.second, std::move(indexIds));
 }
 
 void FixupBranchRatios(CIsotopeDatabase& /*database*/) {

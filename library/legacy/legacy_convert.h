@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
@@ -12,7 +14,40 @@ namespace ostrel {
 // Reads the data directory of a canonical identifier and builds its isotope database; null
 // (after a message on the error stream) when the directory yields no data. Exceptions of
 // CLegacyCollection::Read (wrong type, no index file) pass through.
+//
+// A directory ostrel-convert made is first checked against the completeness mark of its README
+// (an incomplete one is refused with a message naming it: COstrelException) and then read on
+// demand: a lookup reads the file of the nuclide asked for and the files its chains name,
+// nothing else (see MakeOnDemandDatabase). Any other directory is read whole.
+//
+// A nuclide whose own decay data file (its index ID) cannot be read never passes for a stable
+// nuclide: its record is left out, with a message naming the file, so a problem that reaches
+// it is refused.
 std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id);
+
+// Reads the whole directory at once, whatever made it: every index ID and every file their
+// chains name, then the chain walk over all of them (ConvertLegacy's way for a user's directory).
+std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id);
+
+// Builds decay data records from chain files, one file at a time, as ConvertLegacy's walk does:
+// the head's mass, the members' half-lives, one decay mode per new link with the photons and
+// spectrum of its files in the collection. Records that already exist keep their nuclide and
+// name untouched, so a walk never writes to a record of another chain file's nuclide unless
+// the chain describes it as a parent.
+class CChainWalker {
+  public:
+    void walk(CIsotopeDatabase& database, CLegacyCollection& collection,
+              const CLegacyData& chainFile);
+    // The nuclide a name field gives (invalid when it names none), parsed once per name.
+    CIsotope parse(const char* name);
+
+  private:
+    std::unordered_map<std::string, CIsotope> m_parsed;
+};
+
+// The message for a nuclide whose decay data file cannot be read, on the error stream.
+void ReportUnreadableData(const std::string& directory, const std::string& id,
+                          const CIsotope& isotope);
 
 // Keeps branch fractions exactly as the files give them: nothing normalises them.
 void FixupBranchRatios(CIsotopeDatabase& database);

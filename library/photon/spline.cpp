@@ -7,7 +7,7 @@
 
 namespace ostrel {
 
-int CSpline::s_intervalHint = 0;
+thread_local int CSpline::s_intervalHint = 0;
 
 bool CSpline::AttachValues(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() < 3 || y.size() != x.size()) {

@@ -13,7 +13,8 @@ namespace ostrel {
 //
 // The spline keeps the addresses of the knot vectors given to AttachValues; they must stay
 // alive and unchanged while the spline is evaluated. The interval hint of findInterval is one
-// value shared by every spline, so evaluation is not thread-safe.
+// value per thread, shared by the splines that thread evaluates: threads may evaluate their own
+// splines (and read a shared one) at the same time.
 class CSpline {
   public:
     // Per-knot coefficients: first and second derivative at the knot, third derivative on the
@@ -50,8 +51,9 @@ class CSpline {
   private:
     int knotCount() const { return static_cast<int>(m_x->size()); }
 
-    // Last interval found by any spline; only speeds up runs of nearby abscissae.
-    static int s_intervalHint;
+    // Last interval found by any spline in this thread; only speeds up runs of nearby
+    // abscissae, so each thread keeps its own and none waits for another.
+    static thread_local int s_intervalHint;
 
     const std::vector<double>* m_x = nullptr;
     const std::vector<double>* m_y = nullptr;

@@ -92,6 +92,14 @@ def without_half_life(name):
 
 BINARY = bytes(range(256)) * 8  # every byte value, NUL and line ends included
 
+BUNDLED = SOURCE / "data"
+INCOMPLETE = "incomplete data directory"
+
+
+def cut_short(directory, name, length):
+    """The first bytes of a data file, as a disk that filled up would leave it."""
+    return (directory / name).read_bytes()[:length]
+
 CASES = {
     # -- the problem: shares and ages
     "share_not_a_number_alone": {
@@ -310,6 +318,28 @@ CASES = {
     "working_directory_unwritable": {
         "unwritable": True, "status": 255,
         "stderr": ["Unable to open recording file 'output.def'"], "exist": []},
+    # -- damaged data files of daughters, torn data directories
+    "data_daughter_file_cut_short": {
+        # Fe-60 -> Co-60m -> Co-60: Co-60's own file cut to 26 bytes must not make it stable.
+        "data_files": {"CO60.GAM": cut_short(BUNDLED, "CO60.GAM", 26)}, "data_copy": BUNDLED,
+        "config": "Fe60 100\nage 1\nn\n", "status": 255,
+        "stderr": ["CO60.GAM: the decay data of Co-60 cannot be read", PARSE_ERROR], "exist": []},
+    "data_damaged_file_of_the_input": {
+        "data_files": {"CO60.GAM": cut_short(BUNDLED, "CO60.GAM", 26)}, "data_copy": BUNDLED,
+        "config": PLAIN, "status": 255,
+        "stderr": ["CO60.GAM: the decay data of Co-60 cannot be read", PARSE_ERROR], "exist": []},
+    "data_daughter_file_garbage_whole_read": {
+        # A directory of the user's own (no converter marks) is read whole, with the same rule.
+        "data_files": {"NI60.GAM": BINARY}, "data_copy": MINI, "status": 255,
+        "stderr": ["NI60.GAM: the decay data of Ni-60 cannot be read", PARSE_ERROR],
+        "exist": []},
+    "data_directory_without_readme": {
+        "data_files": {}, "data_copy": BUNDLED, "data_remove": ["README"], "status": 255,
+        "stderr": [INCOMPLETE, "README is missing", NO_DATABASE], "exist": []},
+    "data_directory_missing_files": {
+        "data_files": {}, "data_copy": BUNDLED, "data_remove": ["U238.GAM", "ZR99.GAM"],
+        "status": 255, "stderr": [INCOMPLETE, "decay data files (.GAM)", NO_DATABASE],
+        "exist": []},
 }
 
 
@@ -341,6 +371,8 @@ def run(ostrel, case, root):
         data.mkdir(exist_ok=True)
         for name, content in case["data_files"].items():
             (data / name).write_bytes(as_bytes(content))
+        for name in case.get("data_remove", []):
+            (data / name).unlink()
     if "data_fifos" in case:
         data = pathlib.Path(tempfile.mkdtemp(dir=root)) / "data"
         shutil.copytree(case["data_copy"], data)

@@ -212,7 +212,8 @@ TEST(ResultsJson, NamesTheDataLibraryOnlyWhenItsDirectorySaysWhichItIs) {
     RunContext context;
     context.m_dataDirectory = "../data";
     EXPECT_EQ(JsonOf(computed.source(), context)["data"], Json({{"directory", "../data"}}));
-    context.m_dataLibrary = {"ENDF/B-VIII.1 radioactive decay sublibrary", "0.1.0"};
+    context.m_dataLibrary.m_evaluation = "ENDF/B-VIII.1 radioactive decay sublibrary";
+    context.m_dataLibrary.m_converterVersion = "0.1.0";
     const Json data = JsonOf(computed.source(), context)["data"];
     EXPECT_EQ(data["library"], "ENDF/B-VIII.1 radioactive decay sublibrary");
     EXPECT_EQ(data["converter_version"], "0.1.0");

@@ -1,0 +1,373 @@
+// Tests of loading on demand, the completeness mark and damaged files of daughters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "legacy/data_library_info.h"
+#include "legacy/database_manager.h"
+#include "legacy/legacy_collection.h"
+#include "legacy/legacy_convert.h"
+#include "legacy/legacy_data_reader.h"
+#include "legacy/legacy_index_reader.h"
+#include "legacy/record_cache.h"
+#include "legacy_test_support.h"
+#include "nuclide/database_builder.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+namespace {
+
+using test::CerrCapture;
+using test::ReadText;
+using test::ScratchDir;
+
+const std::string kBundled = std::string(OSTREL_SOURCE_DIR) + "/data";
+
+CIsotope Nuclide(const char* name) {
+    CIsotope isotope;
+    isotope.fromString(name);
+    return isotope;
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+// The counts of a directory's files, as its README's mark states them.
+DataFileCounts CountFiles(const ScratchDir& dir, long indexIds) {
+    DataFileCounts counts;
+    counts.m_decayDataFiles = 0;
+    counts.m_bremFiles = 0;
+    counts.m_indexIds = indexIds;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string extension = entry.path().extension().string();
+        counts.m_decayDataFiles += extension == ".GAM" ? 1 : 0;
+        counts.m_bremFiles += extension == ".BRM" ? 1 : 0;
+    }
+    return counts;
+}
+
+// A small library cut out of the bundled data: the files of the given IDs and every file
+// their chains name. As the converter would write it (index header, README with its mark),
+// or as a user's own directory (a plain index, no README).
+void CopyBundled(const ScratchDir& dir, const std::vector<std::string>& ids, bool converterMade) {
+    std::string index = converterMade ? std::string(kConverterIndexFirstLine) + "\n" : "";
+    for (const std::string& id : ids) {
+        dir.write(id + ".GAM", ReadText(kBundled + "/" + id + ".GAM"));
+        index += id + "\n";
+        CLegacyData data;
+        ASSERT_TRUE(ReadLegacyDataFile(data, kBundled, id, true)) << id;
+        for (const auto& chain : data.m_chains) {
+            for (const auto& member : chain) {
+                for (const char* name : {member.m_gammaFile, member.m_bremFile}) {
+                    if (Exists(kBundled + "/" + name) && std::string(name) != "NO_FILE") {
+                        dir.write(name, ReadText(kBundled + "/" + name));
+                    }
+                }
+            }
+        }
+    }
+    dir.write("Index", index);
+    if (converterMade) {
+        dir.write("README", std::string(kConverterReadmeFirstLine) + "\n" +
+                                DataFilesLine(CountFiles(dir, static_cast<long>(ids.size()))) +
+                                "\n");
+    }
+}
+
+const std::vector<std::string> kIronSixty = {"FE60", "CO60M", "CO60", "NI60"};
+
+void ExpectSameRecord(const CIsotopeData& whole, const CIsotopeData& lazy) {
+    EXPECT_STREQ(lazy.getName(), whole.getName());
+    EXPECT_EQ(lazy.getHalflife(), whole.getHalflife());
+    EXPECT_EQ(lazy.getAtomicMass(), whole.getAtomicMass());
+    ASSERT_EQ(lazy.getNDecayModes(), whole.getNDecayModes());
+    for (auto w = whole.decaysBegin(), l = lazy.decaysBegin(); w != whole.decaysEnd(); ++w, ++l) {
+        EXPECT_EQ(l->getDaughter(), w->getDaughter());
+        EXPECT_EQ(l->getBranchFraction(), w->getBranchFraction());
+        ASSERT_EQ(l->endPhotons() - l->beginPhotons(), w->endPhotons() - w->beginPhotons());
+        for (auto wp = w->beginPhotons(), lp = l->beginPhotons(); wp != w->endPhotons();
+             ++wp, ++lp) {
+            EXPECT_EQ(lp->getEnergy(), wp->getEnergy());
+            EXPECT_EQ(lp->getFraction(), wp->getFraction());
+            EXPECT_EQ(CDatabaseBuilder::relError(*lp), CDatabaseBuilder::relError(*wp));
+        }
+        const CDecayMode::CBrem* wb = CDatabaseBuilder::brem(*w);
+        const CDecayMode::CBrem* lb = CDatabaseBuilder::brem(*l);
+        ASSERT_EQ(lb == nullptr, wb == nullptr);
+        if (wb != nullptr) {
+            EXPECT_EQ(lb->m_binEdges, wb->m_binEdges);
+            EXPECT_EQ(lb->m_binValues, wb->m_binValues);
+        }
+    }
+}
+
+TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, kBundled));
+    const auto lazy = ConvertLegacy(DatabaseId(0, kBundled));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(lazy, nullptr);
+    // Looked up one by one, in nuclide order, as problems would reach them.
+    for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
+        const CIsotopeData* record = lazy->getIsotopeData(it->first);
+        ASSERT_NE(record, nullptr) << it->second->getName();
+        ExpectSameRecord(*it->second, *record);
+    }
+    EXPECT_EQ(lazy->getNIsotopes(), whole->getNIsotopes());
+    // And all at once, as iterating reads them.
+    const auto listed = ConvertLegacy(DatabaseId(0, kBundled));
+    EXPECT_EQ(listed->getNIsotopes(), whole->getNIsotopes());
+    for (auto it = listed->isotopesBegin(); it != listed->isotopesEnd(); ++it) {
+        ExpectSameRecord(*whole->getIsotopeData(it->first), *it->second);
+    }
+}
+
+TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache) {
+    ScratchDir dir;
+    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60"}, true);
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    const std::string cache = RecordCachePath(dir.str());
+    ASSERT_FALSE(Exists(cache));
+    const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_EQ(first->getNIsotopes(), whole->getNIsotopes());
+    ASSERT_TRUE(Exists(cache));
+    // The second read takes every record from the cache: files spoilt behind its back (their
+    // times put back) are not read again.
+    for (const char* name : {"CO60.GAM", "NI60.GAM", "CS137.BRM"}) {
+        const std::string path = dir.str() + "/" + name;
+        const auto modified = std::filesystem::last_write_time(path);
+        dir.write(name, "changed in place, time kept\n");
+        std::filesystem::last_write_time(path, modified);
+    }
+    const auto second = ConvertLegacy(DatabaseId(0, dir.str()));
+    // A lookup first: Fe-60's file is read and Co-60m's record made, empty, as its daughter;
+    // the cache must still fill it in.
+    ASSERT_NE(second->getIsotopeData(Nuclide("Fe-60")), nullptr);
+    ASSERT_EQ(second->getNIsotopes(), whole->getNIsotopes());
+    for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
+        ExpectSameRecord(*it->second, *second->getIsotopeData(it->first));
+    }
+}
+
+TEST(RecordCache, IsNeverUsedStaleOrWhenBroken) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    const CIsotope cobalt60 = Nuclide("Co-60");
+    ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    const std::string cache = RecordCachePath(dir.str());
+    ASSERT_TRUE(Exists(cache));
+    // A changed file (its modification time moves on) makes the cache stale.
+    const std::string path = dir.str() + "/CO60.GAM";
+    std::string text = ReadText(path);
+    const std::size_t mass = text.find("59.933815536");
+    ASSERT_NE(mass, std::string::npos);
+    text.replace(mass, 12, "59.000000000");
+    const auto modified = std::filesystem::last_write_time(path);
+    dir.write("CO60.GAM", text);
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    const auto changed = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_GT(changed->getNIsotopes(), 0);
+    EXPECT_DOUBLE_EQ(changed->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
+    // A cache cut short or of other bytes is read as no cache and written anew.
+    for (const std::string& broken : {ReadText(cache).substr(0, 1000), std::string("garbage")}) {
+        test::WriteText(cache, broken);
+        const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+        EXPECT_GT(database->getNIsotopes(), 0);
+        EXPECT_DOUBLE_EQ(database->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
+        EXPECT_GT(ReadText(cache).size(), 1000u);
+    }
+}
+
+TEST(RecordCache, IsNotWrittenWhenAFileCannotBeRead) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    dir.write("CO60.GAM", "not a decay data file\n");
+    CerrCapture errors;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    }
+    EXPECT_FALSE(Exists(RecordCachePath(dir.str())));
+    // Each run names the file again: the refusal does not hide in a cache.
+    const std::string said = errors.text();
+    const std::size_t first = said.find("CO60.GAM");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(said.find("CO60.GAM", first + 1), std::string::npos);
+}
+
+TEST(OnDemand, ALookupReadsOnlyTheFilesItsChainsReach) {
+    ScratchDir dir;
+    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60"}, true);
+    // Co-60's file is damaged, but a Cs-137 problem never reaches it: nothing is said.
+    dir.write("CO60.GAM", "not a decay data file\n");
+    CerrCapture errors;
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_NE(database, nullptr);
+    const CIsotopeData* cs137 = database->getIsotopeData(Nuclide("Cs-137"));
+    ASSERT_NE(cs137, nullptr);
+    EXPECT_EQ(cs137->getNDecayModes(), 2);
+    EXPECT_NE(database->getIsotopeData(Nuclide("Ba-137m")), nullptr);
+    EXPECT_EQ(errors.text(), "");
+    // Reaching it is another matter.
+    EXPECT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+    EXPECT_NE(errors.text().find("CO60.GAM"), std::string::npos) << errors.text();
+}
+
+// How a daughter's file gets damaged.
+struct SDamage {
+    const char* name;
+    void (*apply)(const ScratchDir& dir);
+};
+
+const SDamage kDamages[] = {
+    {"CutShort",
+     [](const ScratchDir& dir) {
+         dir.write("CO60.GAM", ReadText(kBundled + "/CO60.GAM").substr(0, 26));
+     }},
+    {"Garbage", [](const ScratchDir& dir) { dir.write("CO60.GAM", "\x01\x02 garbage\n\n\n"); }},
+    {"Directory",
+     [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.path() / "CO60.GAM");
+         std::filesystem::create_directory(dir.path() / "CO60.GAM");
+     }},
+    {"Missing", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "CO60.GAM"); }},
+};
+
+class DamagedDaughter
+    : public ::testing::TestWithParam<std::tuple<SDamage, bool /* converter made */>> {};
+
+TEST_P(DamagedDaughter, NeverPassesForAStableNuclide) {
+    const auto& [damage, converterMade] = GetParam();
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, converterMade);
+    damage.apply(dir);
+    if (converterMade) {
+        // The mark counts what the converter wrote; a missing file is a torn directory.
+        dir.write("README", std::string(kConverterReadmeFirstLine) + "\n" +
+                                DataFilesLine(CountFiles(dir, 4)) + "\n");
+    }
+    CerrCapture errors;
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_NE(database, nullptr);
+    const CIsotopeData* cobalt60m = database->getIsotopeData(Nuclide("Co-60m"));
+    ASSERT_NE(cobalt60m, nullptr);
+    EXPECT_TRUE(
+        std::any_of(cobalt60m->decaysBegin(), cobalt60m->decaysEnd(),
+                    [](const CDecayMode& mode) { return mode.getDaughter() == Nuclide("Co-60"); }));
+    // No record, so the aging of Fe-60 or Co-60 is refused, and the message names the file.
+    EXPECT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+    EXPECT_NE(errors.text().find((dir.path() / "CO60.GAM").string() +
+                                 ": the decay data of Co-60 cannot be read"),
+              std::string::npos)
+        << errors.text();
+    // Its daughter is still there: only the unreadable record is left out.
+    EXPECT_NE(database->getIsotopeData(Nuclide("Ni-60")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedDaughter,
+                         ::testing::Combine(::testing::ValuesIn(kDamages), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<DamagedDaughter::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "OnDemand" : "WholeRead");
+                         });
+
+// How a converter-made directory gets torn, and what the refusal says.
+struct STear {
+    const char* name;
+    void (*apply)(const ScratchDir& dir);
+    const char* says;
+};
+
+const STear kTears[] = {
+    {"NoReadme", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "README"); },
+     "its README is missing"},
+    {"NoMark",
+     [](const ScratchDir& dir) {
+         dir.write("README", std::string(kConverterReadmeFirstLine) + "\n");
+     },
+     "no \"Files:\" line"},
+    {"DecayDataFileMissing",
+     [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "NI60.GAM"); },
+     "counts 6 decay data files (.GAM), 5 are there"},
+    {"SpectrumMissing",
+     [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "CO60.BRM"); },
+     "bremsstrahlung files (.BRM)"},
+    {"IndexCutShort",
+     [](const ScratchDir& dir) {
+         dir.write("Index", std::string(kConverterIndexFirstLine) + "\nFE60\nCO60M\n");
+     },
+     "counts 4 IDs in Index, 2 are there"},
+};
+
+class TornDirectory : public ::testing::TestWithParam<STear> {};
+
+TEST_P(TornDirectory, IsRefusedByName) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    ASSERT_NE(ConvertLegacy(DatabaseId(0, dir.str())), nullptr);
+    GetParam().apply(dir);
+    CerrCapture errors;
+    EXPECT_THROW(ConvertLegacy(DatabaseId(0, dir.str())), COstrelException);
+    EXPECT_EQ(errors.text().rfind(dir.str() + ": incomplete data directory: ", 0), 0u)
+        << errors.text();
+    EXPECT_NE(errors.text().find(GetParam().says), std::string::npos) << errors.text();
+    // The manager answers with no database and tries again next time.
+    delete CDatabaseManager::getDatabaseManager();
+    EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, dir.str()), nullptr);
+    EXPECT_EQ(CDatabaseManager::getDatabaseManager()->getNDatabases(), 0);
+    delete CDatabaseManager::getDatabaseManager();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tears, TornDirectory, ::testing::ValuesIn(kTears),
+                         [](const ::testing::TestParamInfo<STear>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(OnDemand, TheBundledDataCarryAMarkThatFitsThem) {
+    EXPECT_TRUE(IsConverterDirectory(kBundled));
+    std::vector<std::string> ids;
+    ReadLegacyIndex(kBundled, ids);
+    EXPECT_EQ(CheckDataDirectoryComplete(kBundled, ids.size()), "");
+    const DataLibraryInfo info = ReadDataLibraryInfo(kBundled);
+    EXPECT_EQ(info.m_counts.m_indexIds, static_cast<long>(ids.size()));
+}
+
+TEST(OnDemand, FileIdsOfNuclidesAndBack) {
+    for (const char* name : {"Cs-137", "Ba-137m", "Ta-180m2", "H-3", "Uun-279m"}) {
+        const CIsotope isotope = Nuclide(name);
+        EXPECT_EQ(NuclideOfFileId(NuclideFileId(isotope)), isotope) << name;
+    }
+    EXPECT_EQ(NuclideFileId(Nuclide("Ba-137m")), "BA137M");
+    EXPECT_EQ(NuclideFileId(Nuclide("Ta-180m2")), "TA180M2");
+    // Files of further decay modes and shared files are no nuclide's own.
+    for (const char* id : {"K40B", "NOLINES", "CS137A", "cs137", ""}) {
+        EXPECT_FALSE(NuclideOfFileId(id).isValid()) << id;
+    }
+}
+
+TEST(Collection, AnIndexRepeatingOneIdTwoMillionTimesReadsItOnce) {
+    // Each repetition used to read and parse the file again: 18 s for 2 million entries.
+    ScratchDir dir;
+    dir.copyFixture("uranium", "U238.GAM");
+    dir.copyFixture("uranium", "TH234.GAM");
+    std::string index;
+    for (int i = 0; i < 2000000; ++i) {
+        index += "U238\n";
+    }
+    dir.write("Index", index);
+    CLegacyCollection repeated;
+    repeated.Read(DatabaseId(0, dir.str()));
+    dir.write("Index", "U238\n");
+    CLegacyCollection once;
+    once.Read(DatabaseId(0, dir.str()));
+    ASSERT_EQ(repeated.m_data.size(), once.m_data.size());
+    EXPECT_EQ(repeated.m_data.at("U238").m_chains.size(), once.m_data.at("U238").m_chains.size());
+    EXPECT_TRUE(repeated.m_unreadable.empty());
+}
+
+}  // namespace
+}  // namespace ostrel
