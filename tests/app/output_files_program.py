@@ -94,8 +94,11 @@ def killed_part_way(ostrel, root):
         left = outputs(work)
         if run.returncode == -sent:
             killed += 1
-            if left != previous:
-                failures.append(f"step {step}: killed, but the previous files changed")
+            # A signal that arrives while the files are renamed waits until all are in place
+            # and then ends the run: its files are then the new ones, whole.
+            if left != previous and left != expected:
+                failures.append(f"step {step}: killed, and the files are neither the previous "
+                                f"nor the new ones")
         elif run.returncode != 0 or left != expected:
             failures.append(f"step {step}: status {run.returncode}, files whole: "
                             f"{left == expected}")
