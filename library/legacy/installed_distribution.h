@@ -21,7 +21,7 @@ void SetInstalledDistributionDir(const std::string& directory);
 // The package configuration of find_package(ostrel) defines OSTREL_SHARE_DIR for every target
 // that links ostrel::ostrel, as the share directory of the prefix the package was found in, so
 // the program finds the installed data wherever the prefix lies. The inline variable registers
-// it once per program during static initialization (GCC, Clang and MSVC do not defer it), and
+// it once per program during static initialization (GCC and Clang do not defer it), and
 // before any variable defined after this header in the same file, as a variable with
 // partially-ordered initialization (C++17 [basic.start.dynamic]); so a global COstrel finds it.
 #ifdef OSTREL_SHARE_DIR

@@ -122,15 +122,19 @@ TEST_F(DataFileSearch, AnEmptyVariableCountsAsUnset) {
 
 // A moved installation's program names its distribution at run time; its lib/ serves last.
 TEST_F(DataFileSearch, TheInstalledDistributionGivenAtRunTimeServesLast) {
+    // Given for this test only, even when a search throws.
+    struct GivenDistribution {
+        explicit GivenDistribution(const std::string& directory) {
+            SetInstalledDistributionDir(directory);
+        }
+        ~GivenDistribution() { SetInstalledDistributionDir(""); }
+    };
     EnvironmentGuard env("OSTREL_HOME", std::nullopt);
     const std::string installed = (m_scratch.path() / "prefix" / "share" / "ostrel").string();
     m_scratch.write("prefix/share/ostrel/lib/dfltbins.dat", "installed\n");
-    SetInstalledDistributionDir(installed);
-    const std::string found = openedFile("dfltbins.dat", kDistributionFile);
-    const std::string missing = failedSearch("mine.dat", kUserFile);
-    SetInstalledDistributionDir("");
-    EXPECT_EQ(found, "installed");
-    EXPECT_EQ(missing,
+    const GivenDistribution given(installed);
+    EXPECT_EQ(openedFile("dfltbins.dat", kDistributionFile), "installed");
+    EXPECT_EQ(failedSearch("mine.dat", kUserFile),
               "Unable to locate 'mine.dat' in any of the following locations:\n"
               "   '.'\n"
               "   './lib'\n"
