@@ -14,6 +14,7 @@
 #include "export_outputs.h"
 #include "facade/ostrel.h"
 #include "input_line.h"
+#include "installed_program.h"
 #include "legacy/database_manager.h"
 #include "line_listing.h"
 #include "mc_input.h"
@@ -213,6 +214,7 @@ void readingInput(const Options& options, Stage stage) {
 }
 
 int run(int argc, const char* const* argv) {
+    ostrel::UseDistributionBesideProgram();
     ostrel::AnswerInformationSwitches(argc, argv);
     if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
         std::cerr << "Unable to load database. Exiting..." << std::endl;

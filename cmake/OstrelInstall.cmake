@@ -33,13 +33,4 @@ function(ostrel_install_package)
     COMPATIBILITY SameMinorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/ostrelConfig.cmake
     ${PROJECT_BINARY_DIR}/ostrelConfigVersion.cmake DESTINATION ${OSTREL_INSTALL_CMAKEDIR})
-  # The installed library looks for its data where the build was told it would be installed;
-  # another prefix given at install time leaves it looking in the wrong place.
-  install(CODE "
-    if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
-      message(WARNING \"Ostrel was configured for the prefix '${CMAKE_INSTALL_PREFIX}' but is \"
-        \"installed into '\${CMAKE_INSTALL_PREFIX}': the installed program and library look \"
-        \"for their data in '${OSTREL_INSTALLED_DIR}'. Configure with \"
-        \"-DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} to install there.\")
-    endif()")
 endfunction()

@@ -18,7 +18,9 @@ double uniform() {
 }  // namespace
 
 int main() {
-    ostrel::COstrel source;  // the installed nuclear data, found without any setting
+    // The installed nuclear data, found without any setting in the prefix find_package found.
+    std::printf("installed distribution: %s\n", ostrel::InstalledDistributionDir().c_str());
+    ostrel::COstrel source;
     std::istringstream problem("Co60 100 Age 5");
     if (!source.loadConfig(problem)) {
         std::fprintf(stderr, "the problem did not run\n");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "decay/decay_computer.h"
+// The installed data of a program built with find_package(ostrel) (see that header).
+#include "legacy/installed_distribution.h"
 #include "photon/photon_computer.h"
 
 namespace ostrel {

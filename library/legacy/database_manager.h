@@ -7,6 +7,8 @@
 #include <string>
 
 #include "legacy/database_id.h"
+// The installed data of a program built with find_package(ostrel) (see that header).
+#include "legacy/installed_distribution.h"
 #include "nuclide/isotope_database.h"
 
 namespace ostrel {

@@ -19,10 +19,6 @@ namespace ostrel {
 
 const char* DefaultLegacyDataDir = "./data";
 
-std::string InstalledDistributionDir() {
-    return OSTREL_INSTALLED_DIR;
-}
-
 namespace {
 
 constexpr std::size_t kExtensionLength = 4;

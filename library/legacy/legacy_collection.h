@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "legacy/database_id.h"
+#include "legacy/installed_distribution.h"
 #include "legacy/legacy_records.h"
 #include "nuclide/isotope.h"
 
@@ -30,11 +31,6 @@ struct DataPlace {
 // is set, then the installed library's data (InstalledDistributionDir() + "/data") when that
 // directory holds an index.
 std::vector<DataPlace> DefaultDataPlaces();
-
-// The distribution directory of the installed library, <install prefix>/share/ostrel, fixed when
-// the library is built: its data/ serves when the default data directory holds no index, its
-// lib/ holds the distribution's default bin and line files.
-std::string InstalledDistributionDir();
 
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their
 // chains refer to, each read once. A temporary of the conversion into an isotope database.

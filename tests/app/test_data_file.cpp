@@ -7,6 +7,7 @@
 #include <string>
 
 #include "deck_test_support.h"
+#include "legacy/installed_distribution.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -117,6 +118,31 @@ TEST_F(DataFileSearch, AnEmptyVariableCountsAsUnset) {
               "   './lib'\n"
               "Consider setting OSTREL_HOME environment variable to the location\n"
               " of the Ostrel distribution.\n");
+}
+
+// A moved installation's program names its distribution at run time; its lib/ serves last.
+TEST_F(DataFileSearch, TheInstalledDistributionGivenAtRunTimeServesLast) {
+    // Given for this test only, even when a search throws.
+    struct GivenDistribution {
+        explicit GivenDistribution(const std::string& directory) {
+            SetInstalledDistributionDir(directory);
+        }
+        ~GivenDistribution() { SetInstalledDistributionDir(""); }
+    };
+    EnvironmentGuard env("OSTREL_HOME", std::nullopt);
+    const std::string installed = (m_scratch.path() / "prefix" / "share" / "ostrel").string();
+    m_scratch.write("prefix/share/ostrel/lib/dfltbins.dat", "installed\n");
+    const GivenDistribution given(installed);
+    EXPECT_EQ(openedFile("dfltbins.dat", kDistributionFile), "installed");
+    EXPECT_EQ(failedSearch("mine.dat", kUserFile),
+              "Unable to locate 'mine.dat' in any of the following locations:\n"
+              "   '.'\n"
+              "   './lib'\n"
+              "   '" +
+                  installed +
+                  "/lib'\n"
+                  "Consider setting OSTREL_HOME environment variable to the location\n"
+                  " of the Ostrel distribution.\n");
 }
 
 TEST_F(DataFileSearch, NamesAreTakenRelativeToEachDirectory) {

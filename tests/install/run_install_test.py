@@ -1,7 +1,9 @@
-"""Installs Ostrel into a scratch prefix and uses it as a user would: the consumer project of
-examples/cmake_consumer found through find_package(ostrel), and the installed program, both run
-in an empty directory without any OSTREL_ variable, so they must find the installed data and
-default files by themselves; an install into another prefix warns. Also checks that the README shows the consumer files as they are.
+"""Installs Ostrel as a user would, from a build configured for no particular prefix, into a
+scratch prefix given only at install time, and moves the installation elsewhere; then uses it:
+the consumer project of examples/cmake_consumer found through find_package(ostrel), and the
+installed program, both run in an empty directory without any OSTREL_ variable, so they must
+find the installed data and default files in the moved prefix by themselves. Also checks that
+the README shows the consumer files as they are.
 
 Usage: run_install_test.py --source DIR --work DIR [--jobs N] [--generator G] [--cxx COMPILER]
 """
@@ -48,21 +50,24 @@ def main():
     work = args.work.resolve()
     if work.exists():
         shutil.rmtree(work)
-    prefix, build, consumer, run_dir = (work / name for name in
-                                         ("prefix", "build", "consumer", "run"))
+    installed, prefix, build, consumer, run_dir = (
+        work / name for name in ("installed", "moved prefix", "build", "consumer", "run"))
     generator = ["-G", args.generator] if args.generator else []
     compiler = [f"-DCMAKE_CXX_COMPILER={args.cxx}"] if args.cxx else []
 
-    # The package as a user builds it: configured for its prefix, only what is installed.
+    # The package as a user builds it: the default prefix, only what is installed, the prefix
+    # given at install time.
     run(["cmake", "-S", args.source, "-B", build, *generator, *compiler,
-         "-DCMAKE_BUILD_TYPE=Release", f"-DCMAKE_INSTALL_PREFIX={prefix}",
-         "-DOSTREL_BUILD_TESTS=OFF", "-DOSTREL_BUILD_PYTHON=OFF"])
+         "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_BUILD_TESTS=OFF", "-DOSTREL_BUILD_PYTHON=OFF"])
     run(["cmake", "--build", build, "--target", "ostrel", "--parallel", args.jobs])
-    run(["cmake", "--install", build])
+    run(["cmake", "--install", build, "--prefix", installed])
     for part in ("bin/ostrel", "include/ostrel/facade/ostrel.h", "share/ostrel/data/Index",
                  "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
-        if not (prefix / part).exists():
+        if not (installed / part).exists():
             sys.exit(f"not installed: {part}")
+    # Relocated whole, to a path with a space: nothing may point back at the first prefix.
+    installed.rename(prefix)
+    share = prefix / "share" / "ostrel"
 
     run(["cmake", "-S", consumer_source, "-B", consumer, *generator, *compiler,
          f"-DCMAKE_PREFIX_PATH={prefix}"])
@@ -73,6 +78,8 @@ def main():
     result = run([consumer / "co60_photons"], cwd=run_dir, env=environment,
                  capture_output=True, text=True)
     print(result.stdout)
+    if f"installed distribution: {share}\n" not in result.stdout:
+        sys.exit(f"the consumer does not take its data from {share}")
     amounts = dict(line.split() for line in result.stdout.splitlines() if line.count(" ") == 1)
     # Co-60 (half-life 1.663442e8 s in the bundled data) after 5 years of 3.1536e7 s: the
     # fraction 2^(-t/T) of the atoms is left.
@@ -82,23 +89,22 @@ def main():
     fractions = re.search(r"([0-9.]+) at 1173 keV, ([0-9.]+) at 1332 keV", result.stdout)
     # Nearly every decay gives both photons: each line holds half the photons, within the
     # statistics of 100000 draws (standard deviation 0.0016).
-    if not fractions or any(abs(float(share) - 0.5) > 0.01 for share in fractions.groups()):
+    if not fractions or any(abs(float(fraction) - 0.5) > 0.01 for fraction in fractions.groups()):
         sys.exit("the sampled photons are not split evenly between the two Co-60 lines")
 
-    # The installed program, on a problem with decks, which reads the default bin files.
+    # The installed program names the data it found, then runs a problem with decks, which
+    # reads the default bin files.
+    version = run([prefix / "bin" / "ostrel", "--version"], cwd=run_dir, env=environment,
+                  capture_output=True, text=True)
+    if f"Data directory: {share / 'data'}\n" not in version.stdout:
+        sys.exit(f"the installed program does not take its data from {share}:\n{version.stdout}")
     shutil.copy(args.source / "examples" / "du_10y_decks.cfg", run_dir)
     run([prefix / "bin" / "ostrel", "-q", "du_10y_decks.cfg"], cwd=run_dir, env=environment,
         stdout=subprocess.DEVNULL)
     for output in ("output.lin", "output.mci", "output.zek"):
         if not (run_dir / output).exists():
             sys.exit(f"the installed program wrote no {output}")
-    # Installing elsewhere than configured warns that the data would be looked for in vain.
-    other = run(["cmake", "--install", build, "--prefix", work / "other-prefix"],
-                capture_output=True, text=True)
-    # CMake wraps the lines of a warning: compare with the whitespace folded.
-    if f"Ostrel was configured for the prefix '{prefix}'" not in " ".join(other.stderr.split()):
-        sys.exit("no warning for an install into another prefix than the configured one")
-    print("installed package, consumer project and program work")
+    print("installed package, consumer project and program work from the moved prefix")
 
 
 if __name__ == "__main__":

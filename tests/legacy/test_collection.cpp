@@ -117,6 +117,34 @@ TEST(CanonicalizeId, NonEmptyPathsAndOtherTypesStayAsTheyAre) {
     EXPECT_EQ(other, DatabaseId(3, ""));
 }
 
+// The installed distribution given at run time (a moved installation) is the last place, and
+// the empty text returns to the built-in one.
+TEST(CanonicalizeId, TheInstalledDistributionGivenAtRunTimeIsTheLastPlace) {
+    const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
+    const ScopedEnv data("OSTREL_DATA", std::nullopt);
+    const ScratchDir scratch;
+    const ScopedEnv home("OSTREL_HOME", scratch.str() + "/home");
+    const std::string builtIn = InstalledDistributionDir();
+    const char* const saved = DefaultLegacyDataDir;
+    const std::string fallback = scratch.str() + "/default";
+    DefaultLegacyDataDir = fallback.c_str();
+    std::filesystem::create_directories(scratch.path() / "moved" / "data");
+    scratch.write("moved/data/Index", "CO60\n");
+    SetInstalledDistributionDir(scratch.str() + "/moved");
+    const std::string given = InstalledDistributionDir();
+    const std::vector<DataPlace> places = DefaultDataPlaces();
+    DatabaseId id(0, "");
+    CanonicalizeId(id);
+    SetInstalledDistributionDir("");
+    DefaultLegacyDataDir = saved;
+    EXPECT_EQ(given, scratch.str() + "/moved");
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[2].m_path, scratch.str() + "/moved/data");
+    EXPECT_EQ(places[2].m_origin, "the installed library");
+    EXPECT_EQ(id.second, scratch.str() + "/moved/data");
+    EXPECT_EQ(InstalledDistributionDir(), builtIn);
+}
+
 TEST(CanonicalizeId, TheDefaultDirectoryPointerCanBeChanged) {
     const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
     const ScopedEnv data("OSTREL_DATA", std::nullopt);

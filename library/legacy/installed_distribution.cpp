@@ -1,0 +1,37 @@
+// The installed distribution directory: the place given at run time, else the built-in one.
+#include "legacy/installed_distribution.h"
+
+#include <mutex>
+
+namespace ostrel {
+
+namespace {
+
+// The place given to SetInstalledDistributionDir; empty for the built-in one. Read and written
+// under its lock: a program may set it while another thread looks for its data. Created on
+// first use, so it is ready for a registration made while the program's globals are built.
+struct GivenDistributionDir {
+    std::mutex mutex;
+    std::string directory;
+};
+
+GivenDistributionDir& givenDistributionDir() {
+    static GivenDistributionDir given;
+    return given;
+}
+
+}  // namespace
+
+std::string InstalledDistributionDir() {
+    GivenDistributionDir& given = givenDistributionDir();
+    const std::lock_guard<std::mutex> lock(given.mutex);
+    return given.directory.empty() ? std::string(OSTREL_INSTALLED_DIR) : given.directory;
+}
+
+void SetInstalledDistributionDir(const std::string& directory) {
+    GivenDistributionDir& given = givenDistributionDir();
+    const std::lock_guard<std::mutex> lock(given.mutex);
+    given.directory = directory;
+}
+
+}  // namespace ostrel
