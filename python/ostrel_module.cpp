@@ -1,11 +1,12 @@
 // ostrel._ostrel: the compiled core of the Python module; a problem run by COstrel, its lines,
-// spectra and sampled photons handed to Python as lists and numpy arrays.
+// spectra, activities and sampled photons handed to Python as dicts, lists and numpy arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -17,9 +18,13 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "legacy/data_library_info.h"
+#include "legacy/database_id.h"
 #include "legacy/database_manager.h"
+#include "legacy/legacy_collection.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
+#include "run_results.h"
 
 namespace py = pybind11;
 
@@ -118,31 +123,48 @@ py::tuple NuclideKey(const std::string& name) {
     return py::make_tuple(isotope.getAtomicNumber(), isotope.getMassNumber(), isotope.getState());
 }
 
+// A loaded database and the data directory it was read from.
+struct SelectedData {
+    const CIsotopeDatabase* m_database = nullptr;
+    std::string m_directory;
+};
+
+// The data directory the database manager reads for a path: the path itself, or for an empty
+// one the first default place that holds data.
+std::string DataDirectoryOf(const std::string& path) {
+    DatabaseId id{0, path};
+    CanonicalizeId(id);
+    return id.second;
+}
+
 // The database of an explicit data directory, else of the default data location, else of the
 // data installed with the Python package. Called with the interpreter lock held, which keeps
 // the process-wide database manager to one caller at a time.
-const CIsotopeDatabase* SelectDatabase(const std::optional<std::string>& data,
-                                       const std::string& bundled) {
+SelectedData SelectDatabase(const std::optional<std::string>& data, const std::string& bundled) {
     if (data) {
         const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, *data);
         if (database == nullptr) {
             throw std::runtime_error("no nuclear data in '" + *data +
                                      "' (a data directory holds an Index file)");
         }
-        return database;
+        return {database, *data};
     }
     const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, "");
-    if (database == nullptr && !bundled.empty()) {
+    if (database != nullptr) {
+        return {database, DataDirectoryOf("")};
+    }
+    if (!bundled.empty()) {
         database = CDatabaseManager::getIsotopeDatabase(0, bundled);
     }
     if (database == nullptr) {
         throw std::runtime_error(
             "no nuclear data found: set OSTREL_DATA to a data directory, or pass data=");
     }
-    return database;
+    return {database, bundled};
 }
 
-// The reason a configuration text failed, as specific as the engine lets one tell.
+// The reason a configuration text failed, as specific as the engine lets one tell: a nuclide
+// without data, else the word the facade refused and why, else the program's general message.
 std::string ProblemError(const std::string& text, const COstrel& source) {
     for (const auto& entry : source.getDecayComputer().getInputMixture()) {
         if (source.getDecayComputer().getIsotopeData(entry.first) == nullptr) {
@@ -150,7 +172,44 @@ std::string ProblemError(const std::string& text, const COstrel& source) {
                    " in the nuclear data library (problem '" + text + "')";
         }
     }
+    if (!source.getConfigError().empty()) {
+        return source.getConfigError() + " (problem '" + text + "')";
+    }
     return "Error parsing your problem input and/or computing decay chain: '" + text + "'";
+}
+
+// The names of the input units as a mixture's units= gives them, indexed by the decay
+// engine's InputUnits code.
+const std::vector<std::string>& UnitNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> byCode(4);
+        byCode[CDecayComputer::ATOM_FRACTIONS] = "atom";
+        byCode[CDecayComputer::MASS_FRACTIONS] = "weight";
+        byCode[CDecayComputer::BECQUERELS] = "Bq";
+        byCode[CDecayComputer::CURIES] = "Ci";
+        return byCode;
+    }();
+    return names;
+}
+
+// The decay engine refuses activities per gram of an input that weighs nothing; a source is
+// never made of one, but the refusal stays a Python error all the same.
+template <typename Compute>
+auto PerGram(Compute compute) {
+    try {
+        return compute();
+    } catch (const COstrelException&) {
+        throw py::value_error("the input weighs nothing, so it has no activity per gram");
+    }
+}
+
+// Activities by nuclide name, each times the factor (1 per gram, the grams for the whole mass).
+py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor) {
+    py::dict result;
+    for (const auto& [isotope, activity] : perGram) {
+        result[py::str(isotope.toString())] = activity * factor;
+    }
+    return result;
 }
 
 // Ages the facade's problem. The interpreter lock is released meanwhile: nothing of Python is
@@ -233,11 +292,42 @@ class PySource {
   public:
     PySource(const std::string& text, const std::optional<std::string>& data,
              const std::string& bundled)
-        : m_text(text), m_database(SelectDatabase(data, bundled)) {
-        m_source = RunProblem(m_text, m_database, DefaultBremBinning());
+        : m_text(text), m_data(SelectDatabase(data, bundled)) {
+        m_source = RunProblem(m_text, m_data.m_database, DefaultBremBinning());
     }
 
     const std::string& text() const { return m_text; }
+    const std::string& units() const {
+        return UnitNames().at(static_cast<std::size_t>(m_source->getGivenUnits()));
+    }
+
+    // The age as the text wrote it, (number, unit), when the number carried a time unit.
+    py::object ageAsGiven() const {
+        const std::optional<AgeAsGiven>& given = m_source->getAgeAsGiven();
+        if (!given) {
+            return py::none();
+        }
+        return py::make_tuple(given->m_value, given->m_unit);
+    }
+
+    // Grams of the input material: the mass item's, or the one activities fix; else none.
+    std::optional<double> mass() const {
+        return decay().hasInputMass() ? std::optional<double>(decay().getInputMass())
+                                      : std::nullopt;
+    }
+
+    // Bq per gram of the input material, or with absolute Bq of the whole mass.
+    py::dict activities(bool absolute) const {
+        return ActivitiesDict(PerGram([this] { return decay().getActivities(); }),
+                              massFactor(absolute));
+    }
+    py::dict inputActivities(bool absolute) const {
+        return ActivitiesDict(PerGram([this] { return decay().getInputActivities(); }),
+                              massFactor(absolute));
+    }
+    double totalActivity(bool absolute) const {
+        return PerGram([this] { return decay().getTotalActivity(); }) * massFactor(absolute);
+    }
 
     py::dict composition() const { return MixtureDict(decay().getAgedMixture()); }
     py::dict inputComposition() const { return MixtureDict(decay().getInputMixture()); }
@@ -272,7 +362,7 @@ class PySource {
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
         CheckEdges(edges);
-        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_database, edges);
+        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_data.m_database, edges);
         const std::vector<double>& values = binned->getPhotonComputer().getBrem().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
@@ -283,9 +373,16 @@ class PySource {
         return contents;
     }
 
-    double lineIntensity() const { return m_source->getPhotonComputer().getLineIntensity(); }
-    double bremIntensity() const { return m_source->getPhotonComputer().getBremIntensity(); }
-    double totalIntensity() const { return m_source->getPhotonComputer().getTotalIntensity(); }
+    // Photons per second per gram, or with absolute per second of the whole mass.
+    double lineIntensity(bool absolute) const {
+        return m_source->getPhotonComputer().getLineIntensity() * massFactor(absolute);
+    }
+    double bremIntensity(bool absolute) const {
+        return m_source->getPhotonComputer().getBremIntensity() * massFactor(absolute);
+    }
+    double totalIntensity(bool absolute) const {
+        return m_source->getPhotonComputer().getTotalIntensity() * massFactor(absolute);
+    }
 
     // n photon energies (keV); with directions, also their unit direction vectors (n x 3).
     py::object sample(py::ssize_t n, const std::optional<std::uint64_t>& seed,
@@ -328,18 +425,62 @@ class PySource {
 
     std::string report() const { return m_source->getReport(""); }
 
+    // The whole run as the program's JSON document, and its CSV tables ("lines" or
+    // "bremsstrahlung"), with the data directory this source was read from.
+    std::string json() const {
+        std::ostringstream out;
+        WriteResultsJson(out, *m_source, context());
+        return out.str();
+    }
+    std::string csv(const std::string& table) const {
+        std::ostringstream out;
+        if (table == "lines") {
+            WriteLinesCsv(out, *m_source, context());
+        } else if (table == "bremsstrahlung") {
+            WriteBremCsv(out, *m_source, context());
+        } else {
+            throw py::value_error("table must be 'lines' or 'bremsstrahlung', not '" + table + "'");
+        }
+        return out.str();
+    }
+
   private:
     const CDecayComputer& decay() const { return m_source->getDecayComputer(); }
 
+    // 1 for the answers per gram; the grams of the input for absolute ones, which need a mass.
+    double massFactor(bool absolute) const {
+        if (!absolute) {
+            return 1.0;
+        }
+        if (!decay().hasInputMass()) {
+            throw py::value_error(
+                "the source has no mass, so only answers per gram: give mass= (grams) or "
+                "the shares as activities (units Bq or Ci) (problem '" +
+                m_text + "')");
+        }
+        return decay().getInputMass();
+    }
+
+    RunContext context() const {
+        RunContext context;
+        context.m_programVersion = OstrelVersion();
+        context.m_dataDirectory = m_data.m_directory;
+        context.m_dataLibrary = ReadDataLibraryInfo(m_data.m_directory);
+        context.m_problemText = m_text;
+        DescribeQuantities(*m_source, context);
+        return context;
+    }
+
     std::string m_text;
-    const CIsotopeDatabase* m_database;
+    SelectedData m_data;
     std::unique_ptr<COstrel> m_source;
 };
 
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
                          const std::string& bundled) {
-    const std::unique_ptr<COstrel> source = AgedProblem(text, SelectDatabase(data, bundled));
+    const std::unique_ptr<COstrel> source =
+        AgedProblem(text, SelectDatabase(data, bundled).m_database);
     return MixtureDict(source->getDecayComputer().getAgedMixture());
 }
 
@@ -358,18 +499,27 @@ PYBIND11_MODULE(_ostrel, module) {
     module.def("aged_composition", &ostrel::AgedComposition, py::arg("text"), py::arg("data"),
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
+    module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
     py::class_<PySource>(module, "Source")
         .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
              py::arg("text"), py::arg("data"), py::arg("bundled"))
         .def_property_readonly("text", &PySource::text)
         .def_property_readonly("age", &PySource::age)
+        .def_property_readonly("age_as_given", &PySource::ageAsGiven)
+        .def_property_readonly("units", &PySource::units)
+        .def_property_readonly("mass", &PySource::mass)
         .def("composition", &PySource::composition)
         .def("input_composition", &PySource::inputComposition)
+        .def("activities", &PySource::activities, py::arg("absolute"))
+        .def("input_activities", &PySource::inputActivities, py::arg("absolute"))
+        .def("total_activity", &PySource::totalActivity, py::arg("absolute"))
         .def("lines", &PySource::lines)
         .def("bremsstrahlung", &PySource::bremsstrahlung, py::arg("edges"))
-        .def("line_intensity", &PySource::lineIntensity)
-        .def("brem_intensity", &PySource::bremIntensity)
-        .def("total_intensity", &PySource::totalIntensity)
+        .def("line_intensity", &PySource::lineIntensity, py::arg("absolute"))
+        .def("brem_intensity", &PySource::bremIntensity, py::arg("absolute"))
+        .def("total_intensity", &PySource::totalIntensity, py::arg("absolute"))
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
-        .def("report", &PySource::report);
+        .def("report", &PySource::report)
+        .def("json", &PySource::json)
+        .def("csv", &PySource::csv, py::arg("table"));
 }

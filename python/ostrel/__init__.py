@@ -1,13 +1,17 @@
 """Gamma-ray source terms of radioactive materials.
 
-A Source is a mixture of nuclides aged by a number of years: its aged composition, its gamma
-and X-ray lines (keV, photons per second per gram of the input material), its bremsstrahlung
-spectrum on any binning, and photons sampled from it. Example::
+A Source is a mixture of nuclides aged by a number of years: its aged composition and
+activities, its gamma and X-ray lines (keV, photons per second per gram of the input
+material), its bremsstrahlung spectrum on any binning, and photons sampled from it. The shares
+may be atom or weight percent or activities (Bq, Ci), the age may carry a time unit, and a
+mass turns the answers per gram into those of the whole material. Example::
 
     import ostrel
     source = ostrel.Source({"U238": 99.8, "U235": 0.2}, age=10)
     lines = source.lines()            # lines.energy, lines.intensity, lines.emitter, ...
     energies = source.sample(100000, seed=1)
+    sealed = ostrel.Source({"Co60": 3.7e10}, units="Bq", age="8.02d")
+    sealed.mass, sealed.activities(absolute=True)   # grams; Bq of each nuclide now
 
 The nuclear data come from the data directory passed as data=, else from the library's default
 place ($OSTREL_LEGACYDATA, $OSTREL_DATA, ./data, the installed data), else from the data
@@ -16,6 +20,7 @@ installed with this package.
 
 import math
 import os
+import re
 from collections import namedtuple
 
 import numpy
@@ -26,7 +31,7 @@ __all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS"]
 __version__ = _ostrel.__version__
 
 # The input units of the configuration language; atom percent is the language's default.
-UNITS = ("atom", "weight", "Bq", "Ci")
+UNITS = tuple(_ostrel.units)
 
 Lines = namedtuple("Lines", "energy intensity emitter daughter parents description")
 Lines.__doc__ = """The gamma and X-ray lines of a source, one entry per line energy.
@@ -88,8 +93,25 @@ def _problem_words(mixture, units, mass):
     return words
 
 
+# An age with a time unit: a decimal number and the unit's letters right after it ("8.02d",
+# "36 h", "1e-6s"); the library knows the units and refuses one it does not.
+_AGE_WITH_UNIT = re.compile(r"\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)\s*([A-Za-z]*)\s*")
+
+
+def _age_word(age):
+    """The age word of a configuration text: years for a number; a string may carry a unit."""
+    if isinstance(age, str):
+        match = _AGE_WITH_UNIT.fullmatch(age)
+        if match is None:
+            raise ValueError(f"the age is not a number with an optional time unit "
+                             f"(s, min, h, d, y): {age!r}")
+        number, unit = match.groups()
+        return _number(number, "the age") + unit
+    return _number(age, "the age")
+
+
 def _problem_text(words, age):
-    return " ".join(words + ["age", _number(age, "the age")])
+    return " ".join(words + ["age", _age_word(age)])
 
 
 class Source:
@@ -97,12 +119,14 @@ class Source:
 
     Source(mixture, age=..., units="atom", mass=None, brem=True, line_range=None, data=None)
 
-    mixture: a mapping of nuclide names ("U238", "Pa-234m") to shares, in percent of the
-    units ("atom" percent by default; "weight", "Bq" and "Ci" where the library takes them);
-    or a configuration text ("U238 99.8 U235 0.2 Age 10"), which then carries everything and
-    takes no other argument but data.
-    age: years (negative ages decay-correct back in time). mass: grams of material, or None
-    for the answers per gram. brem: whether the bremsstrahlung continuum is part of the
+    mixture: a mapping of nuclide names ("U238", "Pa-234m") to shares in the units: "atom"
+    percent (the default), "weight" percent, or each nuclide's activity in "Bq" or "Ci" (any
+    total); or a configuration text ("U238 99.8 U235 0.2 Age 10"), which then carries
+    everything and takes no other argument but data.
+    age: years as a number (negative ages decay-correct back in time), or a string with a
+    time unit right after the number: "8.02d", "36h", "90min", "1e-6s", "10y" (a year is
+    365 days). mass: grams of material, or None for the answers per gram; activities fix the
+    mass themselves and take none. brem: whether the bremsstrahlung continuum is part of the
     source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
 
     Bad input raises ValueError with the reason; missing nuclear data raises RuntimeError.
@@ -140,6 +164,37 @@ class Source:
         """The age in years."""
         return self._core.age
 
+    @property
+    def age_as_given(self):
+        """The age as given with a time unit, (8.02, "d"); None for an age in years alone."""
+        return self._core.age_as_given
+
+    @property
+    def units(self):
+        """What the shares were given in: "atom", "weight", "Bq" or "Ci"."""
+        return self._core.units
+
+    @property
+    def mass(self):
+        """Grams of the input material: the mass given, or the one the activities fix (the sum
+        of A / lambda times the atomic mass over Avogadro's number); None when unknown."""
+        return self._core.mass
+
+    def activities(self, absolute=False):
+        """The aged mixture's activities: a dict of nuclide name to Bq per gram of the input
+        material (0 for a stable nuclide); with absolute=True, Bq of the whole mass, which
+        needs a known mass (ValueError otherwise)."""
+        return self._core.activities(bool(absolute))
+
+    def input_activities(self, absolute=False):
+        """The same for the input mixture, before aging."""
+        return self._core.input_activities(bool(absolute))
+
+    def total_activity(self, absolute=False):
+        """The aged mixture's activity, Bq per gram of the input material; with absolute=True,
+        Bq of the whole mass."""
+        return self._core.total_activity(bool(absolute))
+
     def composition(self):
         """The aged mixture: a dict of nuclide name to atom fraction of the input."""
         return self._core.composition()
@@ -169,18 +224,19 @@ class Source:
         edges = numpy.asarray(edges_keV, dtype=float).ravel().tolist()
         return self._core.bremsstrahlung(edges)
 
-    def line_intensity(self):
-        """Total intensity of the lines, photons per second per gram."""
-        return self._core.line_intensity()
+    def line_intensity(self, absolute=False):
+        """Total intensity of the lines, photons per second per gram; with absolute=True,
+        photons per second of the whole mass (which needs a known mass)."""
+        return self._core.line_intensity(bool(absolute))
 
-    def brem_intensity(self):
+    def brem_intensity(self, absolute=False):
         """Bremsstrahlung intensity of the sampling spectrum (50 keV bins from 50 to
-        6550 keV), photons per second per gram; 0 with brem off."""
-        return self._core.brem_intensity()
+        6550 keV), photons per second per gram; 0 with brem off. absolute as above."""
+        return self._core.brem_intensity(bool(absolute))
 
-    def total_intensity(self):
-        """Lines plus bremsstrahlung, photons per second per gram."""
-        return self._core.total_intensity()
+    def total_intensity(self, absolute=False):
+        """Lines plus bremsstrahlung, photons per second per gram. absolute as above."""
+        return self._core.total_intensity(bool(absolute))
 
     def sample(self, n, seed=None, directions=False):
         """n photon energies (keV) drawn from the source: lines in proportion to their
@@ -198,8 +254,19 @@ class Source:
         return self._core.sample(int(n), seed, bool(directions))
 
     def report(self):
-        """The run report: date, input, age, aged mixture with origins, photon totals."""
+        """The run report: date, input, age, aged mixture with origins, photon totals (and,
+        with a mass, the emission of the mass)."""
         return self._core.report()
+
+    def to_json(self):
+        """The whole run as the program's --json document (a str): problem, data, input and
+        aged compositions with their activities, lines, bremsstrahlung, totals."""
+        return self._core.json()
+
+    def to_csv(self, table="lines"):
+        """A table of the program's --csv output as a str: "lines" (energy, intensity per
+        gram, emitter, daughter, parents) or "bremsstrahlung" (bin edges and intensity)."""
+        return self._core.csv(table)
 
     def __repr__(self):
         return f"ostrel.Source({self.config!r})"
@@ -207,7 +274,8 @@ class Source:
 
 def age_series(mixture, ages, units="atom", mass=None, data=None):
     """The amounts of every nuclide of the mixture at each age (years), as an AgeSeries:
-    nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input."""
+    nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input. The
+    shares are in the units, as for Source."""
     words = _problem_words(mixture, units, mass)
     ages = numpy.asarray(ages, dtype=float).ravel()
     bundled = _bundled_data()

@@ -1,7 +1,10 @@
-"""The Python module: the same lines and report as the program, sampling within statistics,
-Python exceptions for bad input, several threads at once."""
+"""The Python module: the same lines and report as the program, the user's quantities against
+hand-computed values, sampling within statistics, Python exceptions for bad input, several
+threads at once."""
+import json
 import math
 import os
+import re
 import sys
 import subprocess
 import threading
@@ -37,13 +40,16 @@ def comparable(report):
     lines = report.splitlines()[1:]
     return [line for line in lines if not line.startswith(
         ("Total Bremsstrahlung Intensity:", "Total Intensity:", "Bremsstrahlung counted",
-         "Bremsstrahlung not counted"))]
+         "Bremsstrahlung not counted", "Bremsstrahlung Emission of the Mass:",
+         "Total Emission of the Mass:"))]
 
 
 @pytest.mark.parametrize("text, data", [
     (FIXTURE_PROBLEM, FIXTURE_DATA),
     ("U238 99.8 U235 0.2 Age 10", BUNDLED_DATA),
     ("Th228 100 range 200 3000 Age 2", BUNDLED_DATA),
+    ("units Bq Co60 3.7e10 Cs137 2e6 Age 8.02d", BUNDLED_DATA),
+    ("units weight mass 1000 Pu239 93.8 Pu240 5.8 Pu241 0.4 Age 20y", BUNDLED_DATA),
 ])
 def test_lines_and_report_equal_the_programs_listing(program, tmp_path, text, data):
     report, by_energy, by_intensity = program_listing(program, text, data, tmp_path)
@@ -207,6 +213,139 @@ def test_threads_build_sources_with_their_bremsstrahlung_at_once():
             numpy.testing.assert_array_equal(source.lines().intensity, alone.lines().intensity)
 
 
+# The bundled data's own numbers, as its .GAM files state them, for hand-computed values.
+AVOGADRO = 6.023e23  # the library's emission constants (nuclide/emission_constants.h)
+
+
+def bundled(nuclide_id):
+    """(atomic mass in u, half-life in s) of a nuclide of the bundled data, e.g. "CO60"."""
+    header = (BUNDLED_DATA / f"{nuclide_id}.GAM").read_text()[:400]
+    mass = float(re.search(r"Atomic mass \(u\):\s*(\S+)", header).group(1))
+    half_life = float(re.search(r"Half-life: (\S+) s", header).group(1))
+    return mass, half_life
+
+
+def test_activities_give_the_atoms_and_the_mass_of_the_sources():
+    # N = A / lambda, lambda = ln 2 / half-life; mass = sum N M / N_A.
+    given = {"Co60": 3.7e10, "Cs137": 2e6}
+    atoms = {name: becquerels * bundled(name.upper())[1] / math.log(2)
+             for name, becquerels in given.items()}
+    grams = sum(atoms[name] * bundled(name.upper())[0] for name in given) / AVOGADRO
+    source = ostrel.Source(given, units="Bq", age=0, data=BUNDLED_DATA)
+    assert source.units == "Bq"
+    assert source.mass == pytest.approx(grams, rel=1e-12)
+    assert source.input_composition() == pytest.approx(
+        {"Co-60": atoms["Co60"] / sum(atoms.values()),
+         "Cs-137": atoms["Cs137"] / sum(atoms.values())}, rel=1e-12)
+    assert source.input_activities(absolute=True) == pytest.approx(
+        {"Co-60": 3.7e10, "Cs-137": 2e6}, rel=1e-12)
+    # One curie of Co-60 alone is 0.884 mg, and the same source as 3.7e10 Bq.
+    curie = ostrel.Source({"Co60": 1}, units="Ci", age=0, data=BUNDLED_DATA)
+    becquerels = ostrel.Source({"Co60": 3.7e10}, units="Bq", age=0, data=BUNDLED_DATA)
+    assert curie.mass == pytest.approx(0.884e-3, rel=1e-3)
+    assert curie.mass == pytest.approx(becquerels.mass, rel=1e-12)
+    assert curie.units == "Ci" and curie.input_composition() == becquerels.input_composition()
+
+
+def test_activities_decay_with_the_half_life_per_gram_and_absolute():
+    source = ostrel.Source({"Co60": 3.7e10}, units="Bq", age="8.02d", data=BUNDLED_DATA)
+    mass, half_life = bundled("CO60")
+    now = 3.7e10 * 2 ** (-8.02 * 86400 / half_life)
+    assert source.total_activity(absolute=True) == pytest.approx(now, rel=1e-9)
+    assert source.activities(absolute=True)["Co-60"] == pytest.approx(now, rel=1e-9)
+    assert source.activities()["Ni-60"] == 0.0
+    # Per gram of the input: lambda N_A / M for the pure nuclide at age 0.
+    assert source.input_activities()["Co-60"] == pytest.approx(
+        math.log(2) / half_life * AVOGADRO / mass, rel=1e-12)
+    assert source.total_activity() * source.mass == pytest.approx(
+        source.total_activity(absolute=True), rel=1e-15)
+
+
+def test_weight_percent_becomes_atom_fractions_by_the_bundled_masses():
+    m235, _ = bundled("U235")
+    m238, _ = bundled("U238")
+    moles = {"U-235": 20 / m235, "U-238": 80 / m238}
+    source = ostrel.Source({"U235": 20, "U238": 80}, units="weight", age=0, data=BUNDLED_DATA)
+    assert source.units == "weight" and source.mass is None
+    assert source.input_composition() == pytest.approx(
+        {name: amount / sum(moles.values()) for name, amount in moles.items()}, rel=1e-12)
+    series = ostrel.age_series({"U235": 20, "U238": 80}, [0], units="weight",
+                               data=BUNDLED_DATA)
+    row = series.nuclides.index("U-235")
+    assert series.amounts[row, 0] == pytest.approx(moles["U-235"] / sum(moles.values()))
+
+
+def test_a_mass_scales_every_absolute_answer():
+    per_gram = ostrel.Source({"Cs137": 100}, age=5, data=FIXTURE_DATA)
+    kilogram = ostrel.Source({"Cs137": 100}, age=5, mass=1000, data=FIXTURE_DATA)
+    assert per_gram.mass is None and kilogram.mass == 1000
+    assert kilogram.activities() == per_gram.activities()
+    assert kilogram.activities(absolute=True) == pytest.approx(
+        {name: 1000 * value for name, value in per_gram.activities().items()}, rel=1e-15)
+    for total in ("line_intensity", "brem_intensity", "total_intensity", "total_activity"):
+        assert getattr(kilogram, total)(absolute=True) == pytest.approx(
+            1000 * getattr(per_gram, total)(), rel=1e-15), total
+    assert "Mass: 1000 g\n" in kilogram.report() and "Mass:" not in per_gram.report()
+    for call in (lambda s: s.activities(absolute=True), lambda s: s.total_activity(True),
+                 lambda s: s.input_activities(absolute=True),
+                 lambda s: s.total_intensity(absolute=True)):
+        with pytest.raises(ValueError, match="has no mass"):
+            call(per_gram)
+
+
+@pytest.mark.parametrize("age, as_given, years", [
+    ("8.02d", (8.02, "d"), 8.02 * 86400 / 3.1536e7),
+    ("36h", (36.0, "h"), 36 * 3600 / 3.1536e7),
+    (" 90 MIN ", (90.0, "min"), 90 * 60 / 3.1536e7),
+    ("1e-6s", (1e-6, "s"), 1e-6 / 3.1536e7),
+    ("-2y", (-2.0, "y"), -2.0),
+    ("365d", (365.0, "d"), 1.0),
+    ("3", None, 3.0),
+    (3, None, 3.0),
+])
+def test_an_age_may_carry_a_time_unit(age, as_given, years):
+    source = ostrel.Source({"Co60": 100}, age=age, data=FIXTURE_DATA)
+    assert source.age_as_given == as_given
+    assert source.age == pytest.approx(years, rel=1e-15)
+    in_years = ostrel.Source({"Co60": 100}, age=years, data=FIXTURE_DATA)
+    assert source.composition() == pytest.approx(in_years.composition(), rel=1e-12)
+
+
+def test_json_and_csv_are_the_programs_results():
+    source = ostrel.Source({"Co60": 3.7e10, "Cs137": 2e6}, units="Bq", age="8.02d",
+                           data=BUNDLED_DATA)
+    document = json.loads(source.to_json())
+    assert document["data"]["directory"] == str(BUNDLED_DATA)
+    assert document["problem"]["configuration"] == source.config
+    assert document["problem"]["input_units"] == "Bq"
+    assert document["problem"]["age_in_user_unit"] == {"value": 8.02, "unit": "d"}
+    assert document["problem"]["mass_g"] == source.mass
+    assert document["totals"]["activity_Bq"] == pytest.approx(
+        source.total_activity(absolute=True), rel=1e-12)
+    assert {entry["nuclide"]: entry["activity_Bq_per_g"]
+            for entry in document["composition"]["aged"]} == source.activities()
+    assert len(document["lines"]) == len(source.lines().energy)
+    lines = source.to_csv().splitlines()
+    assert lines[0] == "energy_keV,intensity_per_s_per_g,emitter,daughter,parents"
+    assert len(lines) == 1 + len(source.lines().energy)
+    brem = source.to_csv("bremsstrahlung").splitlines()
+    assert brem[0] == "low_keV,high_keV,intensity_per_s_per_g"
+    assert len(brem) == len(ostrel._ostrel.default_brem_edges)
+    with pytest.raises(ValueError, match="table must be"):
+        source.to_csv("gammas")
+
+
+def test_the_readme_example_of_quantities_runs(tmp_path):
+    example = SOURCE_DIR / "examples" / "python_quantities.py"
+    assert readme_shows(example), "README.md does not show examples/python_quantities.py"
+    environment = dict(os.environ, OSTREL_DATA=str(BUNDLED_DATA))
+    printed = subprocess.run([sys.executable, example], cwd=tmp_path, env=environment,
+                             check=True, capture_output=True, text=True).stdout
+    assert printed.startswith("0.8842 mg, 3.69e+10 Bq after 8.02 d\n")
+    assert "  Ba-137m  1.893e+06 Bq\n" in printed
+    assert "1 kg of plutonium after 20 y: " in printed
+
+
 BAD_SOURCES = [
     # (arguments, exception, text the message holds)
     (dict(mixture={"Xx12": 100}, age=1), ValueError, "'Xx12' is not a nuclide name"),
@@ -217,7 +356,8 @@ BAD_SOURCES = [
     (dict(mixture={"U238": "abc"}, age=1), ValueError, "the share of 'U238' is not a number"),
     (dict(mixture={"U238": float("nan")}, age=1), ValueError, "not a finite number"),
     (dict(mixture={"U238": float("inf")}, age=1), ValueError, "not a finite number"),
-    (dict(mixture={"U238": -5}, age=1), ValueError, "Error parsing"),
+    (dict(mixture={"U238": -5}, age=1), ValueError,
+     r"the share '-5.0' of U-238 is negative \(problem 'U-238 -5.0 age 1.0'\)"),
     (dict(mixture={"U238": 50, "U-238": 50}, age=1), ValueError, "U-238 is given twice"),
     (dict(mixture={}, age=1), ValueError, "names no nuclide"),
     (dict(mixture=["U238", 100], age=1), TypeError, "a mixture is a mapping"),
@@ -228,7 +368,16 @@ BAD_SOURCES = [
     (dict(mixture={"Fe55": 100}, age=1), ValueError, "no decay data for Fe-55"),
     (dict(mixture={"U238": 0}, age=1), ValueError, "weighs nothing"),
     (dict(mixture="U238 100"), ValueError, "Error parsing"),
-    (dict(mixture="Xx12 100 age 1"), ValueError, "Error parsing"),
+    (dict(mixture="Xx12 100 age 1"), ValueError, "unknown nuclide 'Xx12'"),
+    (dict(mixture={"Co60": 1}, age=1, units="Bq", mass=5), ValueError,
+     "a mass cannot be given with activities"),
+    (dict(mixture={"Ba137": 1}, age=1, units="Ci"), ValueError, "Ba-137 is stable"),
+    (dict(mixture={"Co60": 100}, age="8.02 days"), ValueError, "unknown time unit 'days'"),
+    (dict(mixture={"Co60": 100}, age="soon"), ValueError, "the age is not a number"),
+    (dict(mixture={"Co60": 100}, age="1d age 5"), ValueError, "the age is not a number"),
+    (dict(mixture={"Co60": 100}, age="1e400d"), ValueError, "the age is not a finite"),
+    (dict(mixture={"Co60": 100}, age="1e301y"), ValueError, "Error parsing"),
+    (dict(mixture="units kg Co60 1 age 1"), ValueError, "unknown unit 'kg' after 'units'"),
     (dict(mixture="U238 100 age 1", age=3), ValueError, "carries the whole problem"),
 ]
 
