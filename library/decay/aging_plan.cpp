@@ -24,6 +24,7 @@ std::uint32_t CAgingPlan::indexOf(const CIsotope& isotope) {
     if (found.second) {
         m_nuclides.emplace_back();
         m_nuclides.back().m_isotope = isotope;
+        m_decayRates.push_back(0.0);
     }
     return found.first->second;
 }
@@ -53,7 +54,7 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
         m_children.push_back({daughter, PathBranchFraction(*data, *mode)});
     }
     SNuclide& entry = m_nuclides[nuclide];
-    entry.m_decayRate = rate;
+    m_decayRates[nuclide] = rate;
     entry.m_firstChild = first;
     entry.m_children = m_children.size() - first;
     entry.m_resolved = true;
@@ -68,7 +69,7 @@ void CAgingPlan::walk(const CIsotopeDatabase& database, std::uint32_t head, doub
             resolve(database, nuclide);
             const SNuclide& entry = m_nuclides[nuclide];
             path.emplace_back();
-            path.back().setInfo(entry.m_isotope, entry.m_decayRate, 0.0);
+            path.back().setInfo(entry.m_isotope, m_decayRates[nuclide], 0.0);
             const std::size_t depth = path.size();
             if (depth > 1) {
                 path[depth - 2].m_branchFraction = branchFraction;
@@ -108,6 +109,7 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
                        Solutions& solutions) {
     // Emptied, not replaced: the next input of a similar size reuses the space.
     m_nuclides.clear();
+    m_decayRates.clear();
     m_index.clear();
     m_children.clear();
     m_members.clear();
@@ -185,7 +187,7 @@ void CAgingPlan::fillSolutions(Solutions& solutions) const {
         }
         for (const std::uint32_t source : terms) {
             solution.appendContribution(
-                {m_nuclides[source].m_isotope, m_nuclides[source].m_decayRate, sums[source]});
+                {m_nuclides[source].m_isotope, m_decayRates[source], sums[source]});
         }
         solutions.emplace_hint(solutions.end(), m_nuclides[target].m_isotope, std::move(solution));
     }
@@ -201,8 +203,7 @@ double CAgingPlan::memberAmount(std::size_t m, double time, CChainAmount& evalua
         const std::size_t first = member.m_firstTerm;
         const auto termOf = [&](std::size_t i) {
             const std::uint32_t nuclide = m_termNuclides[first + i];
-            return SPathTerm{m_coefficients[first + i], m_survival[nuclide],
-                             m_nuclides[nuclide].m_decayRate};
+            return SPathTerm{m_coefficients[first + i], m_survival[nuclide], m_decayRates[nuclide]};
         };
         double v = 0.0;
         if (ExactPlainSum(time, k, termOf, v)) {
@@ -216,7 +217,7 @@ double CAgingPlan::memberAmount(std::size_t m, double time, CChainAmount& evalua
     double childBranch = 0.0;  // the last member passes nothing on
     for (std::size_t p = k; p-- > 0;) {
         const SMember& onPath = m_members[at];
-        m_rates[p] = m_nuclides[onPath.m_nuclide].m_decayRate;
+        m_rates[p] = m_decayRates[onPath.m_nuclide];
         m_branches[p] = childBranch;
         childBranch = onPath.m_branchFraction;
         at = onPath.m_parent;
@@ -231,9 +232,9 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
         }
     }
     m_agedOnce = true;
-    m_survival.resize(m_nuclides.size());
-    for (std::size_t i = 0; i < m_nuclides.size(); ++i) {
-        const double rate = m_nuclides[i].m_decayRate;
+    m_survival.resize(m_decayRates.size());
+    for (std::size_t i = 0; i < m_decayRates.size(); ++i) {
+        const double rate = m_decayRates[i];
         m_survival[i] = rate == 0.0 ? 1.0 : Exp(-rate * time);
     }
     m_totals.assign(m_nuclides.size(), 0.0);

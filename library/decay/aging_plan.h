@@ -43,7 +43,6 @@ class CAgingPlan {
   private:
     struct SNuclide {
         CIsotope m_isotope;
-        double m_decayRate = 0.0;      // per second; 0 for a nuclide without decay modes
         std::size_t m_firstChild = 0;  // its decay modes in m_children
         std::size_t m_children = 0;
         bool m_resolved = false;  // record read
@@ -75,6 +74,9 @@ class CAgingPlan {
     std::vector<SMember> m_members;
     std::vector<double> m_coefficients;         // per unit input amount
     std::vector<std::uint32_t> m_termNuclides;  // the nuclide of each coefficient's member
+    // Per nuclide, apart from m_nuclides so that the agings' sums read them densely: per
+    // second, 0 for a nuclide without decay modes.
+    std::vector<double> m_decayRates;
     std::size_t m_equalRateReports = 0;
     bool m_agedOnce = false;
     // Scratch space of the agings.

@@ -39,24 +39,6 @@ constexpr int kMaxTaylorTerms = 4000;
 
 }  // namespace
 
-bool Difference(const SDividedDifference& leading, const SDividedDifference& subtracted, double gap,
-                bool always, SDividedDifference& result) {
-    const double l = leading.m_value.mantissa();
-    const double s = subtracted.m_value.onScaleOf(leading.m_value);
-    const double d = l - s;
-    double error = std::max(leading.m_error, subtracted.m_error) + 1.0;
-    if (l != 0.0 && s != 0.0) {
-        const double weighted = leading.m_error * l + subtracted.m_error * s;
-        if (!always && !(d > 0.0 && weighted <= (kMaxRelativeError - 3.0) * d)) {
-            return false;
-        }
-        error = d > 0.0 ? weighted / d + 3.0 : std::numeric_limits<double>::infinity();
-    }
-    result.m_value = CWide::fromParts(d / gap, leading.m_value.exponent());
-    result.m_error = error;
-    return true;
-}
-
 // With G_q(p) = h_q(z_0..z_p) / (p + q)!, exp[x_0..x_p] = e^{lowest} sum_q G_q(p), and
 //   G_q(p) = (G_q(p-1) + z_p G_{q-1}(p)) / (p + q),  G_0(p) = 1 / p!,  G_q(-1) = 0 (q > 0),
 // from h_q(z_0..z_p) = h_q(z_0..z_p-1) + z_p h_{q-1}(z_0..z_p).

@@ -1,6 +1,7 @@
 // Divided differences of the exponential: the recurrence and Taylor steps with their error bounds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -32,8 +33,24 @@ constexpr double kWidestTaylorSpread = 500.0;
 // of the two nodes. The bound of L - S with relative errors e_L, e_S is (e_L L + e_S S) / (L - S),
 // plus the roundings of the subtraction and the division. Unless `always`, a difference whose
 // bound would exceed kMaxRelativeError is not made: false, and `result` is left alone.
-bool Difference(const SDividedDifference& leading, const SDividedDifference& subtracted, double gap,
-                bool always, SDividedDifference& result);
+// Defined here, where the table code's inner loop can inline it.
+inline bool Difference(const SDividedDifference& leading, const SDividedDifference& subtracted,
+                       double gap, bool always, SDividedDifference& result) {
+    const double l = leading.m_value.mantissa();
+    const double s = subtracted.m_value.onScaleOf(leading.m_value);
+    const double d = l - s;
+    double error = std::max(leading.m_error, subtracted.m_error) + 1.0;
+    if (l != 0.0 && s != 0.0) {
+        const double weighted = leading.m_error * l + subtracted.m_error * s;
+        if (!always && !(d > 0.0 && weighted <= (kMaxRelativeError - 3.0) * d)) {
+            return false;
+        }
+        error = d > 0.0 ? weighted / d + 3.0 : std::numeric_limits<double>::infinity();
+    }
+    result.m_value = CWide::fromParts(d / gap, leading.m_value.exponent());
+    result.m_error = error;
+    return true;
+}
 
 // The scratch space of TaylorPrefixes, kept from one call to the next.
 struct STaylorScratch {
