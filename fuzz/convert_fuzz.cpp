@@ -87,14 +87,30 @@ void writeDirectory(std::string_view input) {
     }
 }
 
+// Whether aging the nuclide alone throws the integer of a path without a record.
+bool agingIsRefused(const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide) {
+    ostrel::CDecayComputer decay;
+    decay.initialize(&database);
+    decay.addInputItem(nuclide, 1.0);
+    try {
+        decay.ageMixture(1.0);
+    } catch (int) {
+        return true;
+    }
+    return false;
+}
+
 // The structure every database must have, whatever the files held.
 void checkDatabase(const ostrel::CIsotopeDatabase& database) {
     for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
         Require(it->first.isValid());
         Require(it->second != nullptr && it->second->getIsotope() == it->first);
         for (auto mode = it->second->decaysBegin(); mode != it->second->decaysEnd(); ++mode) {
-            // Every daughter has a record, so the chain walk never meets a missing nuclide.
-            Require(database.getIsotopeData(mode->getDaughter()) != nullptr);
+            // A daughter whose own file could not be read has no record (it must never pass
+            // for a stable nuclide): aging its parent is then refused, never run as if stable.
+            if (database.getIsotopeData(mode->getDaughter()) == nullptr) {
+                Require(agingIsRefused(database, it->first));
+            }
             Require(mode->getNBremBins() >= 0);
         }
     }
