@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "nuclide/ostrel_exception.h"
 #include "svg_plot.h"
 
 namespace ostrel {
@@ -178,6 +180,35 @@ void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& stron
     }
 }
 
+// A line of several decays (Am-241's and U-237's 59.54 keV, the L X-rays of many emitters) is
+// named after its most active emitter, with the count of the others: the line table keeps no
+// share per decay, and the first emitter in nuclide order would often be a minor one.
+std::string emitterLabel(const COstrel& source, const ResultLine& line) {
+    if (line.m_decays.empty()) {
+        return std::string();
+    }
+    std::set<CIsotope> emitters;
+    for (const auto& decay : line.m_decays) {
+        emitters.insert(decay.first);
+    }
+    CIsotope strongest = *emitters.begin();
+    try {
+        const CDecayComputer& decay = source.getDecayComputer();
+        for (const CIsotope& emitter : emitters) {
+            if (decay.getActivity(emitter) > decay.getActivity(strongest)) {
+                strongest = emitter;
+            }
+        }
+    } catch (const COstrelException&) {
+        // An input that weighs nothing has no activities (and no lines to name).
+    }
+    std::string label = strongest.toString();
+    if (emitters.size() > 1) {
+        label += " (+" + std::to_string(emitters.size() - 1) + " more)";
+    }
+    return label + " ";
+}
+
 SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
                     const std::vector<ResultLine>& strongest) {
     SpectrumPlot plot;
@@ -190,10 +221,8 @@ SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
     const std::size_t named = std::min(strongest.size(), kStrongestLinesNamed);
     for (std::size_t i = 0; i < named; ++i) {
         const ResultLine& line = strongest[i];
-        const std::string emitter =
-            line.m_decays.empty() ? std::string() : line.m_decays.front().first.toString() + " ";
-        plot.m_labels.push_back(
-            {line.m_energy, line.m_intensity, emitter + number(line.m_energy) + " keV"});
+        plot.m_labels.push_back({line.m_energy, line.m_intensity,
+                                 emitterLabel(source, line) + number(line.m_energy) + " keV"});
     }
     return plot;
 }

@@ -315,5 +315,29 @@ TEST(HtmlReport, GivesTheActivitiesAndTheEmissionOfTheMassWhenOneIsKnown) {
     EXPECT_EQ(perGram.str().find("Activity"), std::string::npos);
 }
 
+// A line two decays share is named after its most active emitter, not the first in nuclide
+// order: here Kr-85 is given a weak line at Ba-137m's energy.
+TEST(HtmlReport, NamesASharedLineAfterItsMostActiveEmitter) {
+    std::unique_ptr<CIsotopeDatabase> database = MakeExportDatabase();
+    CIsotopeData& kr85 = *database->accessIsotopeData(Nuclide("Kr85"));
+    CDatabaseBuilder::setIsotope(kr85, Nuclide("Kr85"));
+    CDatabaseBuilder::setHalflife(kr85, 10.739 * 3.15576e7);
+    CDatabaseBuilder::setAtomicMass(kr85, 84.912527);
+    CDecayMode& beta = CDatabaseBuilder::addDecayMode(kr85, Nuclide("Rb85"), 1.0);
+    CDatabaseBuilder::addPhoton(beta, CPhoton(661.657, 1e-6, 0.1));
+    CIsotopeData& rb85 = *database->accessIsotopeData(Nuclide("Rb85"));
+    CDatabaseBuilder::setIsotope(rb85, Nuclide("Rb85"));
+    CDatabaseBuilder::setAtomicMass(rb85, 84.911790);
+    COstrel source;
+    source.getDecayComputer().initialize(database.get());
+    std::istringstream problem("Cs137 90 Kr85 10 age 1");
+    ASSERT_TRUE(source.loadConfig(problem));
+    source.getPhotonComputer().computeGammas(0);
+    std::ostringstream out;
+    WriteHtmlReport(out, source, DescribedRun(source));
+    EXPECT_NE(out.str().find("Ba-137m (+1 more) 661.657 keV"), std::string::npos);
+    EXPECT_EQ(out.str().find("Kr-85 (+1 more)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel
