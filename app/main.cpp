@@ -113,6 +113,10 @@ void printLineSummary(const COstrel& source, const Options& options) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
     }
+    if (photons.getPromptFissionIntensity() > 0.0) {
+        std::cout << "Total Prompt Fission Photon Intensity: "
+                  << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
+    }
 }
 
 void writeDecks(COstrel& source, const Options& options, MCInput& mc) {
@@ -133,6 +137,9 @@ void printDeckSummary(const MCInput& mc) {
     std::cout << "Intensity of Unbinned lines is " << mc.m_lineTotal << std::endl;
     std::cout << "Intensity of Binned lines is " << mc.m_binTotal << std::endl;
     std::cout << "Intensity of Bremsstrahlung " << mc.m_bremTotal << std::endl;
+    if (mc.m_promptTotal > 0.0) {
+        std::cout << "Intensity of prompt fission photons " << mc.m_promptTotal << std::endl;
+    }
     std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
 }
 

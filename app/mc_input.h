@@ -26,12 +26,16 @@ struct MCInput {
     double m_lineTotal = 0.0;
     double m_binTotal = 0.0;
     double m_bremTotal = 0.0;
+    // The prompt fission photons binned into the continuum section with the bremsstrahlung
+    // (m_bremIntensities holds both); 0 without fission.
+    double m_promptTotal = 0.0;
     double m_grandTotal = 0.0;
 };
 
 // Fills the record from the photon engine after the binnings and the line selection are set:
 // the discrete lines of m_lineMode inside [m_eMin, m_eMax], the binned lines, the
-// bremsstrahlung (only with m_brem), the totals and the tallies.
+// continuum (the bremsstrahlung only with m_brem, and the prompt fission photons), the totals
+// and the tallies.
 void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and

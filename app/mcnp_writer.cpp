@@ -31,6 +31,10 @@ void writeHeader(std::ostream& out, const MCInput& mc) {
     out << "C Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "C Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "C Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
+    if (mc.m_promptTotal > 0.0) {
+        out << "C Intensity of prompt fission photons " << mc.m_promptTotal
+            << " (above 0.1 MeV, in the continuum source)\n";
+    }
     out << "C Total intensity of all sources is " << mc.m_grandTotal << "\n";
     out << "C ========================================================\n";
 }
@@ -107,7 +111,7 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
         out << "C \n";
         out << "SC3      ASSOCIATED photon intensities (photons/sec/gm):\n";
         writeArray(mc.m_bremIntensities, out, "SP3      D", 1.0);
-        writeIntegratedIntensity(out, mc.m_bremTotal);
+        writeIntegratedIntensity(out, mc.m_bremTotal + mc.m_promptTotal);
         out << "C\n"
             << "C\n";
     }

@@ -24,6 +24,10 @@ void writeHeader(std::ostream& out, const MCInput& mc) {
     out << "$ Total Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "$ Total Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "$ Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
+    if (mc.m_promptTotal > 0.0) {
+        out << "$ Intensity of prompt fission photons " << mc.m_promptTotal
+            << " (above 0.1 MeV, in the continuum source)\n";
+    }
     out << "$ Total intensity of all sources is " << mc.m_grandTotal << "\n";
     out << "$ ========================================================\n";
 }
@@ -126,7 +130,7 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
             << RightAligned(BinCount(mc.m_bremEdges), 4) << " bins:\n";
         writePairs(mc.m_bremEdges, mc.m_bremIntensities, 1, out, m_energyScale);
         out << "$ \n";
-        writeSourceFooter(out, source, mc.m_bremTotal);
+        writeSourceFooter(out, source, mc.m_bremTotal + mc.m_promptTotal);
         out << "$\n"
             << "$\n";
         ++source;

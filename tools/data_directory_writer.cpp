@@ -13,6 +13,7 @@
 
 #include "conversion_report.h"
 #include "convert_error.h"
+#include "fission_yields.h"
 #include "fixed_columns.h"
 #include "nuclide/elements.h"
 
@@ -379,7 +380,8 @@ SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
     return file;
 }
 
-SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info) {
+SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
+                     const std::vector<SPlannedFission>& fissions) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
         << "Generated files: do not edit them, run the converter again.\n\n"
@@ -447,7 +449,8 @@ Bremsstrahlung model
   (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,
   gives photons per second per gram of a material made of the nuclide.
 
-)" << SummaryDetails(library.summary);
+)" << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
+        << SummaryDetails(library.summary);
     SDataFile file;
     file.name = "README";
     file.text = out.str();
@@ -457,7 +460,8 @@ Bremsstrahlung model
 bool isOwnedName(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     const std::string extension = path.extension().string();
-    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM";
+    return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
+           extension == ".SFY";
 }
 
 bool writtenByConverter(const std::filesystem::path& directory) {
@@ -536,7 +540,15 @@ std::string NuclideFieldName(const CIsotope& isotope) {
 }
 
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info) {
+    return DataDirectoryFiles(library, info, {});
+}
+
+std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info,
+                                          const std::vector<SPlannedFission>& fissions) {
     std::vector<SDataFile> files;
+    for (const SPlannedFission& fission : fissions) {
+        files.push_back(FissionYieldFile(fission));
+    }
     for (const SPlannedNuclide& nuclide : library.nuclides) {
         const std::vector<std::string> ids = gammaIds(nuclide);
         files.push_back(nuclideFile(nuclide, ids));
@@ -554,7 +566,7 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
     }
     files.push_back(noLinesFile());
     files.push_back(indexFile(library, info));
-    files.push_back(readmeFile(library, info));
+    files.push_back(readmeFile(library, info, fissions));
     std::sort(files.begin(), files.end(),
               [](const SDataFile& a, const SDataFile& b) { return a.name < b.name; });
     for (std::size_t i = 1; i < files.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "legacy/database_manager.h"
+#include "photon/prompt_fission.h"
 
 namespace ostrel {
 
@@ -147,6 +148,21 @@ std::string lineCountLine(const CPhotonComputer& photons) {
         line += " between " + text(low) + " kev and " + text(high) + " kev";
     }
     return line + ".\n";
+}
+
+// Spontaneous fission, only when the aged mixture fissions: the prompt photons on their own
+// line with their cut and model, the fissions, and the neutrons they emit.
+void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>& lines) {
+    if (!(photons.getFissionRate() > 0.0)) {
+        return;
+    }
+    lines.push_back(
+        "Total Prompt Fission Photon Intensity: " + text(photons.getPromptFissionIntensity()) +
+        " ph/s/gm (above " + text(kPromptFissionCut / 1000.0) + " MeV)\n");
+    lines.push_back(std::string("Prompt fission photon model: ") + kPromptFissionSources + "\n");
+    lines.push_back("Spontaneous Fissions: " + text(photons.getFissionRate()) + " /s/gm\n");
+    lines.push_back("Spontaneous Fission Neutrons: " + text(photons.getFissionNeutrons()) +
+                    " n/s/gm (nu-bar x fissions)\n");
 }
 
 }  // namespace
@@ -303,6 +319,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
         lines.push_back("Total Bremsstrahlung Intensity: " + text(photons.getBremIntensity()) +
                         " ph/s/gm\n");
     }
+    appendFissionLines(photons, lines);
     lines.push_back("Total Intensity: " + text(photons.getTotalIntensity()) + " ph/s/gm\n");
 }
 

@@ -28,7 +28,17 @@ class CLegacyCollection {
 
     std::map<std::string, CLegacyData> m_data;  // by ID
     std::map<std::string, CLegacyBrem> m_brem;  // by ID
+    // Spontaneous fission files (ID.SFY) of the index's nuclides whose chains include one
+    // ending in fission, by ID.
+    std::map<std::string, CLegacyFission> m_fission;
 };
+
+// Whether one of the file's chains ends in spontaneous fission (its second member is named
+// "fission"): such a nuclide may have a fission file.
+bool LegacyHasFissionChain(const CLegacyData& data);
+
+// The fission branch of such a chain: the branch fraction of its first member (0 without one).
+double LegacyFissionBranch(const CLegacyData& data);
 
 // Same as CLegacyCollection::CanonicalizeId.
 bool CanonicalizeId(DatabaseId& id);

@@ -73,6 +73,10 @@ bool leadsTo(const CIsotopeDatabase& database, const CIsotope& from, const CIsot
         for (auto mode = record->decaysBegin(); mode != record->decaysEnd(); ++mode) {
             pending.push_back(mode->getDaughter());
         }
+        for (auto product = record->fissionProductsBegin(); product != record->fissionProductsEnd();
+             ++product) {
+            pending.push_back(product->getDaughter());
+        }
     }
     return false;
 }
@@ -145,8 +149,35 @@ CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
     return child;
 }
 
-void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CNameParser& parseName,
+// Spontaneous fission of a chain file's nuclide, when the directory has its fission file: the
+// branch of its fission chain, the prompt neutrons and every product (each given a record, as
+// a daughter is). A product from which the nuclide itself can be reached would close a loop
+// and is left out, like such a link of a chain. Yields are kept as the file gives them.
+void addFission(CIsotopeDatabase& database, const CLegacyCollection& collection,
+                CNameParser& parseName, const CIsotope& head, const std::string& id,
                 const CLegacyData& chainFile) {
+    const auto file = collection.m_fission.find(id);
+    const double branch = LegacyFissionBranch(chainFile);
+    if (file == collection.m_fission.end() || !(branch > 0.0)) {
+        return;
+    }
+    CIsotopeData& record = recordOf(database, head);
+    CDatabaseBuilder::setFission(record, branch, file->second.m_neutronsPerFission);
+    for (const auto& [name, yield] : file->second.m_products) {
+        const CIsotope product = parseName(name.c_str());
+        if (!product.isValid() || product == head || !(yield > 0.0)) {
+            continue;
+        }
+        recordOf(database, product);
+        if (leadsTo(database, product, head)) {
+            continue;
+        }
+        CDatabaseBuilder::addFissionProduct(record, product, yield);
+    }
+}
+
+void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CNameParser& parseName,
+                const std::string& id, const CLegacyData& chainFile) {
     if (chainFile.m_chains.empty() || chainFile.m_chains.front().empty()) {
         return;
     }
@@ -169,6 +200,7 @@ void walkChains(CIsotopeDatabase& database, CLegacyCollection& collection, CName
             }
         }
     }
+    addFission(database, collection, parseName, head, id, chainFile);
 }
 
 // TH234 for thorium-234, U235 for uranium-235: the symbol and mass number with the second
@@ -199,7 +231,7 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
     // at all; they have no chains, so visiting them changes nothing.
     CNameParser parseName;
     for (const auto& entry : collection.m_data) {
-        walkChains(*database, collection, parseName, entry.second);
+        walkChains(*database, collection, parseName, entry.first, entry.second);
     }
     FixupBranchRatios(*database);
     FixupAtomicMasses(*database, collection);

@@ -6,6 +6,7 @@
 
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/prompt_fission.h"
 
 namespace ostrel {
 
@@ -100,13 +101,16 @@ void CPhotonComputer::buildGammas() {
                 addBrem(mode->m_brem.get(), (amount / data->getHalflife()) * kBremWeightScale);
             }
         }
+        if (data->fissions()) {
+            addFission(*data, amount);
+        }
     }
 
     const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
     // Refused like a mixture nuclide without data; the table is left unbuilt.
-    if (!m_lines.empty() && !(meanMass > 0.0 && std::isfinite(meanMass))) {
+    if ((!m_lines.empty() || m_fissionRate > 0.0) && !(meanMass > 0.0 && std::isfinite(meanMass))) {
         m_lines.clear();
         m_built = false;
         throw COstrelException();
@@ -115,6 +119,33 @@ void CPhotonComputer::buildGammas() {
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
+    }
+    if (m_fissionRate > 0.0) {
+        m_fissionRate = perGram(m_fissionRate, meanMass);
+        m_fissionNeutrons = perGram(m_fissionNeutrons, meanMass);
+        m_promptPhotons = perGram(m_promptPhotons, meanMass);
+        for (double& value : m_promptSpectrum.m_values) {
+            value = perGram(value, meanMass);
+        }
+    }
+}
+
+// Per fission the model's photons above the cut; in each bin of the bremsstrahlung binning
+// (value k between edges k-1 and k, value 0 below the first edge staying 0) its share.
+void CPhotonComputer::addFission(const CIsotopeData& data, double amount) {
+    const double fissions = data.getFissionRate() * amount;
+    if (!(fissions > 0.0)) {
+        return;
+    }
+    const SPromptFissionModel model =
+        PromptFissionModel(data.getIsotope().getAtomicNumber(), data.getIsotope().getMassNumber(),
+                           data.getNeutronsPerFission());
+    m_fissionRate += fissions;
+    m_fissionNeutrons += fissions * data.getNeutronsPerFission();
+    m_promptPhotons += fissions * model.m_multiplicity;
+    const std::vector<double>& edges = m_promptSpectrum.m_edges;
+    for (std::size_t k = 1; k < edges.size() && k < m_promptSpectrum.m_values.size(); ++k) {
+        m_promptSpectrum.m_values[k] += fissions * model.photonsBetween(edges[k - 1], edges[k]);
     }
 }
 
