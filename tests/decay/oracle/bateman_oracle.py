@@ -56,6 +56,8 @@ class DecayData:
     def __init__(self):
         self.rates = {}
         self.modes = {}
+        self.fission = {}
+        self.products = {}
 
     def add_nuclide(self, name, rate):
         self.rates[name] = exact(rate)
@@ -64,6 +66,12 @@ class DecayData:
     def add_mode(self, parent, daughter, fraction):
         self.modes[parent].append((daughter, exact(fraction)))
 
+    def add_fission(self, parent, branch):
+        self.fission[parent] = exact(branch)
+
+    def add_product(self, parent, product, fission_yield):
+        self.products.setdefault(parent, []).append((product, exact(fission_yield)))
+
     def next_members(self, nuclide):
         """(daughter, branch fraction) of each decay mode; a nuclide with one decay mode passes
         on the share its record gives when that lies in (0, 1) (the rest being decays the data
@@ -71,8 +79,12 @@ class DecayData:
         modes = self.modes[nuclide]
         if len(modes) == 1:
             daughter, fraction = modes[0]
-            return [(daughter, fraction if 0 < fraction < 1 else Decimal(1))]
-        return modes
+            modes = [(daughter, fraction if 0 < fraction < 1 else Decimal(1))]
+        # Each fission product is a branch of its own: the fission's share of the decays
+        # times the product's independent yield per fission (yields add up to about 2).
+        branch = self.fission.get(nuclide, Decimal(0))
+        return modes + [(product, branch * fission_yield)
+                        for product, fission_yield in self.products.get(nuclide, [])]
 
 
 class Oracle:
@@ -220,6 +232,10 @@ def parse_dump(stream):
             data.add_nuclide(fields[1], fields[2])
         elif kind == 'mode':
             data.add_mode(fields[1], fields[2], fields[3])
+        elif kind == 'fission':
+            data.add_fission(fields[1], fields[2])
+        elif kind == 'product':
+            data.add_product(fields[1], fields[2], fields[3])
         elif kind == 'case':
             case = {'head': fields[1], 'years': fields[2], 'seconds': exact(fields[3]),
                     'members': {}, 'aged': {}}
