@@ -14,8 +14,8 @@
 namespace ostrel::convert {
 
 // Products whose independent yield is below this many per fission are left out; the sets of
-// the ENDF/B-VIII.1 sublibraries keep more than 99.99 % of their summed yield with it.
-constexpr double kFissionYieldCut = 1e-6;
+// the ENDF/B-VIII.1 sublibraries keep more than 99.97 % of their summed yield with it.
+constexpr double kFissionYieldCut = 1e-5;
 // The least share of a set's summed yield the cut may keep; a set the cut would take below it
 // is written whole.
 constexpr double kLeastKeptYield = 0.999;

@@ -24,11 +24,13 @@ higher order, with their t^r e^(-mu t) terms). Rates, branch fractions and times
 doubles taken exactly; the paths are rebuilt from the dump's decay data.
 
 Usage:
-  bateman_oracle.py [--tolerance T] [--report-only] [--max-failures N] --run PROGRAM [ARGS...]
+  bateman_oracle.py [--tolerance T] [--report-only] [--max-failures N] [--jobs N]
+                    --run PROGRAM [ARGS...]
   bateman_oracle.py [options] --dump FILE
 """
 import argparse
 import decimal
+import multiprocessing
 import subprocess
 import sys
 import time
@@ -58,6 +60,7 @@ class DecayData:
         self.modes = {}
         self.fission = {}
         self.products = {}
+        self.next_cache = {}
 
     def add_nuclide(self, name, rate):
         self.rates[name] = exact(rate)
@@ -73,6 +76,14 @@ class DecayData:
         self.products.setdefault(parent, []).append((product, exact(fission_yield)))
 
     def next_members(self, nuclide):
+        """The branches below a nuclide (see branches), built once per nuclide: a fissioning
+        one has hundreds, and paths pass it again and again."""
+        members = self.next_cache.get(nuclide)
+        if members is None:
+            members = self.next_cache[nuclide] = self.branches(nuclide)
+        return members
+
+    def branches(self, nuclide):
         """(daughter, branch fraction) of each decay mode; a nuclide with one decay mode passes
         on the share its record gives when that lies in (0, 1) (the rest being decays the data
         leave out, such as spontaneous fission), and all its decays otherwise."""
@@ -327,9 +338,23 @@ class Checker:
                          magnitudes[name])
 
 
+_SHARED = None
+
+
+def _check_share(index):
+    data, cases, tolerance, max_failures, jobs = _SHARED
+    decimal.setcontext(make_context(BASE_DIGITS))
+    checker = Checker(data, tolerance, max_failures)
+    for case in cases[index::jobs]:
+        checker.check_case(case)
+    return checker.compared, checker.worst, checker.failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--tolerance', type=float, default=1e-10)
+    parser.add_argument('--jobs', type=int, default=2,
+                        help='worker processes, each checking a share of the cases')
     parser.add_argument('--report-only', action='store_true',
                         help='report the worst error but do not fail')
     parser.add_argument('--max-failures', type=int, default=20)
@@ -352,8 +377,21 @@ def main():
         print('bateman_oracle: the dump holds no cases')
         return 1
     checker = Checker(data, options.tolerance, options.max_failures)
-    for case in cases:
-        checker.check_case(case)
+    jobs = max(1, min(options.jobs, len(cases)))
+    if jobs == 1:
+        for case in cases:
+            checker.check_case(case)
+    else:
+        # The cases are independent: each worker checks every jobs-th one and hands back its
+        # count, worst error and failures.
+        global _SHARED
+        _SHARED = (data, cases, options.tolerance, options.max_failures, jobs)
+        with multiprocessing.get_context('fork').Pool(jobs) as pool:
+            for compared, worst, failures in pool.map(_check_share, range(jobs)):
+                checker.compared += compared
+                checker.failures.extend(failures)
+                if worst[0] > checker.worst[0]:
+                    checker.worst = worst
     print('bateman_oracle: %d cases, %d amounts compared in %.1f s'
           % (len(cases), checker.compared, time.time() - started))
     print('worst relative error %.3g (%s)' % checker.worst)
