@@ -24,13 +24,11 @@ higher order, with their t^r e^(-mu t) terms). Rates, branch fractions and times
 doubles taken exactly; the paths are rebuilt from the dump's decay data.
 
 Usage:
-  bateman_oracle.py [--tolerance T] [--report-only] [--max-failures N] [--jobs N]
-                    --run PROGRAM [ARGS...]
+  bateman_oracle.py [--tolerance T] [--report-only] [--max-failures N] --run PROGRAM [ARGS...]
   bateman_oracle.py [options] --dump FILE
 """
 import argparse
 import decimal
-import multiprocessing
 import subprocess
 import sys
 import time
@@ -115,20 +113,19 @@ class Oracle:
         return value
 
     def amounts(self, head, seconds):
-        """{path prefix (tuple of names): exact amount of its last member per unit input}."""
-        result = {}
+        """(path prefix as a tuple of names, exact amount of its last member per unit input)
+        for every prefix, one at a time."""
         stack = [((head,), [self.data.rates[head]], [], None)]
         while stack:
             names, rates, fractions, parent_coefficients = stack.pop()
             amount, coefficients = self._prefix_amount(rates, fractions, seconds,
                                                        parent_coefficients)
-            result[names] = amount
+            yield names, amount
             for daughter, fraction in reversed(self.data.next_members(names[-1])):
                 if daughter not in self.data.rates:
                     raise KeyError('path reaches %s, which has no record' % daughter)
                 stack.append((names + (daughter,), rates + [self.data.rates[daughter]],
                               fractions + [fraction], coefficients))
-        return result
 
     def _prefix_amount(self, rates, fractions, seconds, parent_coefficients):
         """Amount of the prefix's last member, and its coefficients for the next members (None
@@ -230,9 +227,10 @@ def close_enough(library, truth, scale, tolerance):
     return error <= tolerance, error
 
 
-def parse_dump(stream):
-    data = DecayData()
-    cases = []
+def parse_dump(stream, data):
+    """Reads the dump's decay data into data and yields its cases one at a time, so only one
+    case's paths are held at once (a head with fissioning descendants has hundreds of
+    thousands)."""
     case = None
     for line in stream:
         fields = line.split()
@@ -256,9 +254,8 @@ def parse_dump(stream):
         elif kind == 'aged' and case is not None:
             case['aged'][fields[1]] = float(fields[2])
         elif kind == 'end' and case is not None:
-            cases.append(case)
+            yield case
             case = None
-    return data, cases
 
 
 class Checker:
@@ -278,6 +275,10 @@ class Checker:
         ok, error = close_enough(library, truth, scale, self.tolerance)
         if not ok and error == 0.0:
             error = float('inf')
+        if ok and error <= self.worst[0]:
+            return  # the common case: nothing to write down
+        if callable(what):
+            what = what()
         text = '%s: library %r, exact %s' % (what, library, format(truth, '.17g'))
         if error > self.worst[0]:
             self.worst = (error, text)
@@ -287,11 +288,20 @@ class Checker:
     def check_case(self, case):
         label = '%s at %s years' % (case['head'], case['years'])
         seconds = case['seconds']
-        exact_members = self.oracle.amounts(case['head'], seconds)
         totals = {}
         magnitudes = {}
-        # Paths share their first members: each distinct path prefix counts once.
-        for prefix, amount in exact_members.items():
+        members = case['members']
+        seen = 0
+        missing = []
+        # Paths share their first members: each distinct path prefix counts once. Each is
+        # compared as it is made, so no case holds more than the library's own list.
+        for prefix, amount in self.oracle.amounts(case['head'], seconds):
+            if prefix in members:
+                seen += 1
+                self.compare(lambda: '%s, path %s' % (label, '>'.join(prefix)),
+                             members[prefix], amount, abs(amount))
+            elif len(missing) < 3:
+                missing.append(prefix)
             name = prefix[-1]
             if amount.is_nan() or totals.get(name, Decimal(0)).is_nan():
                 totals[name] = magnitudes[name] = BEYOND
@@ -301,14 +311,9 @@ class Checker:
                 continue
             totals[name] = totals.get(name, Decimal(0)) + amount
             magnitudes[name] = magnitudes.get(name, Decimal(0)) + abs(amount)
-        if set(exact_members) != set(case['members']):
-            missing = sorted(set(exact_members) - set(case['members']))[:3]
-            extra = sorted(set(case['members']) - set(exact_members))[:3]
-            self.fail('%s: paths differ; missing %s, unexpected %s' % (label, missing, extra))
-        for prefix, amount in exact_members.items():
-            if prefix in case['members']:
-                self.compare('%s, path %s' % (label, '>'.join(prefix)),
-                             case['members'][prefix], amount, abs(amount))
+        if missing or seen != len(members):
+            self.fail('%s: paths differ; missing %s, %d unexpected'
+                      % (label, missing, len(members) - seen))
         if set(totals) != set(case['aged']):
             self.fail('%s: aged nuclides differ: %s'
                       % (label, sorted(set(totals) ^ set(case['aged']))[:5]))
@@ -338,23 +343,9 @@ class Checker:
                          magnitudes[name])
 
 
-_SHARED = None
-
-
-def _check_share(index):
-    data, cases, tolerance, max_failures, jobs = _SHARED
-    decimal.setcontext(make_context(BASE_DIGITS))
-    checker = Checker(data, tolerance, max_failures)
-    for case in cases[index::jobs]:
-        checker.check_case(case)
-    return checker.compared, checker.worst, checker.failures
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--tolerance', type=float, default=1e-10)
-    parser.add_argument('--jobs', type=int, default=2,
-                        help='worker processes, each checking a share of the cases')
     parser.add_argument('--report-only', action='store_true',
                         help='report the worst error but do not fail')
     parser.add_argument('--max-failures', type=int, default=20)
@@ -366,34 +357,28 @@ def main():
 
     started = time.time()
     decimal.setcontext(make_context(BASE_DIGITS))
+    data = DecayData()
+    checker = Checker(data, options.tolerance, options.max_failures)
+    cases = 0
     if options.dump:
         with open(options.dump) as stream:
-            data, cases = parse_dump(stream)
+            for case in parse_dump(stream, data):
+                checker.check_case(case)
+                cases += 1
     else:
-        output = subprocess.run(options.run, check=True, stdout=subprocess.PIPE,
-                                universal_newlines=True).stdout
-        data, cases = parse_dump(output.splitlines())
+        with subprocess.Popen(options.run, stdout=subprocess.PIPE,
+                              universal_newlines=True) as dump:
+            for case in parse_dump(dump.stdout, data):
+                checker.check_case(case)
+                cases += 1
+        if dump.returncode != 0:
+            print('bateman_oracle: the dump program failed with status %d' % dump.returncode)
+            return 1
     if not cases:
         print('bateman_oracle: the dump holds no cases')
         return 1
-    checker = Checker(data, options.tolerance, options.max_failures)
-    jobs = max(1, min(options.jobs, len(cases)))
-    if jobs == 1:
-        for case in cases:
-            checker.check_case(case)
-    else:
-        # The cases are independent: each worker checks every jobs-th one and hands back its
-        # count, worst error and failures.
-        global _SHARED
-        _SHARED = (data, cases, options.tolerance, options.max_failures, jobs)
-        with multiprocessing.get_context('fork').Pool(jobs) as pool:
-            for compared, worst, failures in pool.map(_check_share, range(jobs)):
-                checker.compared += compared
-                checker.failures.extend(failures)
-                if worst[0] > checker.worst[0]:
-                    checker.worst = worst
     print('bateman_oracle: %d cases, %d amounts compared in %.1f s'
-          % (len(cases), checker.compared, time.time() - started))
+          % (cases, checker.compared, time.time() - started))
     print('worst relative error %.3g (%s)' % checker.worst)
     if checker.failures:
         print('%d amounts off by more than %g:' % (len(checker.failures), options.tolerance))
