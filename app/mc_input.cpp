@@ -104,6 +104,7 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     mcInput.m_lineTotal = SumArray(mcInput.m_lineIntensities);
     mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
     mcInput.m_promptTotal = SumArray(photons.getPromptFission().m_values);
+    mcInput.m_promptAll = photons.getPromptFissionIntensity();
     mcInput.m_bremTotal = options.m_brem ? SumArray(photons.getBrem().m_values) : 0.0;
     if (mcInput.m_promptTotal == 0.0) {
         mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);

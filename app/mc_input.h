@@ -29,6 +29,7 @@ struct MCInput {
     // The prompt fission photons binned into the continuum section with the bremsstrahlung
     // (m_bremIntensities holds both); 0 without fission.
     double m_promptTotal = 0.0;
+    double m_promptAll = 0.0;  // the whole model above its cut, binned or not
     double m_grandTotal = 0.0;
 };
 

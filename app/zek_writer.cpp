@@ -26,7 +26,8 @@ void writeHeader(std::ostream& out, const MCInput& mc) {
     out << "$ Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
     if (mc.m_promptTotal > 0.0) {
         out << "$ Intensity of prompt fission photons " << mc.m_promptTotal
-            << " (above 0.1 MeV, in the continuum source)\n";
+            << " (in the continuum bins)\n"
+            << "$   of " << mc.m_promptAll << " above 0.1 MeV in all\n";
     }
     out << "$ Total intensity of all sources is " << mc.m_grandTotal << "\n";
     out << "$ ========================================================\n";

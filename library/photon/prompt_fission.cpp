@@ -7,9 +7,7 @@
 
 namespace ostrel {
 
-const char* const kPromptFissionSources =
-    "Cf-252: Billnert et al., Phys. Rev. C 87 (2013) 024601; others: Valentine, Ann. Nucl. "
-    "Energy 28 (2001) 191; shape after Verbinski et al., Phys. Rev. C 7 (1973) 1173";
+const char* const kPromptFissionSources = "Billnert 2013 (Cf-252), Valentine 2001 (others)";
 
 namespace {
 

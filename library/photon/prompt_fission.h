@@ -31,7 +31,8 @@ struct SPromptFissionModel {
 // that is not positive (no such nucleus fissions) gives an empty model.
 SPromptFissionModel PromptFissionModel(int atomicNumber, int massNumber, double neutronsPerFission);
 
-// Both sources in one line, for the report and the decks.
+// Both sources in short, for the report and the decks: R. Billnert et al., Phys. Rev. C 87
+// (2013) 024601 for Cf-252; T.E. Valentine, Ann. Nucl. Energy 28 (2001) 191 for the others.
 extern const char* const kPromptFissionSources;
 
 }  // namespace ostrel
