@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 #include "decay/decay_computer.h"
+#include "legacy/data_library_info.h"
 #include "legacy/database_manager.h"
 #include "photon/photon_computer.h"
 
@@ -30,12 +32,28 @@ using ostrel::CDecayComputer;
 using ostrel::CIsotope;
 using ostrel::CIsotopeDatabase;
 using ostrel::CPhotonComputer;
+using ostrel::kRecordCacheName;
 
 constexpr int kRounds = 7;
 
 const std::string& BundledDirectory() {
     static const std::string directory = std::string(OSTREL_SOURCE_DIR) + "/data";
     return directory;
+}
+
+// The README with its completeness mark counting no fission yield files, so that the loader
+// takes the copy without them for whole.
+void WriteReadmeWithoutFissionFiles(const fs::path& from, const fs::path& to) {
+    std::ifstream in(from);
+    std::ofstream out(to);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t files = line.find(" fission yield files (.SFY)");
+        if (line.rfind("Files:", 0) == 0 && files != std::string::npos) {
+            const std::size_t count = line.rfind(' ', files - 1);
+            line.replace(count + 1, files - count - 1, "0");
+        }
+        out << line << "\n";
+    }
 }
 
 // The bundled directory without its fission files, copied once per run.
@@ -46,8 +64,14 @@ const std::string& BaselineDirectory() {
         fs::remove_all(copy);
         fs::create_directories(copy);
         for (const fs::directory_entry& entry : fs::directory_iterator(BundledDirectory())) {
-            if (entry.path().extension() != ".SFY") {
-                fs::copy_file(entry.path(), copy / entry.path().filename());
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() == ".SFY" || name.rfind(kRecordCacheName, 0) == 0) {
+                continue;
+            }
+            if (name == "README") {
+                WriteReadmeWithoutFissionFiles(entry.path(), copy / name);
+            } else {
+                fs::copy_file(entry.path(), copy / name);
             }
         }
         return copy.string();
