@@ -122,8 +122,14 @@ std::string DeckShareNote(const MCInput& mc) {
     }
     std::ostringstream note;
     note << "Decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
-         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax
-         << " keV cuts the rest.";
+         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax << " keV";
+    // The prompt fission photons beyond the continuum's bins are not in the decks either.
+    if (mc.m_promptAll > mc.m_promptTotal) {
+        note << " and the continuum bins, which hold " << 100.0 * mc.m_promptTotal / mc.m_promptAll
+             << "% of the prompt fission photons, cut the rest.";
+    } else {
+        note << " cuts the rest.";
+    }
     return note.str();
 }
 
