@@ -146,6 +146,10 @@ void printLineSummary(const COstrel& source, const Options& options) {
     if (source.quantitiesGiven()) {
         ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
     }
+    if (photons.getPromptFissionIntensity() > 0.0) {
+        std::cout << "Total Prompt Fission Photon Intensity: "
+                  << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
+    }
 }
 
 void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {
@@ -171,6 +175,9 @@ void printDeckSummary(const MCInput& mc) {
     std::cout << "Intensity of Unbinned lines is " << mc.m_lineTotal << std::endl;
     std::cout << "Intensity of Binned lines is " << mc.m_binTotal << std::endl;
     std::cout << "Intensity of Bremsstrahlung " << mc.m_bremTotal << std::endl;
+    if (mc.m_promptTotal > 0.0) {
+        std::cout << "Intensity of prompt fission photons " << mc.m_promptTotal << std::endl;
+    }
     std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
 }
 

@@ -51,6 +51,19 @@ void copyBinned(const CPhotonComputer::CBinnedData& binned, std::vector<double>&
     CopyValues(edges, binned.m_edges, intensities.size());
 }
 
+// The bremsstrahlung (when wanted) plus the prompt fission photons on the same binning.
+CPhotonComputer::CBinnedData continuumOf(const CPhotonComputer& photons, bool brem) {
+    CPhotonComputer::CBinnedData continuum = photons.getBrem();
+    if (!brem) {
+        std::fill(continuum.m_values.begin(), continuum.m_values.end(), 0.0);
+    }
+    const std::vector<double>& prompt = photons.getPromptFission().m_values;
+    for (std::size_t k = 0; k < prompt.size() && k < continuum.m_values.size(); ++k) {
+        continuum.m_values[k] += prompt[k];
+    }
+    return continuum;
+}
+
 void appendIfMissing(std::vector<double>& energies, double energy) {
     if (std::find(energies.begin(), energies.end(), energy) == energies.end()) {
         energies.push_back(energy);
@@ -81,14 +94,21 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     }
 
     copyBinned(photons.getBinnedGammas(), mcInput.m_binEdges, mcInput.m_binIntensities);
-    if (options.m_brem) {
-        copyBinned(photons.getBrem(), mcInput.m_bremEdges, mcInput.m_bremIntensities);
-    }
+    // The continuum section: the bremsstrahlung (only with m_brem) and the prompt fission
+    // photons, which share its binning, bin by bin.
+    const CPhotonComputer::CBinnedData continuum = continuumOf(photons, options.m_brem);
+    copyBinned(continuum, mcInput.m_bremEdges, mcInput.m_bremIntensities);
 
     mcInput.m_lineTotal = SumArray(mcInput.m_lineIntensities);
     mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
-    mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
-    mcInput.m_grandTotal = mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal;
+    mcInput.m_promptTotal = SumArray(photons.getPromptFission().m_values);
+    mcInput.m_promptAll = photons.getPromptFissionIntensity();
+    mcInput.m_bremTotal = options.m_brem ? SumArray(photons.getBrem().m_values) : 0.0;
+    if (mcInput.m_promptTotal == 0.0) {
+        mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
+    }
+    mcInput.m_grandTotal =
+        mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
     mcInput.m_reportTotal = photons.getTotalIntensity();
     mcInput.m_windowMin = options.m_eMin;
     mcInput.m_windowMax = options.m_eMax;
@@ -102,8 +122,14 @@ std::string DeckShareNote(const MCInput& mc) {
     }
     std::ostringstream note;
     note << "Decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
-         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax
-         << " keV cuts the rest.";
+         << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax << " keV";
+    // The prompt fission photons beyond the continuum's bins are not in the decks either.
+    if (mc.m_promptAll > mc.m_promptTotal) {
+        note << " and the continuum bins, which hold " << 100.0 * mc.m_promptTotal / mc.m_promptAll
+             << "% of the prompt fission photons, cut the rest.";
+    } else {
+        note << " cuts the rest.";
+    }
     return note.str();
 }
 

@@ -26,6 +26,10 @@ struct MCInput {
     double m_lineTotal = 0.0;
     double m_binTotal = 0.0;
     double m_bremTotal = 0.0;
+    // The prompt fission photons binned into the continuum section with the bremsstrahlung
+    // (m_bremIntensities holds both); 0 without fission.
+    double m_promptTotal = 0.0;
+    double m_promptAll = 0.0;  // the whole model above its cut, binned or not
     double m_grandTotal = 0.0;
     // The run report's total intensity (every line and the bremsstrahlung of the run) and the
     // energy window of the discrete source, keV: what the decks leave out is measured by them.
@@ -44,7 +48,8 @@ std::string DeckShareNote(const MCInput& mcInput);
 // Fills the record from the photon engine after the binnings and the line selection are set:
 // the discrete lines of m_lineMode inside [m_eMin, m_eMax] (lines of intensity 0, such as
 // those of daughters not yet grown in at age 0, are left out), the binned lines, the
-// bremsstrahlung (only with m_brem), the totals, the report's total and the tallies.
+// continuum (the bremsstrahlung only with m_brem, and the prompt fission photons), the totals,
+// the report's total and the tallies.
 void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and

@@ -33,19 +33,26 @@ struct SSourceSection {
     std::vector<double> MCInput::*energies;
     std::vector<double> MCInput::*intensities;
     double MCInput::*total;
+    // Also carried by the section: the prompt fission photons share the continuum's bins.
+    double MCInput::*alsoCarried;
 };
+
+double sectionTotal(const MCInput& mc, const SSourceSection& section) {
+    return mc.*section.total + (section.alsoCarried != nullptr ? mc.*section.alsoCarried : 0.0);
+}
 
 const std::array<SSourceSection, 3> kSourceSections = {{
     {1, "SC1      DISCRETE GAMMA LINE energies (MeV) -", 5, " lines:", false, "SI1      L",
      "SC1      ASSOCIATED photon intensities (photons/sec/gm):", "SP1      D", "C \n",
-     &MCInput::m_lineEnergies, &MCInput::m_lineIntensities, &MCInput::m_lineTotal},
+     &MCInput::m_lineEnergies, &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
     // The histogram form wants the 0 of the intensities ahead of the first bin.
     {2, "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -", 4, " bins:", true,
      "SI2        H", "SC2        ASSOCIATED photon intensities (photons/sec/gm):", "SP2        D",
-     "C \n", &MCInput::m_binEdges, &MCInput::m_binIntensities, &MCInput::m_binTotal},
+     "C \n", &MCInput::m_binEdges, &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
     {3, "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -", 4, " bins:", true, "SI3      H",
      "SC3      ASSOCIATED photon intensities (photons/sec/gm):", "SP3      D", "C\n",
-     &MCInput::m_bremEdges, &MCInput::m_bremIntensities, &MCInput::m_bremTotal},
+     &MCInput::m_bremEdges, &MCInput::m_bremIntensities, &MCInput::m_bremTotal,
+     &MCInput::m_promptTotal},
 }};
 
 // The distribution of distributions that combines the sections written.
@@ -72,6 +79,11 @@ std::string header(const MCInput& mc) {
     out << "C Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "C Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "C Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
+    if (mc.m_promptTotal > 0.0) {
+        out << "C Intensity of prompt fission photons " << mc.m_promptTotal
+            << " (in the continuum bins)\n"
+            << "C   of " << mc.m_promptAll << " above 0.1 MeV in all\n";
+    }
     out << "C Total intensity of all sources is " << mc.m_grandTotal << "\n";
     const std::string note = DeckShareNote(mc);
     if (!note.empty()) {
@@ -140,10 +152,10 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
         out << "C \n";
         out << section.intensityTitle << "\n";
         writeArray(mc.*section.intensities, out, section.intensityLabel, 1.0);
-        writeIntegratedIntensity(out, mc.*section.total);
+        writeIntegratedIntensity(out, sectionTotal(mc, section));
         out << section.closing << section.closing;
         written.push_back(section.number);
-        totals.push_back(mc.*section.total);
+        totals.push_back(sectionTotal(mc, section));
     }
 
     if (!written.empty()) {

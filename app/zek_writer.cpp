@@ -31,15 +31,21 @@ struct SSourceSection {
     std::vector<double> MCInput::*energies;
     std::vector<double> MCInput::*intensities;
     double MCInput::*total;
+    // Also carried by the section: the prompt fission photons share the continuum's bins.
+    double MCInput::*alsoCarried;
 };
+
+double sectionTotal(const MCInput& mc, const SSourceSection& section) {
+    return mc.*section.total + (section.alsoCarried != nullptr ? mc.*section.alsoCarried : 0.0);
+}
 
 const std::array<SSourceSection, 3> kSourceSections = {{
     {"LINE       $", " Lines", false, 0, "$\n", "$ \n", &MCInput::m_lineEnergies,
-     &MCInput::m_lineIntensities, &MCInput::m_lineTotal},
+     &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
     {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_binEdges,
-     &MCInput::m_binIntensities, &MCInput::m_binTotal},
+     &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
     {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_bremEdges,
-     &MCInput::m_bremIntensities, &MCInput::m_bremTotal},
+     &MCInput::m_bremIntensities, &MCInput::m_bremTotal, &MCInput::m_promptTotal},
 }};
 
 std::string header(const MCInput& mc) {
@@ -53,6 +59,11 @@ std::string header(const MCInput& mc) {
     out << "$ Total Intensity of Unbinned lines is " << mc.m_lineTotal << "\n";
     out << "$ Total Intensity of Binned lines is " << mc.m_binTotal << "\n";
     out << "$ Intensity of Bremmstrahlung " << mc.m_bremTotal << "\n";
+    if (mc.m_promptTotal > 0.0) {
+        out << "$ Intensity of prompt fission photons " << mc.m_promptTotal
+            << " (in the continuum bins)\n"
+            << "$   of " << mc.m_promptAll << " above 0.1 MeV in all\n";
+    }
     out << "$ Total intensity of all sources is " << mc.m_grandTotal << "\n";
     const std::string note = DeckShareNote(mc);
     if (!note.empty()) {
@@ -133,7 +144,7 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
         out << section.kindLine << RightAligned(count, 7) << section.countUnit << "\n";
         writePairs(energies, mc.*section.intensities, section.shift, out, m_energyScale);
         out << section.afterPairs;
-        writeSourceFooter(out, source, mc.*section.total);
+        writeSourceFooter(out, source, sectionTotal(mc, section));
         out << section.closing << section.closing;
         ++source;
     }

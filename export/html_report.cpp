@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nuclide/ostrel_exception.h"
+#include "photon/prompt_fission.h"
 #include "svg_plot.h"
 
 namespace ostrel {
@@ -155,6 +156,13 @@ void writeTotals(std::ostream& out, const COstrel& source, const RunContext& con
         << perGramCells(photons.getLineIntensity(), grams) << "</tr>\n";
     out << "<tr><th>Bremsstrahlung" << (photons.sampleBrem() ? "" : ", switched off")
         << " (photons/s)</th>" << perGramCells(photons.getBremIntensity(), grams) << "</tr>\n";
+    if (photons.getFissionRate() > 0.0) {
+        out << "<tr><th>Prompt fission photons above " << number(kPromptFissionCut)
+            << " keV (photons/s)</th>" << perGramCells(photons.getPromptFissionIntensity(), grams)
+            << "</tr>\n";
+        out << "<tr><th>Spontaneous fission neutrons (neutrons/s)</th>"
+            << perGramCells(photons.getFissionNeutrons(), grams) << "</tr>\n";
+    }
     out << "<tr><th>Total (photons/s)</th>" << perGramCells(photons.getTotalIntensity(), grams)
         << "</tr>\n";
     if (context.m_activities) {
@@ -218,6 +226,16 @@ SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
     for (const ResultBin& bin : CollectBremBins(source)) {
         plot.m_bins.push_back({bin.m_low, bin.m_high, bin.m_intensity});
     }
+    // The prompt fission photons share the binning: one continuum, bin by bin.
+    const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);
+    if (plot.m_bins.empty()) {
+        for (const ResultBin& bin : prompt) {
+            plot.m_bins.push_back({bin.m_low, bin.m_high, 0.0});
+        }
+    }
+    for (std::size_t k = 0; k < prompt.size() && k < plot.m_bins.size(); ++k) {
+        plot.m_bins[k].m_intensity += prompt[k].m_intensity;
+    }
     const std::size_t named = std::min(strongest.size(), kStrongestLinesNamed);
     for (std::size_t i = 0; i < named; ++i) {
         const ResultLine& line = strongest[i];
@@ -235,7 +253,10 @@ void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext&
     writeHead(out);
     writeProblem(out, source, context);
     out << "<h2>Spectrum</h2>\n"
-        << "<p>Lines as stems, the bremsstrahlung as a histogram of the content of each bin; "
+        << "<p>Lines as stems, the bremsstrahlung"
+        << (source.getPhotonComputer().getFissionRate() > 0.0 ? " and the prompt fission photons"
+                                                              : "")
+        << " as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
     out << SpectrumSvg(plotOf(source, lines, strongest));
     writeTotals(out, source, context);

@@ -92,6 +92,13 @@ std::string singleLine(const std::string& text) {
     return line;
 }
 
+// What getPhoton draws from: the lines, the bremsstrahlung when on, and of the prompt fission
+// photons the part on the bremsstrahlung binning (the report's total counts them all).
+double sampledIntensity(const CPhotonComputer& photons) {
+    return photons.getTotalIntensity() - photons.getPromptFissionIntensity() +
+           photons.getPromptFission().m_total;
+}
+
 void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& context,
                  const McplRequest& request, double weight) {
     const std::string name = context.m_programName + " " + context.m_programVersion;
@@ -99,7 +106,7 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
     const std::string problem = "Gamma-ray source of: " + singleLine(context.m_problemText);
     mcpl_hdr_add_comment(file, problem.c_str());
     std::ostringstream weights;
-    weights << "Weights: total intensity " << source.getPhotonComputer().getTotalIntensity()
+    weights << "Weights: total intensity " << sampledIntensity(source.getPhotonComputer())
             << " photons/s/g";
     if (context.m_massGrams) {
         weights << " x mass " << *context.m_massGrams << " g";
@@ -110,6 +117,9 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
     std::ostringstream sampling;
     sampling << "Energies from the lines"
              << (source.getPhotonComputer().sampleBrem() ? " and the bremsstrahlung" : "")
+             << (source.getPhotonComputer().getPromptFission().m_total > 0.0
+                     ? " and the prompt fission photons on its bins"
+                     : "")
              << "; isotropic directions; positions ";
     if (request.m_sphereRadiusCm > 0.0) {
         sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
@@ -146,7 +156,7 @@ void writeParticles(const std::string& path, const COstrel& source, const RunCon
 void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
                      const McplRequest& request) {
     const CPhotonComputer& photons = source.getPhotonComputer();
-    const double total = photons.getTotalIntensity();
+    const double total = sampledIntensity(photons);
     // getPhoton has nothing to return on a branch without intensity.
     const bool linesNeeded = !photons.sampleBrem() || photons.getBremIntensity() == 0.0;
     if (!(std::isfinite(total) && total > 0.0) ||

@@ -8,6 +8,7 @@
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/prompt_fission.h"
 
 namespace ostrel {
 
@@ -167,11 +168,48 @@ Json bremJson(const COstrel& source, const RunContext& context) {
     return brem;
 }
 
+// The prompt fission photons: the model, its cut, the whole total above it and the part on
+// the binning, bin by bin.
+Json promptFissionJson(const COstrel& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    Json prompt;
+    prompt["model"] = kPromptFissionSources;
+    prompt["cut_keV"] = kPromptFissionCut;
+    addIntensity(prompt, "total", photons.getPromptFissionIntensity(), context);
+    Json edges = Json::array();
+    Json perGram = Json::array();
+    Json absolute = Json::array();
+    double binned = 0.0;
+    for (const ResultBin& bin : CollectPromptFissionBins(source)) {
+        if (edges.empty()) {
+            edges.push_back(bin.m_low);
+        }
+        edges.push_back(bin.m_high);
+        perGram.push_back(bin.m_intensity);
+        binned += bin.m_intensity;
+        if (context.m_massGrams) {
+            absolute.push_back(bin.m_intensity * *context.m_massGrams);
+        }
+    }
+    addIntensity(prompt, "binned", binned, context);
+    prompt["edges_keV"] = std::move(edges);
+    prompt["intensity_per_s_per_g"] = std::move(perGram);
+    if (context.m_massGrams) {
+        prompt["intensity_per_s"] = std::move(absolute);
+    }
+    return prompt;
+}
+
 Json totalsJson(const COstrel& source, const RunContext& context) {
     const CPhotonComputer& photons = source.getPhotonComputer();
     Json totals;
     addIntensity(totals, "lines", photons.getLineIntensity(), context);
     addIntensity(totals, "bremsstrahlung", photons.getBremIntensity(), context);
+    if (photons.getFissionRate() > 0.0) {
+        addIntensity(totals, "prompt_fission", photons.getPromptFissionIntensity(), context);
+        addIntensity(totals, "spontaneous_fissions", photons.getFissionRate(), context);
+        addIntensity(totals, "fission_neutrons", photons.getFissionNeutrons(), context);
+    }
     addIntensity(totals, "all", photons.getTotalIntensity(), context);
     if (context.m_activities) {
         const double activity = context.m_activities->agedTotal();
@@ -287,6 +325,21 @@ std::vector<ResultBin> CollectBremBins(const COstrel& source) {
     return bins;
 }
 
+std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    std::vector<ResultBin> bins;
+    if (!(photons.getFissionRate() > 0.0)) {
+        return bins;
+    }
+    // Laid out as the bremsstrahlung spectrum (CollectBremBins).
+    const CPhotonComputer::CBinnedData& prompt = photons.getPromptFission();
+    const std::size_t count = std::min(prompt.m_edges.size(), prompt.m_values.size());
+    for (std::size_t k = 1; k < count; ++k) {
+        bins.push_back({prompt.m_edges[k - 1], prompt.m_edges[k], prompt.m_values[k]});
+    }
+    return bins;
+}
+
 void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context) {
     Json document;
     document["program"] = programJson(context);
@@ -295,6 +348,9 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     document["composition"] = compositionJson(source, context);
     document["lines"] = linesJson(source, context);
     document["bremsstrahlung"] = bremJson(source, context);
+    if (source.getPhotonComputer().getFissionRate() > 0.0) {
+        document["prompt_fission"] = promptFissionJson(source, context);
+    }
     document["totals"] = totalsJson(source, context);
     // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
@@ -319,10 +375,22 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& /
 }
 
 void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& /*context*/) {
-    out << "low_keV,high_keV,intensity_per_s_per_g\n";
-    for (const ResultBin& bin : CollectBremBins(source)) {
-        out << csvNumber(bin.m_low) << "," << csvNumber(bin.m_high) << ","
-            << csvNumber(bin.m_intensity) << "\n";
+    const std::vector<ResultBin> brem = CollectBremBins(source);
+    const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);
+    if (prompt.empty()) {
+        out << "low_keV,high_keV,intensity_per_s_per_g\n";
+        for (const ResultBin& bin : brem) {
+            out << csvNumber(bin.m_low) << "," << csvNumber(bin.m_high) << ","
+                << csvNumber(bin.m_intensity) << "\n";
+        }
+        return;
+    }
+    // Both continua lie on the same binning; the bremsstrahlung has no bins when switched off.
+    out << "low_keV,high_keV,intensity_per_s_per_g,prompt_fission_per_s_per_g\n";
+    for (std::size_t k = 0; k < prompt.size(); ++k) {
+        const double bremsstrahlung = k < brem.size() ? brem[k].m_intensity : 0.0;
+        out << csvNumber(prompt[k].m_low) << "," << csvNumber(prompt[k].m_high) << ","
+            << csvNumber(bremsstrahlung) << "," << csvNumber(prompt[k].m_intensity) << "\n";
     }
 }
 

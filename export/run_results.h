@@ -83,8 +83,12 @@ std::vector<ResultLine> CollectLines(const COstrel& source);
 // switched off, since it is then no part of the source.
 std::vector<ResultBin> CollectBremBins(const COstrel& source);
 
+// The prompt fission photons on the bremsstrahlung binning, which they share whether the
+// bremsstrahlung is switched on or not; none when the aged source does not fission.
+std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source);
+
 // The whole run as one JSON document (program, data, problem, composition, lines,
-// bremsstrahlung, totals), units in every key.
+// bremsstrahlung, prompt_fission when the source fissions, totals), units in every key.
 void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
@@ -93,7 +97,9 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
 // decays lists its emitters and daughters in pairs, separated by blanks.
 void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
 
-// The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g".
+// The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g"; a source
+// that fissions adds the column "prompt_fission_per_s_per_g" and lists every bin of the binning
+// (the bremsstrahlung 0 where it is switched off).
 void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context);
 
 }  // namespace ostrel

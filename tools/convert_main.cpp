@@ -23,6 +23,9 @@ void printUsage(std::ostream& out) {
            "  MASS_TABLE   AME2020 atomic mass table (mass.mas20 layout)\n"
            "  OUT_DIR      data directory to write (empty, new, or written by ostrel-convert)\n"
            "Options:\n"
+           "  --sfy DIR           ENDF-6 spontaneous fission yields: write the fission\n"
+           "                      products and nu-bar of every fissioning nuclide\n"
+           "  --nfy DIR           ENDF-6 neutron-induced fission yields, for stand-ins\n"
            "  --matrix-z Z        atomic number of the bremsstrahlung matrix for every\n"
            "                      emitter (default: the emitter's own element)\n"
            "  --skip-unreadable   leave out evaluation files that cannot be read, with a\n"
@@ -55,6 +58,14 @@ SCommandLine parseCommandLine(int argc, char** argv) {
             line.quiet = true;
         } else if (word == "--skip-unreadable") {
             line.options.skipUnreadable = true;
+        } else if (word == "--sfy" || word == "--nfy") {
+            if (i + 1 >= argc) {
+                throw std::invalid_argument(word + " needs a directory");
+            }
+            const std::string value = argv[++i];
+            command += " " + quoted(value);
+            (word == "--sfy" ? line.options.spontaneousYieldDirectory
+                             : line.options.inducedYieldDirectory) = value;
         } else if (word == "--matrix-z") {
             if (i + 1 >= argc) {
                 throw std::invalid_argument("--matrix-z needs an atomic number");

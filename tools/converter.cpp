@@ -9,6 +9,8 @@
 #include "convert_error.h"
 #include "data_directory_writer.h"
 #include "endf_decay_reader.h"
+#include "endf_yield_reader.h"
+#include "fission_yields.h"
 
 namespace ostrel::convert {
 
@@ -38,6 +40,34 @@ std::string matrixText(double matrixZ) {
         return std::string("Z = ") + buffer + " for every emitter";
     }
     return "the emitter's own element";
+}
+
+std::vector<SEndfYieldFile> readYieldFiles(const std::string& directory) {
+    std::vector<SEndfYieldFile> files;
+    if (directory.empty()) {
+        return files;
+    }
+    for (const std::string& path : ListEndfDecayFiles(directory)) {
+        files.push_back(ReadEndfYieldFile(path));
+    }
+    return files;
+}
+
+// Fission data need the spontaneous yields; the neutron-induced ones only give stand-ins.
+std::vector<SPlannedFission> fissionOf(const SConverterOptions& options,
+                                       const SDataLibrary& library,
+                                       const std::vector<SEndfDecayFile>& files) {
+    if (options.spontaneousYieldDirectory.empty()) {
+        return {};
+    }
+    const std::vector<SEndfYieldFile> spontaneous =
+        readYieldFiles(options.spontaneousYieldDirectory);
+    if (spontaneous.empty()) {
+        throw CConvertError(options.spontaneousYieldDirectory,
+                            "no ENDF-6 fission yield files (*.endf) here");
+    }
+    const std::vector<SEndfYieldFile> induced = readYieldFiles(options.inducedYieldDirectory);
+    return MapFission(library, ReadFissionNubars(library, files), spontaneous, induced);
 }
 
 }  // namespace
@@ -92,7 +122,8 @@ SConversionResult RunConversion(const SConverterOptions& options,
     info.version = ConverterVersion();
     info.evaluation = evaluationLabel(files);
     info.matrix = matrixText(options.matrixZ);
-    const std::vector<SDataFile> output = DataDirectoryFiles(library, info);
+    const std::vector<SPlannedFission> fissions = fissionOf(options, library, files);
+    const std::vector<SDataFile> output = DataDirectoryFiles(library, info, fissions);
     WriteDataDirectory(output, options.outputDirectory);
 
     result.summary = library.summary;

@@ -13,6 +13,10 @@ namespace ostrel::convert {
 struct SConverterOptions {
     std::string evaluationDirectory;  // the ENDF-6 decay files (*.endf)
     std::string massTable;            // AME2020 mass.mas20
+    // ENDF-6 spontaneous and neutron-induced fission yields (*.endf); without the first, no
+    // fission data are written.
+    std::string spontaneousYieldDirectory;
+    std::string inducedYieldDirectory;
     std::string outputDirectory;
     double matrixZ = 0.0;         // bremsstrahlung matrix; 0 for the emitter's own element
     bool skipUnreadable = false;  // leave out unreadable files instead of stopping

@@ -17,6 +17,7 @@
 
 #include "conversion_report.h"
 #include "convert_error.h"
+#include "fission_yields.h"
 #include "fixed_columns.h"
 #include "legacy/data_library_info.h"
 #include "legacy/legacy_collection.h"
@@ -394,7 +395,7 @@ SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
 }
 
 SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
-                     const DataFileCounts& counts) {
+                     const DataFileCounts& counts, const std::vector<SPlannedFission>& fissions) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
         << "Generated files: do not edit them, run the converter again.\n\n"
@@ -463,7 +464,8 @@ Bremsstrahlung model
   (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,
   gives photons per second per gram of a material made of the nuclide.
 
-)" << SummaryDetails(library.summary);
+)" << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
+        << SummaryDetails(library.summary);
     SDataFile file;
     file.name = "README";
     file.text = out.str();
@@ -475,6 +477,7 @@ bool isOwnedName(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     // The loader's record cache (and its temporary files) belongs to the directory as well.
     return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
+           extension == ".SFY" ||
            name.compare(0, std::strlen(kRecordCacheName), kRecordCacheName) == 0;
 }
 
@@ -671,7 +674,15 @@ std::string NuclideFieldName(const CIsotope& isotope) {
 }
 
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info) {
+    return DataDirectoryFiles(library, info, {});
+}
+
+std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info,
+                                          const std::vector<SPlannedFission>& fissions) {
     std::vector<SDataFile> files;
+    for (const SPlannedFission& fission : fissions) {
+        files.push_back(FissionYieldFile(fission));
+    }
     for (const SPlannedNuclide& nuclide : library.nuclides) {
         const std::vector<std::string> ids = gammaIds(nuclide);
         files.push_back(nuclideFile(nuclide, ids));
@@ -699,8 +710,9 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
         static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
             return std::filesystem::path(f.name).extension() == ".BRM";
         }));
+    counts.m_fissionFiles = static_cast<long>(fissions.size());
     counts.m_indexIds = static_cast<long>(library.nuclides.size());
-    files.push_back(readmeFile(library, info, counts));
+    files.push_back(readmeFile(library, info, counts, fissions));
     std::sort(files.begin(), files.end(),
               [](const SDataFile& a, const SDataFile& b) { return a.name < b.name; });
     for (std::size_t i = 1; i < files.size(); ++i) {

@@ -10,6 +10,8 @@
 
 namespace ostrel::convert {
 
+struct SPlannedFission;
+
 // What the README says about the run that made the directory.
 struct SDirectoryInfo {
     std::string command;     // the converter's command line, as it was given
@@ -44,6 +46,10 @@ std::string NuclideFieldName(const CIsotope& isotope);
 
 // Every file of the directory, sorted by name. Output is a function of its input only.
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info);
+// The same with the spontaneous fission of the nuclides that have it: an ID.SFY per nuclide
+// and the README's section on fission.
+std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info,
+                                          const std::vector<SPlannedFission>& fissions);
 
 // Writes the files into a new directory beside the target, flushes each to the disk, the README
 // (the completeness mark) last, and only then puts the directory in the target's place, so the

@@ -29,7 +29,8 @@ std::uint32_t CAgingPlan::indexOf(const CIsotope& isotope) {
     return found.first->second;
 }
 
-// Reads a nuclide's record once: its rate and its decay modes, whose daughters get their places.
+// Reads a nuclide's record once: its rate, its decay modes and its fission products, whose
+// daughters get their places.
 void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide) {
     if (m_nuclides[nuclide].m_resolved) {
         return;
@@ -39,7 +40,7 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
         throw kMissingRecord;
     }
     double rate = 0.0;
-    if (data->getNDecayModes() > 0) {
+    if (data->decays()) {
         // A nuclide that decays needs a half-life: without one (0, or not a positive finite
         // number) its decay data are missing as surely as a missing record's, and aging it
         // would only make up numbers.
@@ -49,9 +50,18 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
         }
     }
     const std::size_t first = m_children.size();
+    // The decay modes first, then the fission products (each a branch of the fission's share
+    // times its yield), in the order CDecayComputer::followBranches takes them.
+    const auto addChild = [&](const CDecayMode& mode) {
+        const std::uint32_t daughter = indexOf(mode.getDaughter());
+        m_children.push_back({daughter, PathBranchFraction(*data, mode)});
+    };
     for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
-        const std::uint32_t daughter = indexOf(mode->getDaughter());
-        m_children.push_back({daughter, PathBranchFraction(*data, *mode)});
+        addChild(*mode);
+    }
+    for (auto product = data->fissionProductsBegin(); product != data->fissionProductsEnd();
+         ++product) {
+        addChild(*product);
     }
     SNuclide& entry = m_nuclides[nuclide];
     m_decayRates[nuclide] = rate;

@@ -31,9 +31,9 @@ const CIsotopeData& ConvertibleRecord(const CIsotopeDatabase& database, const CI
     if (data == nullptr || !(data->getAtomicMass() > 0.0)) {
         throw COstrelException();
     }
-    // A nuclide without decay modes is stable whatever its half-life field holds.
+    // A nuclide without decay modes or fission is stable whatever its half-life field holds.
     const double rate = data->getDecayRate();
-    if (needsHalfLife && (data->getNDecayModes() == 0 || !(rate > 0.0 && std::isfinite(rate)))) {
+    if (needsHalfLife && (!data->decays() || !(rate > 0.0 && std::isfinite(rate)))) {
         throw COstrelException();
     }
     return *data;
@@ -91,6 +91,11 @@ double ActivitiesToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixtu
 // that leaves the column of a single mode empty, passes every decay on.
 double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode) {
     const double fraction = mode.getBranchFraction();
+    // Yields are per fission and add up to about 2: each product is a branch of its own, with
+    // the fission's share of the decays times the product's yield.
+    if (parent.isFissionProduct(mode)) {
+        return parent.getFissionBranch() * fraction;
+    }
     if (parent.getNDecayModes() > 1) {
         return fraction;
     }
@@ -142,19 +147,26 @@ CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& i
     // Extends the last chain of the set from nuclide x; depth first over the decay modes.
     auto extend = [&](auto& self, const CIsotope& x) -> void {
         const CIsotopeData& data = RecordOf(*m_database, x);
-        if (data.getNDecayModes() == 0) {
+        if (!data.decays()) {
             chains.back().push_back({x, nullptr});
             return;
         }
         const DecayChain common = chains.back();
         bool first = true;
-        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
+        auto follow = [&](const CDecayMode& mode) {
             if (!first) {
                 chains.push_back(common);
             }
             first = false;
-            chains.back().push_back({x, &*mode});
-            self(self, mode->getDaughter());
+            chains.back().push_back({x, &mode});
+            self(self, mode.getDaughter());
+        };
+        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
+            follow(*mode);
+        }
+        for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
+             ++product) {
+            follow(*product);
         }
     };
     extend(extend, isotope);
@@ -214,7 +226,7 @@ std::map<CIsotope, double> CDecayComputer::activitiesOf(const CIsotopeMixture& m
     const double meanMass = meanInputMass();
     for (const auto& [isotope, amount] : mixture) {
         const CIsotopeData* data = getIsotopeData(isotope);
-        const bool decays = data != nullptr && data->getNDecayModes() > 0;
+        const bool decays = data != nullptr && data->decays();
         // Amounts and the mean mass scale together with the shares, so their quotient is
         // moderate however huge or tiny the shares are; taken first, it keeps the product finite.
         activities[isotope] =
@@ -300,7 +312,7 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
         const CIsotopeData& data = RecordOf(*m_database, isotope);
         const int modes = data.getNDecayModes();
         path.emplace_back();
-        if (modes == 0) {
+        if (!data.decays()) {
             path.back().setInfo(isotope, 0.0, 0.0);
             computeAddAgedIsotope(time, isotope, amount, path);
             return;
@@ -314,18 +326,30 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
         }
         path.back().setInfo(isotope, rate, 1.0);
         computeAddAgedIsotope(time, isotope, amount, path);
-        if (modes == 1) {
+        if (modes == 1 && data.getNFissionProducts() == 0) {
             path.back().m_branchFraction = PathBranchFraction(data, *data.decaysBegin());
             isotope = data.decaysBegin()->getDaughter();
             continue;
         }
-        const std::size_t length = path.size();
-        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-            path[length - 1].m_branchFraction = PathBranchFraction(data, *mode);
-            buildAgingChain(time, path, mode->getDaughter(), amount);
-            path.resize(length);
-        }
+        followBranches(time, path, data, amount);
         return;
+    }
+}
+
+void CDecayComputer::followBranches(double time, std::vector<CPathInfo>& path,
+                                    const CIsotopeData& data, double amount) {
+    const std::size_t length = path.size();
+    auto follow = [&](const CDecayMode& mode) {
+        path[length - 1].m_branchFraction = PathBranchFraction(data, mode);
+        buildAgingChain(time, path, mode.getDaughter(), amount);
+        path.resize(length);
+    };
+    for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
+        follow(*mode);
+    }
+    for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
+         ++product) {
+        follow(*product);
     }
 }
 

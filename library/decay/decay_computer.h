@@ -21,7 +21,8 @@ namespace ostrel {
 // The share of the parent's decays that one of its decay modes passes on along a decay path:
 // the mode's branch fraction at a branching; for a nuclide with a single mode, that mode's
 // fraction when it lies in (0, 1) (the rest are decays without a single daughter, such as
-// spontaneous fission), otherwise 1.
+// spontaneous fission), otherwise 1. For one of the parent's fission products, the fission
+// branch times the product's independent yield per fission.
 double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode);
 
 class CDecayComputer {
@@ -104,7 +105,8 @@ class CDecayComputer {
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
 
     // Every decay path from the nuclide to a stable end, depth first: paths through an earlier
-    // decay mode come first at every branching. Throws the integer 0 when a nuclide on a path
+    // decay mode come first at every branching, then those through the fission products in
+    // their order. Throws the integer 0 when a nuclide on a path
     // (the nuclide itself included) has no record in the database, and COstrelException when
     // there is no database.
     DecayChains computeDecayChains(const CIsotope& isotope) const;
@@ -155,6 +157,10 @@ class CDecayComputer {
     // The reference aging of UsePlainBatemanSum: every path walked and summed at each aging.
     void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
                          double amount);
+    // Follows every branch of a nuclide that has more than one (or fissions): the path so far
+    // ends with the nuclide.
+    void followBranches(double time, std::vector<CPathInfo>& path, const CIsotopeData& data,
+                        double amount);
     void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                std::vector<CPathInfo>& path);
     // The input's mean atomic mass; COstrelException when the input weighs nothing.

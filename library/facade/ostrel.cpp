@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "legacy/database_manager.h"
+#include "photon/prompt_fission.h"
 
 namespace ostrel {
 
@@ -240,8 +241,7 @@ void prepareInput(CDecayComputer& decay, int units, std::optional<double> mass,
                 refuse("no atomic mass for " + entry.first.toString() + " in the loaded library");
             }
             const double rate = data->getDecayRate();
-            if (areActivities(units) &&
-                (data->getNDecayModes() == 0 || !(rate > 0.0 && std::isfinite(rate)))) {
+            if (areActivities(units) && (!data->decays() || !(rate > 0.0 && std::isfinite(rate)))) {
                 refuse(entry.first.toString() + " is stable: it has no activity to give in " +
                        unitsName(units));
             }
@@ -336,8 +336,33 @@ void appendMassLines(double grams, const CPhotonComputer& photons,
         lines.push_back("Bremsstrahlung Emission of the Mass: " +
                         text(photons.getBremIntensity() * grams) + " ph/s\n");
     }
+    if (photons.getFissionRate() > 0.0) {
+        lines.push_back("Prompt Fission Photon Emission of the Mass: " +
+                        text(photons.getPromptFissionIntensity() * grams) + " ph/s\n");
+    }
     lines.push_back("Total Emission of the Mass: " + text(photons.getTotalIntensity() * grams) +
                     " ph/s\n");
+    if (photons.getFissionRate() > 0.0) {
+        lines.push_back("Spontaneous Fissions of the Mass: " +
+                        text(photons.getFissionRate() * grams) + " /s\n");
+        lines.push_back("Spontaneous Fission Neutron Emission of the Mass: " +
+                        text(photons.getFissionNeutrons() * grams) + " n/s\n");
+    }
+}
+
+// Spontaneous fission, only when the aged mixture fissions: the prompt photons on their own
+// line with their cut and model, the fissions, and the neutrons they emit.
+void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>& lines) {
+    if (!(photons.getFissionRate() > 0.0)) {
+        return;
+    }
+    lines.push_back(
+        "Total Prompt Fission Photon Intensity: " + text(photons.getPromptFissionIntensity()) +
+        " ph/s/gm (above " + text(kPromptFissionCut / 1000.0) + " MeV)\n");
+    lines.push_back(std::string("Prompt fission photon model: ") + kPromptFissionSources + "\n");
+    lines.push_back("Spontaneous Fissions: " + text(photons.getFissionRate()) + " /s/gm\n");
+    lines.push_back("Spontaneous Fission Neutrons: " + text(photons.getFissionNeutrons()) +
+                    " n/s/gm (nu-bar x fissions)\n");
 }
 
 }  // namespace
@@ -541,6 +566,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
                         " ph/s/gm\n");
         lines.push_back(BremRangeText(photons) + "\n");
     }
+    appendFissionLines(photons, lines);
     lines.push_back("Total Intensity: " + text(photons.getTotalIntensity()) + " ph/s/gm\n");
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lines);

@@ -35,21 +35,37 @@ bool readField(const std::string& line, const std::string& name, std::string& va
     return true;
 }
 
-// "4004 decay data files (.GAM), 1492 bremsstrahlung files (.BRM), 3827 IDs in Index".
+// "4004 decay data files (.GAM), 1492 bremsstrahlung files (.BRM), 127 fission yield files
+// (.SFY), 3827 IDs in Index"; a mark without the fission yield files is one of an older
+// converter. Each count is read from the part that names its kind.
 DataFileCounts parseCounts(const std::string& value) {
     DataFileCounts counts;
-    std::istringstream in(value);
-    long gam = -1;
-    long brm = -1;
-    long ids = -1;
-    std::string skip;
-    if (in >> gam >> skip >> skip >> skip >> skip >> brm >> skip >> skip >> skip >> ids &&
-        gam >= 0 && brm >= 0 && ids >= 0) {
-        counts.m_decayDataFiles = gam;
-        counts.m_bremFiles = brm;
-        counts.m_indexIds = ids;
+    DataFileCounts read;
+    std::istringstream parts(value);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        std::istringstream in(part);
+        long count = -1;
+        if (!(in >> count) || count < 0) {
+            return counts;
+        }
+        const auto names = [&](const char* kind) { return part.find(kind) != std::string::npos; };
+        if (names("(.GAM)")) {
+            read.m_decayDataFiles = count;
+        } else if (names("(.BRM)")) {
+            read.m_bremFiles = count;
+        } else if (names("(.SFY)")) {
+            read.m_fissionFiles = count;
+        } else if (names("IDs in Index")) {
+            read.m_indexIds = count;
+        } else {
+            return counts;
+        }
     }
-    return counts;
+    if (read.m_decayDataFiles < 0 || read.m_bremFiles < 0 || read.m_indexIds < 0) {
+        return counts;
+    }
+    return read;
 }
 
 bool firstLineIs(const std::string& path, const char* expected) {
@@ -69,7 +85,11 @@ bool firstLineIs(const std::string& path, const char* expected) {
 std::string DataFilesLine(const DataFileCounts& counts) {
     return std::string(kFilesField) + "        " + std::to_string(counts.m_decayDataFiles) +
            " decay data files (.GAM), " + std::to_string(counts.m_bremFiles) +
-           " bremsstrahlung files (.BRM), " + std::to_string(counts.m_indexIds) + " IDs in Index";
+           " bremsstrahlung files (.BRM), " +
+           (counts.m_fissionFiles >= 0
+                ? std::to_string(counts.m_fissionFiles) + " fission yield files (.SFY), "
+                : std::string()) +
+           std::to_string(counts.m_indexIds) + " IDs in Index";
 }
 
 DataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
@@ -122,6 +142,7 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     DataFileCounts found;
     found.m_decayDataFiles = 0;
     found.m_bremFiles = 0;
+    found.m_fissionFiles = 0;
     found.m_indexIds = static_cast<long>(indexIds);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
@@ -131,6 +152,8 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
             ++found.m_decayDataFiles;
         } else if (extension == ".BRM") {
             ++found.m_bremFiles;
+        } else if (extension == ".SFY") {
+            ++found.m_fissionFiles;
         }
     }
     if (error) {
@@ -148,6 +171,9 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     }
     if (found.m_bremFiles != mark.m_bremFiles) {
         return mismatch("bremsstrahlung files (.BRM)", mark.m_bremFiles, found.m_bremFiles);
+    }
+    if (mark.m_fissionFiles >= 0 && found.m_fissionFiles != mark.m_fissionFiles) {
+        return mismatch("fission yield files (.SFY)", mark.m_fissionFiles, found.m_fissionFiles);
     }
     return std::string();
 }

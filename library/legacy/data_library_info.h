@@ -20,10 +20,14 @@ extern const char* const kRecordCacheName;
 struct DataFileCounts {
     long m_decayDataFiles = -1;  // files ID.GAM
     long m_bremFiles = -1;       // files ID.BRM
-    long m_indexIds = -1;        // IDs in Index
+    // Files ID.SFY; -1 in the mark of a README written before the converter wrote them, whose
+    // directory is then not checked for them.
+    long m_fissionFiles = -1;
+    long m_indexIds = -1;  // IDs in Index
 };
 
-// The README line of the mark, "Files:" and the three counts, as the converter writes it.
+// The README line of the mark, "Files:" and the counts, as the converter writes it (without
+// the fission yield files when their count is -1).
 std::string DataFilesLine(const DataFileCounts& counts);
 
 // The evaluation and the converter a data directory was generated from, as its README

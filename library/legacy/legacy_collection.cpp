@@ -11,6 +11,7 @@
 
 #include "legacy/legacy_brem_reader.h"
 #include "legacy/legacy_data_reader.h"
+#include "legacy/legacy_fission_reader.h"
 #include "legacy/legacy_index_reader.h"
 #include "nuclide/elements.h"
 #include "nuclide/ostrel_exception.h"
@@ -23,6 +24,11 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 4;
 constexpr const char* kNoFile = "NO_FILE";
+constexpr const char* kFissionMember = "fission";
+
+bool isFissionChain(const std::vector<CLegacyBranchMember>& chain) {
+    return chain.size() >= 2 && std::strcmp(chain[1].m_name, kFissionMember) == 0;
+}
 
 // Index IDs for the chain decision of every file read; a library has thousands of them.
 using IndexSet = std::unordered_set<std::string_view>;
@@ -149,6 +155,20 @@ CIsotope NuclideOfFileId(const std::string& id) {
     return isotope.isValid() && NuclideFileId(isotope) == id ? isotope : CIsotope();
 }
 
+bool LegacyHasFissionChain(const CLegacyData& data) {
+    return std::any_of(data.m_chains.begin(), data.m_chains.end(), isFissionChain);
+}
+
+double LegacyFissionBranch(const CLegacyData& data) {
+    double branch = 0.0;
+    for (const auto& chain : data.m_chains) {
+        if (isFissionChain(chain)) {
+            branch += chain[0].m_branchFraction;
+        }
+    }
+    return branch;
+}
+
 bool LegacyFileHasChains(const std::string& id, const std::vector<std::string>& indexIds) {
     return std::find(indexIds.begin(), indexIds.end(), id) != indexIds.end();
 }
@@ -175,6 +195,12 @@ void CLegacyCollection::Read(const DatabaseId& id) {
             continue;
         }
         readFilesNamedBy(data, directory, index);
+        if (LegacyHasFissionChain(data)) {
+            CLegacyFission fission;
+            if (ReadLegacyFission(fission, directory, indexId)) {
+                m_fission[indexId] = std::move(fission);
+            }
+        }
     }
 }
 

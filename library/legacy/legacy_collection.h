@@ -55,7 +55,17 @@ class CLegacyCollection {
     // Index IDs whose decay data file could not be read (missing, malformed, not a file), in
     // index order: their nuclides have no data of their own.
     std::vector<std::string> m_unreadable;
+    // Spontaneous fission files (ID.SFY) of the index's nuclides whose chains include one
+    // ending in fission, by ID.
+    std::map<std::string, CLegacyFission> m_fission;
 };
+
+// Whether one of the file's chains ends in spontaneous fission (its second member is named
+// "fission"): such a nuclide may have a fission file.
+bool LegacyHasFissionChain(const CLegacyData& data);
+
+// The fission branch of such a chain: the branch fraction of its first member (0 without one).
+double LegacyFissionBranch(const CLegacyData& data);
 
 // Same as CLegacyCollection::CanonicalizeId.
 bool CanonicalizeId(DatabaseId& id);

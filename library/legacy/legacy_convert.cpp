@@ -64,6 +64,10 @@ bool leadsTo(const CIsotopeDatabase& database, const CIsotope& from, const CIsot
         for (auto mode = record->decaysBegin(); mode != record->decaysEnd(); ++mode) {
             pending.push_back(mode->getDaughter());
         }
+        for (auto product = record->fissionProductsBegin(); product != record->fissionProductsEnd();
+             ++product) {
+            pending.push_back(product->getDaughter());
+        }
     }
     return false;
 }
@@ -136,6 +140,33 @@ CIsotope linkMembers(CIsotopeDatabase& database, CLegacyCollection& collection,
     return child;
 }
 
+// Spontaneous fission of a chain file's nuclide, when the directory has its fission file: the
+// branch of its fission chain, the prompt neutrons and every product (each given a record, as
+// a daughter is). A product from which the nuclide itself can be reached would close a loop
+// and is left out, like such a link of a chain. Yields are kept as the file gives them.
+void addFission(CIsotopeDatabase& database, const CLegacyCollection& collection,
+                CChainWalker& parseName, const CIsotope& head, const std::string& id,
+                const CLegacyData& chainFile) {
+    const auto file = collection.m_fission.find(id);
+    const double branch = LegacyFissionBranch(chainFile);
+    if (file == collection.m_fission.end() || !(branch > 0.0)) {
+        return;
+    }
+    CIsotopeData& record = recordOf(database, head);
+    CDatabaseBuilder::setFission(record, branch, file->second.m_neutronsPerFission);
+    for (const auto& [name, yield] : file->second.m_products) {
+        const CIsotope product = parseName.parse(name.c_str());
+        if (!product.isValid() || product == head || !(yield > 0.0)) {
+            continue;
+        }
+        recordOf(database, product);
+        if (leadsTo(database, product, head)) {
+            continue;
+        }
+        CDatabaseBuilder::addFissionProduct(record, product, yield);
+    }
+}
+
 }  // namespace
 
 CIsotope CChainWalker::parse(const char* name) {
@@ -150,7 +181,7 @@ CIsotope CChainWalker::parse(const char* name) {
 }
 
 void CChainWalker::walk(CIsotopeDatabase& database, CLegacyCollection& collection,
-                        const CLegacyData& chainFile) {
+                        const std::string& id, const CLegacyData& chainFile) {
     if (chainFile.m_chains.empty() || chainFile.m_chains.front().empty()) {
         return;
     }
@@ -173,6 +204,7 @@ void CChainWalker::walk(CIsotopeDatabase& database, CLegacyCollection& collectio
             }
         }
     }
+    addFission(database, collection, *this, head, id, chainFile);
 }
 
 namespace {
@@ -201,7 +233,7 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
     std::vector<std::pair<CIsotope, std::string>> dropped;
     for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
         const std::string id = NuclideFileId(it->first);
-        if (it->second->getNDecayModes() == 0 && unreadable.count(id) != 0) {
+        if (!it->second->decays() && unreadable.count(id) != 0) {
             dropped.emplace_back(it->first, id);
         }
     }
@@ -227,7 +259,7 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id) {
     // at all; they have no chains, so visiting them changes nothing.
     CChainWalker walker;
     for (const auto& entry : collection.m_data) {
-        walker.walk(*database, collection, entry.second);
+        walker.walk(*database, collection, entry.first, entry.second);
     }
     FixupBranchRatios(*database);
     FixupAtomicMasses(*database, collection);

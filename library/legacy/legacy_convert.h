@@ -33,10 +33,12 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id);
 // the head's mass, the members' half-lives, one decay mode per new link with the photons and
 // spectrum of its files in the collection. Records that already exist keep their nuclide and
 // name untouched, so a walk never writes to a record of another chain file's nuclide unless
-// the chain describes it as a parent.
+// the chain describes it as a parent. The file's nuclide (its index ID id) gets its spontaneous
+// fission when the collection holds its fission file: the branch, the prompt neutrons and a
+// record for every product.
 class CChainWalker {
   public:
-    void walk(CIsotopeDatabase& database, CLegacyCollection& collection,
+    void walk(CIsotopeDatabase& database, CLegacyCollection& collection, const std::string& id,
               const CLegacyData& chainFile);
     // The nuclide a name field gives (invalid when it names none), parsed once per name.
     CIsotope parse(const char* name);

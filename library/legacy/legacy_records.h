@@ -1,6 +1,8 @@
 // The plain records the data-file readers fill: decay data, gamma lines, chain members, spectra.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -34,6 +36,14 @@ struct CLegacyData {
     double m_commonRelError = 0.0;  // relative uncertainty common to the lines (a fraction)
     std::vector<CLegacyGamma> m_gammas;
     std::vector<std::vector<CLegacyBranchMember>> m_chains;  // members from the head downwards
+};
+
+// The spontaneous fission file of a nuclide (.SFY): prompt neutrons per fission and the
+// independent yields per fission of its products, each product once.
+struct CLegacyFission {
+    char m_name[8] = {};  // nuclide name of the file, CIsotope text form
+    double m_neutronsPerFission = 0.0;
+    std::vector<std::pair<std::string, double>> m_products;  // name, yield per fission
 };
 
 // One binned bremsstrahlung spectrum (.BRM).

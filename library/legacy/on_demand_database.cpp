@@ -8,6 +8,7 @@
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
 #include "legacy/legacy_data_reader.h"
+#include "legacy/legacy_fission_reader.h"
 #include "legacy/record_cache.h"
 #include "nuclide/database_builder.h"
 
@@ -118,8 +119,9 @@ class COnDemandLoader {
         // NuclideFileId names one nuclide only, so the head is the nuclide asked for.
         const CIsotope& isotope = head;
         m_collection.readFilesNamedBy(data, m_directory, m_index);
-        const std::vector<CIsotope> fresh = newMembers(database, data);
-        m_walker.walk(database, m_collection, data);
+        readFission(data, id);
+        const std::vector<CIsotope> fresh = newMembers(database, data, id);
+        m_walker.walk(database, m_collection, id, data);
         fixMass(database, isotope);
         // Daughters without a file of their own are complete once created.
         for (const CIsotope& member : fresh) {
@@ -129,15 +131,37 @@ class COnDemandLoader {
         }
     }
 
-    // The members of the file's chains that have no record yet.
-    std::vector<CIsotope> newMembers(const CIsotopeDatabase& database, const CLegacyData& data) {
+    // The nuclide's fission file, as a whole read takes it: only for a nuclide with a chain
+    // ending in fission, and a file that cannot be read leaves the nuclide without fission.
+    void readFission(const CLegacyData& data, const std::string& id) {
+        if (!LegacyHasFissionChain(data)) {
+            return;
+        }
+        CLegacyFission fission;
+        if (ReadLegacyFission(fission, m_directory, id)) {
+            m_collection.m_fission[id] = std::move(fission);
+        }
+    }
+
+    // The members of the file's chains and its fission products that have no record yet.
+    std::vector<CIsotope> newMembers(const CIsotopeDatabase& database, const CLegacyData& data,
+                                     const std::string& id) {
         std::vector<CIsotope> fresh;
+        const auto addIfNew = [&](const char* name) {
+            const CIsotope nuclide = m_walker.parse(name);
+            if (nuclide.isValid() && !database.hasRecord(nuclide)) {
+                fresh.push_back(nuclide);
+            }
+        };
         for (const auto& chain : data.m_chains) {
             for (const auto& member : chain) {
-                const CIsotope nuclide = m_walker.parse(member.m_name);
-                if (nuclide.isValid() && !database.hasRecord(nuclide)) {
-                    fresh.push_back(nuclide);
-                }
+                addIfNew(member.m_name);
+            }
+        }
+        const auto fission = m_collection.m_fission.find(id);
+        if (fission != m_collection.m_fission.end()) {
+            for (const auto& product : fission->second.m_products) {
+                addIfNew(product.first.c_str());
             }
         }
         return fresh;

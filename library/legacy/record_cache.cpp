@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "nuclide/database_builder.h"
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 1\n";
+constexpr char kMagic[] = "ostrel records 2\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
@@ -31,7 +32,8 @@ bool isDataFileName(const std::string& name) {
         return name.size() > tail.size() &&
                name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     };
-    return name == "Index" || name == "README" || endsWith(".GAM") || endsWith(".BRM");
+    return name == "Index" || name == "README" || endsWith(".GAM") || endsWith(".BRM") ||
+           endsWith(".SFY");
 }
 
 // FNV-1a, 64 bits (G. Fowler, L.C. Noll, K.-P. Vo, "FNV hash", IETF draft-eastlake-fnv).
@@ -144,6 +146,14 @@ void writeRecord(CWriter& out, const CIsotopeData& record) {
             out.putDoubles(brem->m_binValues);
         }
     }
+    out.put(record.getFissionBranch());
+    out.put(record.getNeutronsPerFission());
+    out.put(static_cast<std::uint64_t>(record.getNFissionProducts()));
+    for (auto product = record.fissionProductsBegin(); product != record.fissionProductsEnd();
+         ++product) {
+        out.putIsotope(product->getDaughter());
+        out.put(product->getBranchFraction());
+    }
 }
 
 // One record as read, applied to the database only when the whole cache has been read.
@@ -162,11 +172,15 @@ struct SCachedRecord {
     double halflife = 0.0;
     double mass = 0.0;
     std::vector<SCachedMode> modes;
+    double fissionBranch = 0.0;
+    double neutronsPerFission = 0.0;
+    std::vector<std::pair<CIsotope, double>> fissionProducts;  // product, yield per fission
 };
 
-constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8;
+constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8;
 constexpr std::size_t kMinModeBytes = 3 * 4 + 8 + 4 + 8 + 1;
 constexpr std::size_t kPhotonBytes = 3 * 8;
+constexpr std::size_t kFissionProductBytes = 3 * 4 + 8;
 
 SCachedRecord readRecord(CReader& in) {
     SCachedRecord record;
@@ -191,6 +205,13 @@ SCachedRecord readRecord(CReader& in) {
             mode.values = in.getDoubles();
         }
     }
+    record.fissionBranch = in.get<double>();
+    record.neutronsPerFission = in.get<double>();
+    record.fissionProducts.resize(in.getCount(kFissionProductBytes));
+    for (auto& product : record.fissionProducts) {
+        product.first = in.getIsotope();
+        product.second = in.get<double>();
+    }
     return record;
 }
 
@@ -209,6 +230,12 @@ void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
         if (cachedMode.hasBrem) {
             CDatabaseBuilder::setBrem(mode, cachedMode.edges, cachedMode.values);
         }
+    }
+    if (cached.fissionBranch > 0.0) {
+        CDatabaseBuilder::setFission(record, cached.fissionBranch, cached.neutronsPerFission);
+    }
+    for (const auto& [product, yield] : cached.fissionProducts) {
+        CDatabaseBuilder::addFissionProduct(record, product, yield);
     }
 }
 

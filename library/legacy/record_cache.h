@@ -11,8 +11,8 @@
 namespace ostrel {
 
 // A fingerprint of a data directory's files: the name and modification time (nanoseconds) of
-// the index, the README and every decay data and bremsstrahlung file, hashed. Any change to any of
-// them (a file edited, added, removed or replaced) changes it.
+// the index, the README and every decay data, bremsstrahlung and fission yield file, hashed. Any
+// change to any of them (a file edited, added, removed or replaced) changes it.
 std::uint64_t DataDirectoryStamp(const std::string& directory);
 
 // The cache file of a data directory: kRecordCacheName inside it.

@@ -28,6 +28,20 @@ CDecayMode& CDatabaseBuilder::addDecayMode(CIsotopeData& data, const CIsotope& d
     return data.m_decays.back();
 }
 
+void CDatabaseBuilder::setFission(CIsotopeData& data, double branch, double neutronsPerFission) {
+    data.m_fissionBranch = branch;
+    data.m_neutronsPerFission = neutronsPerFission;
+}
+
+void CDatabaseBuilder::addFissionProduct(CIsotopeData& data, const CIsotope& product,
+                                         double yield) {
+    CDecayMode mode;
+    mode.m_type = -1;
+    mode.m_branchFraction = yield;
+    mode.m_daughter = product;
+    data.m_fissionProducts.push_back(std::move(mode));
+}
+
 void CDatabaseBuilder::setType(CDecayMode& mode, int type) {
     mode.m_type = type;
 }

@@ -13,7 +13,7 @@ namespace ostrel {
 // The records have read accessors only; the conversion of a data directory, and programs or
 // tests that assemble a database in code, write their fields through these functions.
 class CDatabaseBuilder {
-public:
+  public:
     // Sets the record's nuclide and rewrites its printable name.
     static void setIsotope(CIsotopeData& data, const CIsotope& isotope);
     static void setHalflife(CIsotopeData& data, double halflife);
@@ -24,6 +24,10 @@ public:
     static CDecayMode& addDecayMode(CIsotopeData& data, const CIsotope& daughter,
                                     double branchFraction);
     static void setType(CDecayMode& mode, int type);
+    // Spontaneous fission: its share of the decays and the prompt neutrons per fission; then
+    // the products one by one, each once (a caller merges a product named twice).
+    static void setFission(CIsotopeData& data, double branch, double neutronsPerFission);
+    static void addFissionProduct(CIsotopeData& data, const CIsotope& product, double yield);
     static void addPhoton(CDecayMode& mode, const CPhoton& photon);
     // Gives the mode its own spectrum of edges.size() - 1 bins.
     static void setBrem(CDecayMode& mode, const std::vector<double>& edges,

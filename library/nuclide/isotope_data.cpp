@@ -17,4 +17,13 @@ double CIsotopeData::getDecayRate(const DecayIterator& mode) const {
     return getDecayRate() * mode->getBranchFraction();
 }
 
+double CIsotopeData::getFissionRate() const {
+    return fissions() ? getDecayRate() * m_fissionBranch : 0.0;
+}
+
+bool CIsotopeData::isFissionProduct(const CDecayMode& mode) const {
+    return !m_fissionProducts.empty() && &mode >= m_fissionProducts.data() &&
+           &mode < m_fissionProducts.data() + m_fissionProducts.size();
+}
+
 }  // namespace ostrel

@@ -11,7 +11,7 @@ namespace ostrel {
 class CDatabaseBuilder;
 
 class CIsotopeData {
-public:
+  public:
     using DecayIterator = std::vector<CDecayMode>::const_iterator;
 
     explicit CIsotopeData(const CIsotope& isotope);
@@ -31,7 +31,25 @@ public:
     DecayIterator decaysBegin() const { return m_decays.begin(); }
     DecayIterator decaysEnd() const { return m_decays.end(); }
 
-private:
+    // Spontaneous fission: the share of the decays that are fissions (0 for a nuclide that
+    // does not fission, or whose data directory gives no products for it), the prompt
+    // neutrons per fission, and the fission products, each a mode whose daughter is the
+    // product and whose branch fraction is its independent yield per fission (the yields
+    // add up to about 2, one per fragment).
+    double getFissionBranch() const { return m_fissionBranch; }
+    double getNeutronsPerFission() const { return m_neutronsPerFission; }
+    // Fissions per second per atom: total decay rate times the fission branch.
+    double getFissionRate() const;
+    bool fissions() const { return m_fissionBranch > 0.0; }
+    int getNFissionProducts() const { return static_cast<int>(m_fissionProducts.size()); }
+    DecayIterator fissionProductsBegin() const { return m_fissionProducts.begin(); }
+    DecayIterator fissionProductsEnd() const { return m_fissionProducts.end(); }
+    // Whether the mode is one of this record's fission products (rather than a decay mode).
+    bool isFissionProduct(const CDecayMode& mode) const;
+    // Whether the nuclide decays at all: by a decay mode or by fission.
+    bool decays() const { return !m_decays.empty() || fissions(); }
+
+  private:
     friend class CDatabaseBuilder;
 
     CIsotope m_isotope;
@@ -39,6 +57,9 @@ private:
     double m_halflife = 0.0;
     double m_atomicMass = 0.0;
     std::vector<CDecayMode> m_decays;
+    double m_fissionBranch = 0.0;
+    double m_neutronsPerFission = 0.0;
+    std::vector<CDecayMode> m_fissionProducts;
 };
 
 }  // namespace ostrel

@@ -49,6 +49,12 @@ void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& 
     binning.m_defined = 1;
     binning.m_edges = edges;
     binning.m_values.assign(edges.size(), 0.0);
+    // The prompt fission photons ride on the bremsstrahlung binning.
+    if (subject == BREM) {
+        m_promptSpectrum.m_defined = 1;
+        m_promptSpectrum.m_edges = edges;
+        m_promptSpectrum.m_values.assign(edges.size(), 0.0);
+    }
 }
 
 void CPhotonComputer::setBinning(BinSubject subject, const double* edges, int count) {
@@ -111,6 +117,8 @@ void CPhotonComputer::computeCumulatives() {
 
     ComputeBinnedCumulative(m_bremSpectrum);
     m_bremGuide.build(m_bremSpectrum.m_cumulative);
+    ComputeBinnedCumulative(m_promptSpectrum);
+    m_promptGuide.build(m_promptSpectrum.m_cumulative);
     ComputeBinnedCumulative(m_binnedGammas);
 }
 

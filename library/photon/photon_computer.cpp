@@ -7,6 +7,7 @@
 #include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/prompt_fission.h"
 
 namespace ostrel {
 
@@ -113,14 +114,16 @@ void CPhotonComputer::buildGammas() {
                 addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
             }
         }
+        if (data->fissions()) {
+            addFission(*data, amount);
+        }
     }
 
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
     // Refused like a mixture nuclide without data; the table is left unbuilt.
-    if (!m_lines.empty() && !weighs) {
-        m_lines.clear();
-        m_built = false;
+    if ((!m_lines.empty() || m_fissionRate > 0.0) && !weighs) {
+        forgetGammas();
         throw COstrelException();
     }
     m_gammaList.clear();
@@ -130,6 +133,14 @@ void CPhotonComputer::buildGammas() {
         line.m_intensity = perGram(line.m_intensity, meanMass);
         lineTotal += line.m_intensity;
     }
+    if (m_fissionRate > 0.0) {
+        m_fissionRate = perGram(m_fissionRate, meanMass);
+        m_fissionNeutrons = perGram(m_fissionNeutrons, meanMass);
+        m_promptPhotons = perGram(m_promptPhotons, meanMass);
+        for (double& value : m_promptSpectrum.m_values) {
+            value = perGram(value, meanMass);
+        }
+    }
     // Far back in time, or with data numbers near the end of the range of double, a line or a
     // spectrum bin can overflow to infinity (or infinity minus infinity to NaN); every total
     // and sampling list would carry it as if it were a result. Refused like an input without
@@ -138,8 +149,12 @@ void CPhotonComputer::buildGammas() {
     for (const double value : m_bremSpectrum.m_values) {
         bremTotal += value;
     }
-    if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) ||
-        !std::isfinite(lineTotal + bremTotal)) {
+    double promptTotal = m_promptPhotons;
+    for (const double value : m_promptSpectrum.m_values) {
+        promptTotal += value;
+    }
+    if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) || !std::isfinite(promptTotal) ||
+        !std::isfinite(m_fissionNeutrons) || !std::isfinite(lineTotal + bremTotal + promptTotal)) {
         forgetGammas();
         throw COstrelException();
     }
@@ -152,7 +167,30 @@ void CPhotonComputer::forgetGammas() {
     m_lines.clear();
     m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
     m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
+    m_promptSpectrum.m_values.assign(m_promptSpectrum.m_edges.size(), 0.0);
+    m_fissionRate = 0.0;
+    m_fissionNeutrons = 0.0;
+    m_promptPhotons = 0.0;
     m_built = false;
+}
+
+// Per fission the model's photons above the cut; in each bin of the bremsstrahlung binning
+// (value k between edges k-1 and k, value 0 below the first edge staying 0) its share.
+void CPhotonComputer::addFission(const CIsotopeData& data, double amount) {
+    const double fissions = data.getFissionRate() * amount;
+    if (!(fissions > 0.0)) {
+        return;
+    }
+    const SPromptFissionModel model =
+        PromptFissionModel(data.getIsotope().getAtomicNumber(), data.getIsotope().getMassNumber(),
+                           data.getNeutronsPerFission());
+    m_fissionRate += fissions;
+    m_fissionNeutrons += fissions * data.getNeutronsPerFission();
+    m_promptPhotons += fissions * model.m_multiplicity;
+    const std::vector<double>& edges = m_promptSpectrum.m_edges;
+    for (std::size_t k = 1; k < edges.size() && k < m_promptSpectrum.m_values.size(); ++k) {
+        m_promptSpectrum.m_values[k] += fissions * model.photonsBetween(edges[k - 1], edges[k]);
+    }
 }
 
 double CPhotonComputer::getBremIntensity() const {

@@ -157,12 +157,27 @@ class CPhotonComputer {
     const CBinnedData& getBrem() const { return m_bremSpectrum; }
     double getLineIntensity() const { return m_lineIntensity; }
     double getBremIntensity() const;
-    double getTotalIntensity() const { return getLineIntensity() + getBremIntensity(); }
+
+    // Spontaneous fission of the aged mixture, per second per gram of the input material:
+    // fissions, prompt neutrons (nu-bar times fissions), and the prompt photons above
+    // kPromptFissionCut (prompt_fission.h), the whole model spectrum whatever the binning.
+    double getFissionRate() const { return m_fissionRate; }
+    double getFissionNeutrons() const { return m_fissionNeutrons; }
+    double getPromptFissionIntensity() const { return m_promptPhotons; }
+    // The prompt photons on the bremsstrahlung binning (edges and entry layout of getBrem),
+    // a continuum of its own that sampling draws from like the bremsstrahlung; empty
+    // without that binning.
+    const CBinnedData& getPromptFission() const { return m_promptSpectrum; }
+
+    double getTotalIntensity() const {
+        return getLineIntensity() + getBremIntensity() + getPromptFissionIntensity();
+    }
     void sampleBrem(bool on) { m_sampleBrem = on; }
     bool sampleBrem() const { return m_sampleBrem; }
 
     // A photon energy drawn from the source: with the bremsstrahlung switch on, a spectrum
-    // photon with probability B / (L + B), else a line chosen in proportion to its intensity.
+    // photon with probability B / (L + B + P), a prompt fission photon (binned, P) with
+    // probability P / (L + B + P), else a line chosen in proportion to its intensity.
     // random() must be uniform on [0, 1); the result is NaN when the branch drawn has nothing
     // to emit (no line, or no line and no bremsstrahlung, of positive intensity).
     double getPhoton(double (*random)()) const;
@@ -177,6 +192,9 @@ class CPhotonComputer {
     void buildGammas();
     void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
+    // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the
+    // input, turned into per gram at the end of the build).
+    void addFission(const CIsotopeData& data, double amount);
     void computeCumulatives();
 
     // The steps of selectGammas: collect the lines near each requested energy, bin every line
@@ -188,6 +206,9 @@ class CPhotonComputer {
     // Sampling for either kind of generator (defined with the public sampling operations).
     template <typename Random>
     double drawPhoton(Random random) const;
+    // A photon from a binned continuum, uniform inside the bin its content chose.
+    template <typename Random>
+    double drawBinned(const CBinnedData& spectrum, const CGuideTable& guide, Random random) const;
     template <typename Random>
     void drawFourVector(double* vector, Random random) const;
 
@@ -195,6 +216,10 @@ class CPhotonComputer {
     std::vector<const CGammaEntryPrivate*> m_selectedGammas;
     CBinnedData m_binnedGammas;
     CBinnedData m_bremSpectrum;
+    CBinnedData m_promptSpectrum;
+    double m_fissionRate = 0.0;
+    double m_fissionNeutrons = 0.0;
+    double m_promptPhotons = 0.0;
     const CDecayComputer& m_decayComputer;
     std::map<double, CGammaEntryPrivate> m_lines;
     std::vector<double> m_lineCumulative;
@@ -210,6 +235,7 @@ class CPhotonComputer {
     // list, rebuilt with them in computeCumulatives.
     CGuideTable m_lineGuide;
     CGuideTable m_bremGuide;
+    CGuideTable m_promptGuide;
     // The energies of m_gammaList in list order, side by side for sampling.
     std::vector<double> m_lineEnergies;
 };

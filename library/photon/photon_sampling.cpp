@@ -33,9 +33,15 @@ template <typename Random>
 double CPhotonComputer::drawPhoton(Random random) const {
     const double u1 = random();
     const double lines = m_lineIntensity;
-    const double brem = m_bremSpectrum.m_total;
-    const double r = u1 * (lines + brem);
+    const double brem = m_sampleBrem ? m_bremSpectrum.m_total : 0.0;
+    const double prompt = m_promptSpectrum.m_total;
+    const double r = u1 * (lines + brem + prompt);
 
+    // The prompt fission continuum follows the lines and the bremsstrahlung; it is drawn only
+    // when it has content, so a source without fission samples as before.
+    if (prompt > 0.0 && r >= lines + brem) {
+        return drawBinned(m_promptSpectrum, m_promptGuide, random);
+    }
     // A spectrum without content has nothing to emit, so the bremsstrahlung branch needs B > 0
     // (otherwise reached only by u1 = 1 or an empty source).
     if (r < lines || !m_sampleBrem || !(brem > 0.0)) {
@@ -46,12 +52,18 @@ double CPhotonComputer::drawPhoton(Random random) const {
         return line < 0 ? kNoPhoton : m_lineEnergies[static_cast<std::size_t>(line)];
     }
 
-    // Value i of the spectrum is the content of the bin from edge i-1 to edge i; value 0 stands
-    // below the first edge and is never drawn.
+    return drawBinned(m_bremSpectrum, m_bremGuide, random);
+}
+
+// Value i of a spectrum is the content of the bin from edge i-1 to edge i; value 0 stands
+// below the first edge and is never drawn.
+template <typename Random>
+double CPhotonComputer::drawBinned(const CBinnedData& spectrum, const CGuideTable& guide,
+                                   Random random) const {
     const double u2 = random();
-    const std::vector<double>& edges = m_bremSpectrum.m_edges;
-    const int chosen = m_bremGuide.find(u2 * brem);
-    const int bin = EmittingEntry(chosen, 1, static_cast<int>(edges.size()), m_bremGuide);
+    const std::vector<double>& edges = spectrum.m_edges;
+    const int chosen = guide.find(u2 * spectrum.m_total);
+    const int bin = EmittingEntry(chosen, 1, static_cast<int>(edges.size()), guide);
     const double u3 = random();
     if (bin < 0) {
         return kNoPhoton;

@@ -129,6 +129,24 @@ TEST(MCNPWriter, EveryLineFitsIn80ColumnsAndNoneIsBlank) {
     }
 }
 
+// Prompt fission photons beyond the continuum's bins are named among what the decks leave out.
+TEST(DeckShareNote, NamesThePromptFissionPhotonsOutsideTheContinuumBins) {
+    MCInput mc;
+    mc.m_grandTotal = 50.0;
+    mc.m_reportTotal = 100.0;
+    mc.m_windowMin = 90.0;
+    mc.m_windowMax = 3300.0;
+    mc.m_promptTotal = 40.0;
+    mc.m_promptAll = 80.0;
+    EXPECT_EQ(DeckShareNote(mc),
+              "Decks carry 50% of the emission; the window 90-3300 keV and the continuum bins, "
+              "which hold 50% of the prompt fission photons, cut the rest.");
+    mc.m_promptAll = 40.0;
+    EXPECT_EQ(DeckShareNote(mc),
+              "Decks carry 50% of the emission; the window 90-3300 keV cuts "
+              "the rest.");
+}
+
 // Which distributions SI4 combines follows the sections written; SP4 gives their totals.
 struct SCombinedCase {
     const char* name;

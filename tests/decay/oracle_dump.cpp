@@ -13,6 +13,8 @@
 // Output lines (numbers with 17 significant digits, so every double is read back exactly):
 //   nuclide NAME RATE MODES       total decay rate per second (0 for stable), number of modes
 //   mode PARENT DAUGHTER FRACTION one decay mode as the database holds it
+//   fission PARENT BRANCH         the share of the parent's decays that are fissions
+//   product PARENT PRODUCT YIELD  one fission product, its independent yield per fission
 //   case HEAD YEARS SECONDS       one aging of HEAD alone at amount 1
 //   member AMOUNT N NAME1 ... NAMEN  the library's amount of the last member of that path
 //   aged NAME AMOUNT              the aged mixture of the case
@@ -169,12 +171,22 @@ void WriteDecayData(const CIsotopeDatabase& database) {
     for (auto entry = database.isotopesBegin(); entry != database.isotopesEnd(); ++entry) {
         const CIsotopeData& data = *entry->second;
         const int modes = data.getNDecayModes();
-        const double rate = modes == 0 ? 0.0 : data.getDecayRate();
+        const double rate = data.decays() ? data.getDecayRate() : 0.0;
         std::cout << "nuclide " << entry->first.toString() << " " << Number(rate) << " " << modes
                   << "\n";
         for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
             std::cout << "mode " << entry->first.toString() << " " << mode->getDaughter().toString()
                       << " " << Number(mode->getBranchFraction()) << "\n";
+        }
+        if (data.fissions()) {
+            std::cout << "fission " << entry->first.toString() << " "
+                      << Number(data.getFissionBranch()) << "\n";
+        }
+        for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
+             ++product) {
+            std::cout << "product " << entry->first.toString() << " "
+                      << product->getDaughter().toString() << " "
+                      << Number(product->getBranchFraction()) << "\n";
         }
     }
 }
@@ -189,7 +201,7 @@ void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double t
         std::string names;
         for (std::size_t j = 0; j < chain.size(); ++j) {
             const CIsotopeData& data = *computer.getIsotopeData(chain[j].m_isotope);
-            const double rate = data.getNDecayModes() == 0 ? 0.0 : data.getDecayRate();
+            const double rate = data.decays() ? data.getDecayRate() : 0.0;
             path.emplace_back();
             path.back().setInfo(chain[j].m_isotope, rate, 0.0);
             if (j > 0) {

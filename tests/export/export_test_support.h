@@ -27,6 +27,18 @@ inline std::unique_ptr<CIsotopeDatabase> MakeExportDatabase() {
     CIsotopeData& y90 = *database->accessIsotopeData(Nuclide("Y90"));
     CDatabaseBuilder::setIsotope(y90, Nuclide("Y90"));
     CDatabaseBuilder::setAtomicMass(y90, 89.907152);
+    // A spontaneously fissioning nuclide: Cf-252's half-life, alpha branch (to Cm-248, stable
+    // here) and nu-bar, and one made-up product, Y-90 at 2 per fission.
+    CIsotopeData& cf252 = *database->accessIsotopeData(Nuclide("Cf252"));
+    CDatabaseBuilder::setIsotope(cf252, Nuclide("Cf252"));
+    CDatabaseBuilder::setHalflife(cf252, 2.645 * 3.15576e7);
+    CDatabaseBuilder::setAtomicMass(cf252, 252.081627);
+    CDatabaseBuilder::addDecayMode(cf252, Nuclide("Cm248"), 0.96908);
+    CDatabaseBuilder::setFission(cf252, 0.03092, 3.7676);
+    CDatabaseBuilder::addFissionProduct(cf252, Nuclide("Y90"), 2.0);
+    CIsotopeData& cm248 = *database->accessIsotopeData(Nuclide("Cm248"));
+    CDatabaseBuilder::setIsotope(cm248, Nuclide("Cm248"));
+    CDatabaseBuilder::setAtomicMass(cm248, 248.072349);
     return database;
 }
 

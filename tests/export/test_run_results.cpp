@@ -272,6 +272,54 @@ TEST(BremCsv, ListsTheBinsOnlyWhileTheBremsstrahlungIsSwitchedOn) {
     EXPECT_EQ(JsonOf(off.source(), RunContext())["bremsstrahlung"]["switched_on"], false);
 }
 
+// The prompt fission photons ride on the bremsstrahlung binning; the JSON document gives their
+// model, totals and bins, the fissions and the neutrons, the CSV a column of its own.
+TEST(PromptFission, TheExportsCarryItWhereTheyCarryTheBremsstrahlung) {
+    const std::vector<double> edges = {0, 100, 500, 1000, 2000, 5000};
+    for (const bool bremOn : {true, false}) {
+        ComputedSource computed(std::string(bremOn ? "" : "brem off ") + "Cf252 100 age 0", edges);
+        ASSERT_TRUE(computed.loaded());
+        const CPhotonComputer& photons = computed.source().getPhotonComputer();
+        ASSERT_GT(photons.getFissionRate(), 0.0);
+        RunContext context;
+        context.m_massGrams = 2.0;
+        const Json json = JsonOf(computed.source(), context);
+        const Json& prompt = json["prompt_fission"];
+        EXPECT_EQ(prompt["cut_keV"], 100.0);
+        EXPECT_EQ(prompt["total_per_s_per_g"].get<double>(), photons.getPromptFissionIntensity());
+        ASSERT_EQ(prompt["intensity_per_s_per_g"].size(), edges.size() - 1);
+        EXPECT_EQ(prompt["intensity_per_s_per_g"][0], 0.0);  // below the cut
+        double binned = 0.0;
+        for (const Json& bin : prompt["intensity_per_s_per_g"]) {
+            binned += bin.get<double>();
+        }
+        EXPECT_DOUBLE_EQ(prompt["binned_per_s_per_g"].get<double>(), binned);
+        EXPECT_GT(binned, 0.9 * photons.getPromptFissionIntensity());
+        EXPECT_DOUBLE_EQ(prompt["intensity_per_s"][2].get<double>(),
+                         2.0 * prompt["intensity_per_s_per_g"][2].get<double>());
+        const Json& totals = json["totals"];
+        EXPECT_EQ(totals["prompt_fission_per_s_per_g"].get<double>(),
+                  photons.getPromptFissionIntensity());
+        EXPECT_EQ(totals["spontaneous_fissions_per_s_per_g"].get<double>(),
+                  photons.getFissionRate());
+        EXPECT_DOUBLE_EQ(totals["fission_neutrons_per_s"].get<double>(),
+                         2.0 * 3.7676 * photons.getFissionRate());
+
+        std::ostringstream csv;
+        WriteBremCsv(csv, computed.source(), context);
+        const std::vector<std::string> rows = RowsOf(csv.str());
+        ASSERT_EQ(rows.size(), edges.size());
+        EXPECT_EQ(rows[0], "low_keV,high_keV,intensity_per_s_per_g,prompt_fission_per_s_per_g");
+        EXPECT_EQ(rows[1], "0,100,0,0");
+        EXPECT_EQ(rows[3].rfind("500,1000,0,", 0), 0u) << rows[3];  // Cf-252 has no spectrum
+    }
+    // A source that does not fission has neither.
+    ComputedSource plain("Cs137 100 age 1", edges);
+    const Json json = JsonOf(plain.source(), RunContext());
+    EXPECT_FALSE(json.contains("prompt_fission"));
+    EXPECT_FALSE(json["totals"].contains("prompt_fission_per_s_per_g"));
+}
+
 TEST(HtmlReport, IsSelfContainedAndEscapesTheProblemText) {
     ComputedSource computed("Cs137 100 age 1");
     RunContext context;

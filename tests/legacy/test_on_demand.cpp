@@ -43,22 +43,27 @@ DataFileCounts CountFiles(const ScratchDir& dir, long indexIds) {
     DataFileCounts counts;
     counts.m_decayDataFiles = 0;
     counts.m_bremFiles = 0;
+    counts.m_fissionFiles = 0;
     counts.m_indexIds = indexIds;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string extension = entry.path().extension().string();
         counts.m_decayDataFiles += extension == ".GAM" ? 1 : 0;
         counts.m_bremFiles += extension == ".BRM" ? 1 : 0;
+        counts.m_fissionFiles += extension == ".SFY" ? 1 : 0;
     }
     return counts;
 }
 
-// A small library cut out of the bundled data: the files of the given IDs and every file
-// their chains name. As the converter would write it (index header, README with its mark),
-// or as a user's own directory (a plain index, no README).
+// A small library cut out of the bundled data: the files of the given IDs (their fission yield
+// files too) and every file their chains name. As the converter would write it (index header,
+// README with its mark), or as a user's own directory (a plain index, no README).
 void CopyBundled(const ScratchDir& dir, const std::vector<std::string>& ids, bool converterMade) {
     std::string index = converterMade ? std::string(kConverterIndexFirstLine) + "\n" : "";
     for (const std::string& id : ids) {
         dir.write(id + ".GAM", ReadText(kBundled + "/" + id + ".GAM"));
+        if (Exists(kBundled + "/" + id + ".SFY")) {
+            dir.write(id + ".SFY", ReadText(kBundled + "/" + id + ".SFY"));
+        }
         index += id + "\n";
         CLegacyData data;
         ASSERT_TRUE(ReadLegacyDataFile(data, kBundled, id, true)) << id;
@@ -105,6 +110,14 @@ void ExpectSameRecord(const CIsotopeData& whole, const CIsotopeData& lazy) {
             EXPECT_EQ(lb->m_binValues, wb->m_binValues);
         }
     }
+    EXPECT_EQ(lazy.getFissionBranch(), whole.getFissionBranch());
+    EXPECT_EQ(lazy.getNeutronsPerFission(), whole.getNeutronsPerFission());
+    ASSERT_EQ(lazy.getNFissionProducts(), whole.getNFissionProducts());
+    for (auto w = whole.fissionProductsBegin(), l = lazy.fissionProductsBegin();
+         w != whole.fissionProductsEnd(); ++w, ++l) {
+        EXPECT_EQ(l->getDaughter(), w->getDaughter());
+        EXPECT_EQ(l->getBranchFraction(), w->getBranchFraction());
+    }
 }
 
 TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
@@ -119,6 +132,11 @@ TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
         ExpectSameRecord(*it->second, *record);
     }
     EXPECT_EQ(lazy->getNIsotopes(), whole->getNIsotopes());
+    // The fissioning nuclides are among them, with every product.
+    const CIsotopeData* californium = lazy->getIsotopeData(Nuclide("Cf-252"));
+    ASSERT_NE(californium, nullptr);
+    EXPECT_TRUE(californium->fissions());
+    EXPECT_GT(californium->getNFissionProducts(), 100);
     // And all at once, as iterating reads them.
     const auto listed = ConvertLegacy(DatabaseId(0, kBundled));
     EXPECT_EQ(listed->getNIsotopes(), whole->getNIsotopes());
@@ -129,8 +147,9 @@ TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
 
 TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache) {
     ScratchDir dir;
-    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60"}, true);
+    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60", "CF252"}, true);
     const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    ASSERT_TRUE(whole->getIsotopeData(Nuclide("Cf-252"))->fissions());
     const std::string cache = RecordCachePath(dir.str());
     ASSERT_FALSE(Exists(cache));
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
@@ -327,6 +346,37 @@ INSTANTIATE_TEST_SUITE_P(Tears, TornDirectory, ::testing::ValuesIn(kTears),
                              return std::string(info.param.name);
                          });
 
+TEST(TornDirectory, AMissingFissionYieldFileIsRefusedByName) {
+    ScratchDir dir;
+    CopyBundled(dir, {"CF252"}, true);
+    ASSERT_NE(ConvertLegacy(DatabaseId(0, dir.str())), nullptr);
+    std::filesystem::remove(dir.path() / "CF252.SFY");
+    CerrCapture errors;
+    EXPECT_THROW(ConvertLegacy(DatabaseId(0, dir.str())), COstrelException);
+    EXPECT_NE(errors.text().find(dir.str() + ": incomplete data directory: its README counts 1 "
+                                             "fission yield files (.SFY), 0 are there"),
+              std::string::npos)
+        << errors.text();
+    delete CDatabaseManager::getDatabaseManager();
+}
+
+// A mark written before the converter wrote fission yield files counts none of them: such a
+// directory is checked for the other files only.
+TEST(OnDemand, AMarkWithoutFissionYieldFilesIsAnOlderConvertersAndStillChecked) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    DataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
+    counts.m_fissionFiles = -1;
+    const std::string line = DataFilesLine(counts);
+    EXPECT_EQ(line.find(".SFY"), std::string::npos) << line;
+    dir.write("README", std::string(kConverterReadmeFirstLine) + "\n" + line + "\n");
+    dir.write("STRAY.SFY", "not counted by an older mark\n");
+    EXPECT_EQ(CheckDataDirectoryComplete(dir.str(), kIronSixty.size()), "");
+    EXPECT_EQ(ReadDataLibraryInfo(dir.str()).m_counts.m_fissionFiles, -1);
+    std::filesystem::remove(dir.path() / "NI60.GAM");
+    EXPECT_NE(CheckDataDirectoryComplete(dir.str(), kIronSixty.size()), "");
+}
+
 TEST(OnDemand, TheBundledDataCarryAMarkThatFitsThem) {
     EXPECT_TRUE(IsConverterDirectory(kBundled));
     std::vector<std::string> ids;
@@ -334,6 +384,7 @@ TEST(OnDemand, TheBundledDataCarryAMarkThatFitsThem) {
     EXPECT_EQ(CheckDataDirectoryComplete(kBundled, ids.size()), "");
     const DataLibraryInfo info = ReadDataLibraryInfo(kBundled);
     EXPECT_EQ(info.m_counts.m_indexIds, static_cast<long>(ids.size()));
+    EXPECT_GT(info.m_counts.m_fissionFiles, 0);
 }
 
 TEST(OnDemand, FileIdsOfNuclidesAndBack) {

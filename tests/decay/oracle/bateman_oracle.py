@@ -56,6 +56,9 @@ class DecayData:
     def __init__(self):
         self.rates = {}
         self.modes = {}
+        self.fission = {}
+        self.products = {}
+        self.next_cache = {}
 
     def add_nuclide(self, name, rate):
         self.rates[name] = exact(rate)
@@ -64,15 +67,33 @@ class DecayData:
     def add_mode(self, parent, daughter, fraction):
         self.modes[parent].append((daughter, exact(fraction)))
 
+    def add_fission(self, parent, branch):
+        self.fission[parent] = exact(branch)
+
+    def add_product(self, parent, product, fission_yield):
+        self.products.setdefault(parent, []).append((product, exact(fission_yield)))
+
     def next_members(self, nuclide):
+        """The branches below a nuclide (see branches), built once per nuclide: a fissioning
+        one has hundreds, and paths pass it again and again."""
+        members = self.next_cache.get(nuclide)
+        if members is None:
+            members = self.next_cache[nuclide] = self.branches(nuclide)
+        return members
+
+    def branches(self, nuclide):
         """(daughter, branch fraction) of each decay mode; a nuclide with one decay mode passes
         on the share its record gives when that lies in (0, 1) (the rest being decays the data
         leave out, such as spontaneous fission), and all its decays otherwise."""
         modes = self.modes[nuclide]
         if len(modes) == 1:
             daughter, fraction = modes[0]
-            return [(daughter, fraction if 0 < fraction < 1 else Decimal(1))]
-        return modes
+            modes = [(daughter, fraction if 0 < fraction < 1 else Decimal(1))]
+        # Each fission product is a branch of its own: the fission's share of the decays
+        # times the product's independent yield per fission (yields add up to about 2).
+        branch = self.fission.get(nuclide, Decimal(0))
+        return modes + [(product, branch * fission_yield)
+                        for product, fission_yield in self.products.get(nuclide, [])]
 
 
 class Oracle:
@@ -92,20 +113,19 @@ class Oracle:
         return value
 
     def amounts(self, head, seconds):
-        """{path prefix (tuple of names): exact amount of its last member per unit input}."""
-        result = {}
+        """(path prefix as a tuple of names, exact amount of its last member per unit input)
+        for every prefix, one at a time."""
         stack = [((head,), [self.data.rates[head]], [], None)]
         while stack:
             names, rates, fractions, parent_coefficients = stack.pop()
             amount, coefficients = self._prefix_amount(rates, fractions, seconds,
                                                        parent_coefficients)
-            result[names] = amount
+            yield names, amount
             for daughter, fraction in reversed(self.data.next_members(names[-1])):
                 if daughter not in self.data.rates:
                     raise KeyError('path reaches %s, which has no record' % daughter)
                 stack.append((names + (daughter,), rates + [self.data.rates[daughter]],
                               fractions + [fraction], coefficients))
-        return result
 
     def _prefix_amount(self, rates, fractions, seconds, parent_coefficients):
         """Amount of the prefix's last member, and its coefficients for the next members (None
@@ -207,9 +227,10 @@ def close_enough(library, truth, scale, tolerance):
     return error <= tolerance, error
 
 
-def parse_dump(stream):
-    data = DecayData()
-    cases = []
+def parse_dump(stream, data):
+    """Reads the dump's decay data into data and yields its cases one at a time, so only one
+    case's paths are held at once (a head with fissioning descendants has hundreds of
+    thousands)."""
     case = None
     for line in stream:
         fields = line.split()
@@ -220,6 +241,10 @@ def parse_dump(stream):
             data.add_nuclide(fields[1], fields[2])
         elif kind == 'mode':
             data.add_mode(fields[1], fields[2], fields[3])
+        elif kind == 'fission':
+            data.add_fission(fields[1], fields[2])
+        elif kind == 'product':
+            data.add_product(fields[1], fields[2], fields[3])
         elif kind == 'case':
             case = {'head': fields[1], 'years': fields[2], 'seconds': exact(fields[3]),
                     'members': {}, 'aged': {}}
@@ -229,9 +254,8 @@ def parse_dump(stream):
         elif kind == 'aged' and case is not None:
             case['aged'][fields[1]] = float(fields[2])
         elif kind == 'end' and case is not None:
-            cases.append(case)
+            yield case
             case = None
-    return data, cases
 
 
 class Checker:
@@ -251,6 +275,10 @@ class Checker:
         ok, error = close_enough(library, truth, scale, self.tolerance)
         if not ok and error == 0.0:
             error = float('inf')
+        if ok and error <= self.worst[0]:
+            return  # the common case: nothing to write down
+        if callable(what):
+            what = what()
         text = '%s: library %r, exact %s' % (what, library, format(truth, '.17g'))
         if error > self.worst[0]:
             self.worst = (error, text)
@@ -260,11 +288,20 @@ class Checker:
     def check_case(self, case):
         label = '%s at %s years' % (case['head'], case['years'])
         seconds = case['seconds']
-        exact_members = self.oracle.amounts(case['head'], seconds)
         totals = {}
         magnitudes = {}
-        # Paths share their first members: each distinct path prefix counts once.
-        for prefix, amount in exact_members.items():
+        members = case['members']
+        seen = 0
+        missing = []
+        # Paths share their first members: each distinct path prefix counts once. Each is
+        # compared as it is made, so no case holds more than the library's own list.
+        for prefix, amount in self.oracle.amounts(case['head'], seconds):
+            if prefix in members:
+                seen += 1
+                self.compare(lambda: '%s, path %s' % (label, '>'.join(prefix)),
+                             members[prefix], amount, abs(amount))
+            elif len(missing) < 3:
+                missing.append(prefix)
             name = prefix[-1]
             if amount.is_nan() or totals.get(name, Decimal(0)).is_nan():
                 totals[name] = magnitudes[name] = BEYOND
@@ -274,14 +311,9 @@ class Checker:
                 continue
             totals[name] = totals.get(name, Decimal(0)) + amount
             magnitudes[name] = magnitudes.get(name, Decimal(0)) + abs(amount)
-        if set(exact_members) != set(case['members']):
-            missing = sorted(set(exact_members) - set(case['members']))[:3]
-            extra = sorted(set(case['members']) - set(exact_members))[:3]
-            self.fail('%s: paths differ; missing %s, unexpected %s' % (label, missing, extra))
-        for prefix, amount in exact_members.items():
-            if prefix in case['members']:
-                self.compare('%s, path %s' % (label, '>'.join(prefix)),
-                             case['members'][prefix], amount, abs(amount))
+        if missing or seen != len(members):
+            self.fail('%s: paths differ; missing %s, %d unexpected'
+                      % (label, missing, len(members) - seen))
         if set(totals) != set(case['aged']):
             self.fail('%s: aged nuclides differ: %s'
                       % (label, sorted(set(totals) ^ set(case['aged']))[:5]))
@@ -325,21 +357,28 @@ def main():
 
     started = time.time()
     decimal.setcontext(make_context(BASE_DIGITS))
+    data = DecayData()
+    checker = Checker(data, options.tolerance, options.max_failures)
+    cases = 0
     if options.dump:
         with open(options.dump) as stream:
-            data, cases = parse_dump(stream)
+            for case in parse_dump(stream, data):
+                checker.check_case(case)
+                cases += 1
     else:
-        output = subprocess.run(options.run, check=True, stdout=subprocess.PIPE,
-                                universal_newlines=True).stdout
-        data, cases = parse_dump(output.splitlines())
+        with subprocess.Popen(options.run, stdout=subprocess.PIPE,
+                              universal_newlines=True) as dump:
+            for case in parse_dump(dump.stdout, data):
+                checker.check_case(case)
+                cases += 1
+        if dump.returncode != 0:
+            print('bateman_oracle: the dump program failed with status %d' % dump.returncode)
+            return 1
     if not cases:
         print('bateman_oracle: the dump holds no cases')
         return 1
-    checker = Checker(data, options.tolerance, options.max_failures)
-    for case in cases:
-        checker.check_case(case)
     print('bateman_oracle: %d cases, %d amounts compared in %.1f s'
-          % (len(cases), checker.compared, time.time() - started))
+          % (cases, checker.compared, time.time() - started))
     print('worst relative error %.3g (%s)' % checker.worst)
     if checker.failures:
         print('%d amounts off by more than %g:' % (len(checker.failures), options.tolerance))

@@ -1,0 +1,18 @@
+// Reader of spontaneous fission files (.SFY): prompt neutrons and fission product yields.
+#pragma once
+
+#include <string>
+
+#include "legacy/legacy_records.h"
+
+namespace ostrel {
+
+// Reads directory/id.SFY into fission. False when the file is missing; false with a message
+// "file:line: ..." on the error stream when it is malformed (a count that is no number or
+// larger than the rows that follow, a nuclide name that names no nuclide, a nu-bar or yield
+// that is negative or no finite number); the record is then left as it was. A product named
+// on several rows gets the sum of their yields.
+bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
+                       const std::string& id);
+
+}  // namespace ostrel
