@@ -106,7 +106,8 @@ CIsotope ParseNuclideName(const std::string& name) {
         }
     }
     CIsotope isotope;
-    isotope.fromString(name);
+    // Read as in a configuration text, so "AM242M" names the isomer there and here alike.
+    isotope.fromProblemText(name);
     if (name.empty() || isotope.getAtomicNumber() < 1 || isotope.getMassNumber() < 1) {
         throw py::value_error("'" + name + "' is not a nuclide name");
     }
@@ -240,10 +241,11 @@ std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeData
 std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
                                     const std::vector<double>& bremEdges) {
     std::unique_ptr<COstrel> source = AgedProblem(text, database);
-    // The line table is built with the interpreter lock held, one thread at a time: the cubic
-    // spline of the bremsstrahlung rebinning keeps one interval hint for the whole process.
-    source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
     try {
+        // Without the interpreter lock, like the aging: the facade is the caller's own, the
+        // database is only read and the spline's interval hint is kept per thread.
+        py::gil_scoped_release unlocked;
+        source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
         source->getPhotonComputer().computeGammas(0);
     } catch (const COstrelException&) {
         throw py::value_error(

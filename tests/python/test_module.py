@@ -92,6 +92,15 @@ def test_a_mixture_is_the_configuration_text_it_stands_for():
         "Cs-137 100.0 brem off range 600.0 700.0 age 1.0"
 
 
+def test_an_upper_case_m_after_the_mass_number_names_the_isomer():
+    # As in a configuration text: AM242M is Am-242m, not the ground state Am-242.
+    upper = ostrel.Source({"AM242M": 100}, age=1, data=BUNDLED_DATA)
+    assert upper.config == "Am-242m 100.0 age 1.0"
+    assert upper.input_composition() == {"Am-242m": 1.0}
+    assert upper.composition() == ostrel.Source("AM242M 100 Age 1",
+                                                data=BUNDLED_DATA).composition()
+
+
 def test_composition_follows_the_half_life():
     # Cs-137: 30.08 years in the fixture data (9.49e8 s); 365-day years.
     amounts = ostrel.Source({"Cs137": 100}, age=30, data=FIXTURE_DATA).composition()
