@@ -69,6 +69,9 @@ DataFileCounts parseCounts(const std::string& value) {
 }
 
 bool firstLineIs(const std::string& path, const char* expected) {
+    if (!IsRegularFile(path)) {
+        return false;
+    }
     std::ifstream in(path);
     std::string first;
     if (!std::getline(in, first)) {

@@ -13,6 +13,7 @@
 #include "legacy/legacy_data_reader.h"
 #include "legacy/legacy_fission_reader.h"
 #include "legacy/legacy_index_reader.h"
+#include "legacy/legacy_line_io.h"
 #include "nuclide/elements.h"
 #include "nuclide/ostrel_exception.h"
 
@@ -64,7 +65,8 @@ std::string environmentValue(const char* name) {
 }
 
 bool hasIndexFile(const std::string& directory) {
-    return std::ifstream(directory + "/Index").is_open();
+    const std::string index = directory + "/Index";
+    return IsRegularFile(index) && std::ifstream(index).is_open();
 }
 
 }  // namespace

@@ -119,9 +119,13 @@ bool IsSafeLegacyId(const std::string& id) {
     return id.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
+bool IsRegularFile(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    if (!IsRegularFile(path)) {
         return false;
     }
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));

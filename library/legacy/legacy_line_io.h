@@ -40,6 +40,10 @@ bool IsSafeLegacyId(const std::string& id);
 // hundred bytes; without a bound, a device such as /dev/zero would be read until memory ran out.
 constexpr std::size_t kMaxLineBytes = 1048576;
 
+// Whether path names a regular file (after symbolic links). Every reader asks before it opens a
+// file: opening a FIFO blocks until a writer comes, and a device may never end.
+bool IsRegularFile(const std::string& path);
+
 // Reads a whole file into text. False when it cannot be opened or read, when it is not a
 // regular file (a FIFO would block until a writer came, a device might never end), and when a
 // line is longer than kMaxLineBytes.

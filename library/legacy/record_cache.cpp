@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "legacy/legacy_line_io.h"
 #include "nuclide/database_builder.h"
 
 namespace ostrel {
@@ -284,6 +285,9 @@ std::string RecordCachePath(const std::string& directory) {
 
 bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database,
                      const std::function<bool(const CIsotope&)>& wanted) {
+    if (!IsRegularFile(path)) {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;

@@ -301,6 +301,14 @@ CASES = {
         # Co-60's data file is a named pipe: never opened, so Co-60 has no data; Cs-137 has.
         "data_copy": MINI, "data_fifos": ["CO60.GAM"], "status": 255, "stderr": [PARSE_ERROR],
         "exist": [], "also": {"config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    "data_index_fifo": {
+        # A named pipe for the index: the directory holds no data (opening it would block).
+        "data_copy": MINI, "data_fifos": ["Index"], "status": 255, "stderr": [NO_DATABASE],
+        "exist": []},
+    "data_readme_fifo": {
+        # A converter-made directory whose README is a named pipe lacks its completeness mark.
+        "data_copy": BUNDLED, "data_fifos": ["README"], "status": 255,
+        "stderr": [INCOMPLETE, "README is missing", NO_DATABASE], "exist": []},
     "bin_file_fifo": {
         "config": DECKS + "1\ny\n2\nbins.dat\n", "fifos": ["bins.dat"], "status": 255,
         "stderr": ["Unable to locate 'bins.dat' in any of the following locations:"],

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "legacy/data_library_info.h"
 #include "legacy/database_manager.h"
 #include "legacy/legacy_collection.h"
@@ -200,6 +202,11 @@ TEST(RecordCache, IsNeverUsedStaleOrWhenBroken) {
         EXPECT_DOUBLE_EQ(database->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
         EXPECT_GT(ReadText(cache).size(), 1000u);
     }
+    // Nor is a named pipe in its place: it is never opened, which would wait for a writer.
+    std::filesystem::remove(cache);
+    ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+    const auto besidePipe = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_DOUBLE_EQ(besidePipe->getIsotopeData(cobalt60)->getAtomicMass(), 59.0);
 }
 
 TEST(RecordCache, IsNotWrittenWhenAFileCannotBeRead) {
