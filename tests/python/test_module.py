@@ -431,3 +431,17 @@ def test_the_readme_example_plots_the_lines(tmp_path):
     environment = dict(os.environ, MPLBACKEND="Agg", OSTREL_DATA=str(BUNDLED_DATA))
     subprocess.run([sys.executable, example], cwd=tmp_path, env=environment, check=True)
     assert (tmp_path / "du_lines.png").stat().st_size > 0
+
+
+def test_the_readme_example_plots_the_csv_lines(program, tmp_path):
+    pytest.importorskip("matplotlib", reason="python3-matplotlib is not installed")
+    example = SOURCE_DIR / "examples" / "plot_csv.py"
+    assert readme_shows(example), "README.md does not show examples/plot_csv.py"
+    (tmp_path / "run.cfg").write_text("Cs137 100 Age 10\nn\n")
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("OSTREL_")}
+    environment.update(OSTREL_DATA=str(BUNDLED_DATA), MPLBACKEND="Agg", LC_ALL="C")
+    subprocess.run([program, "-q", "--csv", "run.cfg"], cwd=tmp_path, env=environment,
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([sys.executable, example], cwd=tmp_path, env=environment, check=True)
+    assert (tmp_path / "lines.png").stat().st_size > 0
