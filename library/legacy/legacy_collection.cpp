@@ -201,6 +201,8 @@ void CLegacyCollection::Read(const DatabaseId& id) {
             CLegacyFission fission;
             if (ReadLegacyFission(fission, directory, indexId)) {
                 m_fission[indexId] = std::move(fission);
+            } else if (LegacyFissionFilePresent(directory, indexId)) {
+                m_unreadableFission.push_back(indexId);
             }
         }
     }

@@ -58,6 +58,9 @@ class CLegacyCollection {
     // Spontaneous fission files (ID.SFY) of the index's nuclides whose chains include one
     // ending in fission, by ID.
     std::map<std::string, CLegacyFission> m_fission;
+    // Index IDs whose fission file is there but could not be read, in index order: their
+    // nuclides are left out of the database, so a problem that reaches one is refused.
+    std::vector<std::string> m_unreadableFission;
 };
 
 // Whether one of the file's chains ends in spontaneous fission (its second member is named

@@ -223,22 +223,33 @@ std::string baseMassId(const CIsotope& isotope) {
 
 // Leaves out the record of every nuclide whose own file could not be read and that would
 // otherwise pass for stable (created only as a daughter, without decay modes of its own).
+// A nuclide whose fission file is damaged is left out too, decays and all: without its
+// products and prompt photons it would pass for one that never fissions.
 void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection& collection,
                             const std::string& directory) {
-    if (collection.m_unreadable.empty()) {
+    if (collection.m_unreadable.empty() && collection.m_unreadableFission.empty()) {
         return;
     }
     const std::set<std::string> unreadable(collection.m_unreadable.begin(),
                                            collection.m_unreadable.end());
+    const std::set<std::string> unreadableFission(collection.m_unreadableFission.begin(),
+                                                  collection.m_unreadableFission.end());
     std::vector<std::pair<CIsotope, std::string>> dropped;
+    std::vector<std::pair<CIsotope, std::string>> droppedFission;
     for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
         const std::string id = NuclideFileId(it->first);
-        if (!it->second->decays() && unreadable.count(id) != 0) {
+        if (unreadableFission.count(id) != 0) {
+            droppedFission.emplace_back(it->first, id);
+        } else if (!it->second->decays() && unreadable.count(id) != 0) {
             dropped.emplace_back(it->first, id);
         }
     }
     for (const auto& [isotope, fileId] : dropped) {
         ReportUnreadableData(directory, fileId, isotope);
+        database.removeRecord(isotope);
+    }
+    for (const auto& [isotope, fileId] : droppedFission) {
+        ReportUnreadableFission(directory, fileId, isotope);
         database.removeRecord(isotope);
     }
 }
@@ -278,6 +289,15 @@ void ReportUnreadableData(const std::string& directory, const std::string& id,
     std::cerr << file << ": the decay data of " << name
               << " cannot be read (missing, cut short, not a file, or not laid out as its "
                  "index says); a problem that reaches "
+              << name << " is refused" << std::endl;
+}
+
+void ReportUnreadableFission(const std::string& directory, const std::string& id,
+                             const CIsotope& isotope) {
+    const std::string name = isotope.toString();
+    std::cerr << directory << "/" << id << ".SFY: the fission products of " << name
+              << " cannot be read (cut short, not a file, or not laid out as a fission file); "
+                 "a problem that reaches "
               << name << " is refused" << std::endl;
 }
 

@@ -51,6 +51,10 @@ class CChainWalker {
 void ReportUnreadableData(const std::string& directory, const std::string& id,
                           const CIsotope& isotope);
 
+// The message for a nuclide whose fission file (ID.SFY) is there but cannot be read.
+void ReportUnreadableFission(const std::string& directory, const std::string& id,
+                             const CIsotope& isotope);
+
 // Keeps branch fractions exactly as the files give them: nothing normalises them.
 void FixupBranchRatios(CIsotopeDatabase& database);
 

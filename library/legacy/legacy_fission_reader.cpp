@@ -2,8 +2,10 @@
 #include "legacy/legacy_fission_reader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 
 #include "legacy/legacy_line_io.h"
@@ -50,6 +52,16 @@ std::string_view lineAt(CLineReader& reader, int lineNumber) {
 }
 
 }  // namespace
+
+bool LegacyFissionFilePresent(const std::string& directory, const std::string& id) {
+    if (!IsSafeLegacyId(id)) {
+        return false;
+    }
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(directory + "/" + id + ".SFY", error);
+    return status.type() != std::filesystem::file_type::not_found &&
+           status.type() != std::filesystem::file_type::none;
+}
 
 bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
                        const std::string& id) {

@@ -15,4 +15,9 @@ namespace ostrel {
 bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
                        const std::string& id);
 
+// Whether directory/id.SFY is there at all (a file, a directory, a link, a pipe). A fission
+// file that is there but cannot be read is damaged, not absent: the loaders then refuse the
+// nuclide, since without it the nuclide would pass for one that never fissions.
+bool LegacyFissionFilePresent(const std::string& directory, const std::string& id);
+
 }  // namespace ostrel

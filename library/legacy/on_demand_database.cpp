@@ -118,8 +118,14 @@ class COnDemandLoader {
         }
         // NuclideFileId names one nuclide only, so the head is the nuclide asked for.
         const CIsotope& isotope = head;
+        if (!readFission(data, id)) {
+            m_collection.m_data.erase(id);
+            database.removeRecord(isotope);
+            ReportUnreadableFission(m_directory, id, isotope);
+            ++m_unreadable;
+            return;
+        }
         m_collection.readFilesNamedBy(data, m_directory, m_index);
-        readFission(data, id);
         const std::vector<CIsotope> fresh = newMembers(database, data, id);
         m_walker.walk(database, m_collection, id, data);
         fixMass(database, isotope);
@@ -132,15 +138,18 @@ class COnDemandLoader {
     }
 
     // The nuclide's fission file, as a whole read takes it: only for a nuclide with a chain
-    // ending in fission, and a file that cannot be read leaves the nuclide without fission.
-    void readFission(const CLegacyData& data, const std::string& id) {
+    // ending in fission. False when the file is there but cannot be read (a missing one the
+    // completeness mark has refused already).
+    bool readFission(const CLegacyData& data, const std::string& id) {
         if (!LegacyHasFissionChain(data)) {
-            return;
+            return true;
         }
         CLegacyFission fission;
         if (ReadLegacyFission(fission, m_directory, id)) {
             m_collection.m_fission[id] = std::move(fission);
+            return true;
         }
+        return !LegacyFissionFilePresent(m_directory, id);
     }
 
     // The members of the file's chains and its fission products that have no record yet.

@@ -336,6 +336,12 @@ CASES = {
         "data_files": {"CO60.GAM": cut_short(BUNDLED, "CO60.GAM", 26)}, "data_copy": BUNDLED,
         "config": PLAIN, "status": 255,
         "stderr": ["CO60.GAM: the decay data of Co-60 cannot be read", PARSE_ERROR], "exist": []},
+    "data_fission_file_cut_short": {
+        # Cf-252's yields cut short: without them it would pass for a plain alpha emitter.
+        "data_files": {"CF252.SFY": cut_short(BUNDLED, "CF252.SFY", 200)}, "data_copy": BUNDLED,
+        "config": "Cf252 100\nage 1\nn\n", "status": 255,
+        "stderr": ["CF252.SFY: the fission products of Cf-252 cannot be read", PARSE_ERROR],
+        "exist": []},
     "data_daughter_file_garbage_whole_read": {
         # A directory of the user's own (no converter marks) is read whole, with the same rule.
         "data_files": {"NI60.GAM": BINARY}, "data_copy": MINI, "status": 255,

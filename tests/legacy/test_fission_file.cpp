@@ -60,7 +60,7 @@ TEST(FissionFile, ReadsNubarAndYieldsAsGivenAndAddsUpARepeatedProduct) {
     EXPECT_DOUBLE_EQ(fission.m_products[1].second, 0.8);
 }
 
-TEST(FissionFile, ABadFileIsRefusedWithItsLineAndLeavesTheRecordAlone) {
+TEST(FissionFile, ABadFileIsRefusedWithItsLineAndItsNuclideLeftOut) {
     const std::string badNubar = std::string(kHeader).replace(kHeader.find("3.7676"), 6, "-1.000");
     const std::string badName = std::string(kHeader).replace(kHeader.find("Cf-252\n"), 6, "Qq-999");
     struct SCase {
@@ -85,12 +85,17 @@ TEST(FissionFile, ABadFileIsRefusedWithItsLineAndLeavesTheRecordAlone) {
         EXPECT_NE(errors.text().find(c.where), std::string::npos) << errors.text();
         EXPECT_DOUBLE_EQ(fission.m_neutronsPerFission, 7.0);
         EXPECT_TRUE(fission.m_products.empty());
-        // The loader then knows no fission of the nuclide, as without the file.
+        // The loader then leaves the nuclide out, naming the file: without its fission it
+        // would pass for a nuclide that never fissions.
         WriteCf252(dir, c.text);
         CerrCapture loaderErrors;
         const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
         ASSERT_NE(database, nullptr);
-        EXPECT_FALSE(database->getIsotopeData(Iso("Cf252"))->fissions()) << c.where;
+        EXPECT_EQ(database->getIsotopeData(Iso("Cf252")), nullptr) << c.where;
+        EXPECT_NE(loaderErrors.text().find("CF252.SFY: the fission products of Cf-252 cannot be "
+                                           "read"),
+                  std::string::npos)
+            << loaderErrors.text();
     }
 }
 

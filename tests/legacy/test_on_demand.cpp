@@ -301,6 +301,48 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDaughter,
                                     (std::get<1>(info.param) ? "OnDemand" : "WholeRead");
                          });
 
+// How a fission file gets damaged: it is there, but cannot be read.
+const SDamage kFissionDamages[] = {
+    {"CutShort",
+     [](const ScratchDir& dir) {
+         dir.write("CF252.SFY", ReadText(kBundled + "/CF252.SFY").substr(0, 200));
+     }},
+    {"Garbage", [](const ScratchDir& dir) { dir.write("CF252.SFY", "\x01\x02 garbage\n\n\n"); }},
+    {"Directory",
+     [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.path() / "CF252.SFY");
+         std::filesystem::create_directory(dir.path() / "CF252.SFY");
+     }},
+};
+
+class DamagedFissionFile
+    : public ::testing::TestWithParam<std::tuple<SDamage, bool /* converter made */>> {};
+
+// Without its products and prompt photons Cf-252 would pass for a plain alpha emitter.
+TEST_P(DamagedFissionFile, LeavesTheNuclideOutInsteadOfItsFission) {
+    const auto& [damage, converterMade] = GetParam();
+    ScratchDir dir;
+    CopyBundled(dir, {"CF252", "CM248"}, converterMade);
+    damage.apply(dir);
+    CerrCapture errors;
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_NE(database, nullptr);
+    EXPECT_EQ(database->getIsotopeData(Nuclide("Cf-252")), nullptr);
+    EXPECT_NE(errors.text().find((dir.path() / "CF252.SFY").string() +
+                                 ": the fission products of Cf-252 cannot be read"),
+              std::string::npos)
+        << errors.text();
+    EXPECT_NE(database->getIsotopeData(Nuclide("Cm-248")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFissionFile,
+                         ::testing::Combine(::testing::ValuesIn(kFissionDamages),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<DamagedFissionFile::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "OnDemand" : "WholeRead");
+                         });
+
 // How a converter-made directory gets torn, and what the refusal says.
 struct STear {
     const char* name;
