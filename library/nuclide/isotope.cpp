@@ -2,8 +2,8 @@
 #include "nuclide/isotope.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #include "nuclide/elements.h"
@@ -137,19 +137,27 @@ CIsotope& CIsotope::parse(const char* text, std::size_t length, bool upperCaseMa
     return *this;
 }
 
+// Written out by hand rather than by snprintf: a large line listing names some hundred
+// thousand nuclides, and a printable name fits the buffer by construction (a symbol of at
+// most three letters, "-", at most three digits, "m" and one digit, the NUL).
 void CIsotope::toString(char* buffer) const {
     if (!isPrintable(m_atomicNumber, m_massNumber, m_state)) {
-        std::snprintf(buffer, kNameBufferSize, "%s", kInvalidName);
+        std::memcpy(buffer, kInvalidName, std::strlen(kInvalidName) + 1);
         return;
     }
-    const char* symbol = Elements[m_atomicNumber - 1];
-    if (m_state == 0) {
-        std::snprintf(buffer, kNameBufferSize, "%s-%d", symbol, m_massNumber);
-    } else if (m_state == 1) {
-        std::snprintf(buffer, kNameBufferSize, "%s-%dm", symbol, m_massNumber);
-    } else {
-        std::snprintf(buffer, kNameBufferSize, "%s-%dm%1d", symbol, m_massNumber, m_state);
+    char* out = buffer;
+    for (const char* symbol = Elements[m_atomicNumber - 1]; *symbol != '\0'; ++symbol) {
+        *out++ = *symbol;
     }
+    *out++ = '-';
+    out = std::to_chars(out, buffer + kNameBufferSize, m_massNumber).ptr;
+    if (m_state >= 1) {
+        *out++ = 'm';
+        if (m_state >= 2) {
+            *out++ = static_cast<char>('0' + m_state);
+        }
+    }
+    *out = '\0';
 }
 
 std::string CIsotope::toString() const {

@@ -1,10 +1,13 @@
 // CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,16 +90,32 @@ class CPhotonComputer {
         // What the emitters of a set of decays give every line of theirs.
         struct SOrigin {
             std::set<CIsotope> m_parents;
-            std::set<CIsotope> m_chainParents;
+            // Shared with every other set of decays of the same single emitter.
+            std::shared_ptr<const std::set<CIsotope>> m_chainParents;
             std::string m_description;
         };
-        SOrigin makeOrigin(const Decays& decays) const;
+        // What one emitter gives every set of decays it alone emits: its input nuclides and
+        // the text "[ chain parents ] " that opens their description.
+        struct SEmitterOrigin {
+            std::shared_ptr<const std::set<CIsotope>> m_chainParents;
+            std::string m_opening;
+        };
+        // A hash of a set of decays, for the origins met so far: a listing of a mixture with
+        // fission products meets tens of thousands of sets, and ordering them costs more
+        // than hashing them.
+        struct SDecaysHash {
+            std::size_t operator()(const Decays& decays) const;
+        };
+        SOrigin makeOrigin(const Decays& decays);
+        const SEmitterOrigin& emitterOrigin(const CIsotope& emitter);
         void findOrigin();
 
         const CDecayComputer* m_decayComputer = nullptr;
         const CGammaEntryPrivate* m_entry = nullptr;
-        std::map<Decays, SOrigin> m_origins;  // every set of decays met so far
-        const SOrigin* m_origin = nullptr;    // that of the line shown, in m_origins
+        // Every set of decays met so far (nodes stay put, so m_origin may point into it).
+        std::unordered_map<Decays, SOrigin, SDecaysHash> m_origins;
+        const SOrigin* m_origin = nullptr;              // that of the line shown, in m_origins
+        std::map<CIsotope, SEmitterOrigin> m_emitters;  // every single emitter met so far
     };
 
     class CPhotonIterator {
