@@ -1,15 +1,22 @@
-// CPhotonComputer::CGammaEntry and CPhotonIterator: the public view of the line lists.
+// CPhotonComputer::CGammaEntry and CPhotonIterator, the public view of the line lists, and the
+// origins of the lines they show.
 #include "photon/photon_computer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace ostrel {
 
 namespace {
+
+using Decays = std::set<std::pair<CIsotope, CIsotope>>;
+using SLineOrigin = CPhotonComputer::SLineOrigin;
 
 void AppendName(std::string& text, const CIsotope& isotope) {
     char name[CIsotope::kNameBufferSize];
@@ -36,57 +43,141 @@ const std::set<CIsotope>& NoIsotopes() {
     return none;
 }
 
+// FNV-1a (Fowler, Noll and Vo) over the identifiers of the decays' nuclides: a table of a
+// mixture with fission products holds tens of thousands of sets of decays, and ordering them
+// costs more than hashing them.
+struct SDecaysHash {
+    std::size_t operator()(const Decays& decays) const {
+        std::uint64_t hash = 14695981039346656037ull;
+        const auto add = [&hash](const CIsotope& isotope) {
+            for (const int part :
+                 {isotope.getAtomicNumber(), isotope.getMassNumber(), isotope.getState()}) {
+                hash = (hash ^ static_cast<std::uint64_t>(static_cast<unsigned int>(part))) *
+                       1099511628211ull;
+            }
+        };
+        for (const auto& [emitter, daughter] : decays) {
+            add(emitter);
+            add(daughter);
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// The origins of one table's lines, each set of decays worked out once.
+class COriginMaker {
+  public:
+    explicit COriginMaker(const CDecayComputer& decayComputer) : m_decayComputer(decayComputer) {}
+
+    std::shared_ptr<const SLineOrigin> originOf(const Decays& decays) {
+        const auto known = m_origins.find(decays);
+        if (known != m_origins.end()) {
+            return known->second;
+        }
+        auto origin = std::make_shared<const SLineOrigin>(makeOrigin(decays));
+        m_origins.emplace(decays, origin);
+        return origin;
+    }
+
+  private:
+    // What one emitter gives every set of decays: its input nuclides and the text
+    // "[ chain parents ] " that opens their description.
+    struct SEmitterOrigin {
+        std::shared_ptr<const std::set<CIsotope>> m_chainParents;
+        std::string m_opening;
+    };
+
+    const SEmitterOrigin& emitterOrigin(const CIsotope& emitter) {
+        const auto known = m_emitters.find(emitter);
+        if (known != m_emitters.end()) {
+            return known->second;
+        }
+        const CBatemanSolution* solution = m_decayComputer.getSolution(emitter);
+        auto chainParents =
+            solution != nullptr
+                ? std::make_shared<const std::set<CIsotope>>(solution->getChainParents())
+                : std::make_shared<const std::set<CIsotope>>();
+        SEmitterOrigin origin{chainParents, OpeningOf(*chainParents)};
+        return m_emitters.emplace(emitter, std::move(origin)).first->second;
+    }
+
+    SLineOrigin makeOrigin(const Decays& decays) {
+        SLineOrigin origin;
+        for (const auto& decay : decays) {
+            origin.m_parents.insert(decay.first);
+        }
+        // The union of the emitters' input nuclides. Emitters of one line mostly descend from
+        // the same input nuclides (fission products of the same actinides), so the union is
+        // usually one emitter's own set, shared with its opening text, and is built only when
+        // no emitter's set holds all the others.
+        const SEmitterOrigin* widest = nullptr;
+        std::shared_ptr<std::set<CIsotope>> merged;
+        for (const CIsotope& parent : origin.m_parents) {
+            const SEmitterOrigin& emitter = emitterOrigin(parent);
+            const std::set<CIsotope>& next = *emitter.m_chainParents;
+            const std::set<CIsotope>& sofar =
+                merged != nullptr ? *merged : (widest != nullptr ? *widest->m_chainParents : next);
+            if (merged == nullptr &&
+                std::includes(next.begin(), next.end(), sofar.begin(), sofar.end())) {
+                widest = &emitter;
+            } else if (!std::includes(sofar.begin(), sofar.end(), next.begin(), next.end())) {
+                if (merged == nullptr) {
+                    merged = std::make_shared<std::set<CIsotope>>(sofar);
+                }
+                merged->insert(next.begin(), next.end());
+            }
+        }
+        std::string& text = origin.m_description;
+        if (merged == nullptr && widest == nullptr) {  // no decays
+            merged = std::make_shared<std::set<CIsotope>>();
+        }
+        if (merged != nullptr) {
+            text = OpeningOf(*merged);
+            origin.m_chainParents = std::move(merged);
+        } else {
+            text = widest->m_opening;
+            origin.m_chainParents = widest->m_chainParents;
+        }
+        const char* separator = "";
+        for (const auto& [emitter, daughter] : decays) {
+            text += separator;
+            AppendName(text, emitter);
+            text += " -> ";
+            AppendName(text, daughter);
+            separator = ", ";
+        }
+        return origin;
+    }
+
+    const CDecayComputer& m_decayComputer;
+    std::unordered_map<Decays, std::shared_ptr<const SLineOrigin>, SDecaysHash> m_origins;
+    std::map<CIsotope, SEmitterOrigin> m_emitters;
+};
+
 }  // namespace
 
-// A copy keeps the origins it knows and shows the same line.
-CPhotonComputer::CGammaEntry::CGammaEntry(const CGammaEntry& other)
-    : m_decayComputer(other.m_decayComputer), m_entry(other.m_entry), m_origins(other.m_origins) {
-    if (other.m_origin != nullptr) {
-        m_origin = &m_origins.at(m_entry->m_decays);
+void CPhotonComputer::describeOrigins() {
+    COriginMaker maker(m_decayComputer);
+    for (auto& [energy, line] : m_lines) {
+        line.m_origin = maker.originOf(line.m_decays);
+        line.m_originAging = m_decayComputer.getAgingCount();
     }
-}
-
-CPhotonComputer::CGammaEntry& CPhotonComputer::CGammaEntry::operator=(const CGammaEntry& other) {
-    if (this != &other) {
-        CGammaEntry copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
 }
 
 void CPhotonComputer::CGammaEntry::newPosition(const CGammaEntryPrivate* line) {
     m_entry = line;
-    findOrigin();
-}
-
-void CPhotonComputer::CGammaEntry::findOrigin() {
     m_origin = nullptr;
-    if (m_entry == nullptr) {
+    if (line == nullptr) {
         return;
     }
-    const auto known = m_origins.find(m_entry->m_decays);
-    if (known != m_origins.end()) {
-        m_origin = &known->second;
-        return;
+    // A table kept past a new aging (until the next computeGammas builds it again) shows its
+    // lines with the solutions of the new aging, as they are now.
+    if (m_decayComputer != nullptr &&
+        (line->m_origin == nullptr || line->m_originAging != m_decayComputer->getAgingCount())) {
+        m_origin = COriginMaker(*m_decayComputer).originOf(line->m_decays);
+    } else {
+        m_origin = line->m_origin;
     }
-    m_origin = &m_origins.emplace(m_entry->m_decays, makeOrigin(m_entry->m_decays)).first->second;
-}
-
-// FNV-1a (Fowler, Noll and Vo) over the identifiers of the decays' nuclides.
-std::size_t CPhotonComputer::CGammaEntry::SDecaysHash::operator()(const Decays& decays) const {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto add = [&hash](const CIsotope& isotope) {
-        for (const int part :
-             {isotope.getAtomicNumber(), isotope.getMassNumber(), isotope.getState()}) {
-            hash = (hash ^ static_cast<std::uint64_t>(static_cast<unsigned int>(part))) *
-                   1099511628211ull;
-        }
-    };
-    for (const auto& [emitter, daughter] : decays) {
-        add(emitter);
-        add(daughter);
-    }
-    return static_cast<std::size_t>(hash);
 }
 
 double CPhotonComputer::CGammaEntry::getEnergy() const {
@@ -99,75 +190,6 @@ double CPhotonComputer::CGammaEntry::getIntensity() const {
 
 const std::set<std::pair<CIsotope, CIsotope>>& CPhotonComputer::CGammaEntry::getDecays() const {
     return m_entry->m_decays;
-}
-
-// The input nuclides the emitter descends from, as the decay engine's solutions record them,
-// and the opening of the description made of them; worked out once per emitter.
-const CPhotonComputer::CGammaEntry::SEmitterOrigin& CPhotonComputer::CGammaEntry::emitterOrigin(
-    const CIsotope& emitter) {
-    const auto known = m_emitters.find(emitter);
-    if (known != m_emitters.end()) {
-        return known->second;
-    }
-    const CBatemanSolution* solution =
-        m_decayComputer != nullptr ? m_decayComputer->getSolution(emitter) : nullptr;
-    auto chainParents =
-        solution != nullptr
-            ? std::make_shared<const std::set<CIsotope>>(solution->getChainParents())
-            : std::make_shared<const std::set<CIsotope>>();
-    SEmitterOrigin origin{chainParents, OpeningOf(*chainParents)};
-    return m_emitters.emplace(emitter, std::move(origin)).first->second;
-}
-
-// The emitters of the decays; the input nuclides every emitter descends from; and the text
-// made of the two.
-CPhotonComputer::CGammaEntry::SOrigin CPhotonComputer::CGammaEntry::makeOrigin(
-    const Decays& decays) {
-    SOrigin origin;
-    for (const auto& decay : decays) {
-        origin.m_parents.insert(decay.first);
-    }
-    // The union of the emitters' input nuclides. Emitters of one line mostly descend from
-    // the same input nuclides (fission products of the same actinides), so the union is
-    // usually one emitter's own set, shared with its opening text, and is built only when
-    // no emitter's set holds all the others.
-    const SEmitterOrigin* widest = nullptr;
-    std::shared_ptr<std::set<CIsotope>> merged;
-    for (const CIsotope& parent : origin.m_parents) {
-        const SEmitterOrigin& emitter = emitterOrigin(parent);
-        const std::set<CIsotope>& next = *emitter.m_chainParents;
-        const std::set<CIsotope>& sofar =
-            merged != nullptr ? *merged : (widest != nullptr ? *widest->m_chainParents : next);
-        if (merged == nullptr &&
-            std::includes(next.begin(), next.end(), sofar.begin(), sofar.end())) {
-            widest = &emitter;
-        } else if (!std::includes(sofar.begin(), sofar.end(), next.begin(), next.end())) {
-            if (merged == nullptr) {
-                merged = std::make_shared<std::set<CIsotope>>(sofar);
-            }
-            merged->insert(next.begin(), next.end());
-        }
-    }
-    std::string& text = origin.m_description;
-    if (merged == nullptr && widest == nullptr) {  // no decays
-        merged = std::make_shared<std::set<CIsotope>>();
-    }
-    if (merged != nullptr) {
-        text = OpeningOf(*merged);
-        origin.m_chainParents = std::move(merged);
-    } else {
-        text = widest->m_opening;
-        origin.m_chainParents = widest->m_chainParents;
-    }
-    const char* separator = "";
-    for (const auto& [emitter, daughter] : decays) {
-        text += separator;
-        AppendName(text, emitter);
-        text += " -> ";
-        AppendName(text, daughter);
-        separator = ", ";
-    }
-    return origin;
 }
 
 const std::set<CIsotope>& CPhotonComputer::CGammaEntry::getParentIsotopes() const {

@@ -133,6 +133,7 @@ void CPhotonComputer::buildGammas() {
         line.m_intensity = perGram(line.m_intensity, meanMass);
         lineTotal += line.m_intensity;
     }
+    describeOrigins();
     if (m_fissionRate > 0.0) {
         m_fissionRate = perGram(m_fissionRate, meanMass);
         m_fissionNeutrons = perGram(m_fissionNeutrons, meanMass);

@@ -1,13 +1,11 @@
 // CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +23,15 @@ class CPhotonComputer {
 
     class CPhotonIterator;
 
+    // What the emitters of a set of decays give every line of theirs: the emitters, the input
+    // nuclides they descend from (as the decay engine's solutions record them) and the text
+    // made of the two.
+    struct SLineOrigin {
+        std::set<CIsotope> m_parents;
+        std::shared_ptr<const std::set<CIsotope>> m_chainParents;
+        std::string m_description;
+    };
+
     // One line of the line table.
     class CGammaEntryPrivate {
       public:
@@ -35,6 +42,11 @@ class CPhotonComputer {
         double m_intensity = 0.0;
         // Every (emitter, daughter) decay that contributes photons to the line.
         std::set<std::pair<CIsotope, CIsotope>> m_decays;
+        // Worked out when the table is built, from the solutions of the aging it is built for
+        // (the decay engine's aging number m_originAging); shared by the lines of the same
+        // decays.
+        std::shared_ptr<const SLineOrigin> m_origin;
+        std::uint64_t m_originAging = 0;
     };
 
     // A binned spectrum. m_values has one entry per edge: entry 0 stands below the first
@@ -63,18 +75,10 @@ class CPhotonComputer {
     };
 
     // A view of one line with the nuclides that emit it and the input nuclides they descend
-    // from. Lines with the same decays share those: an entry works them out once for each set
-    // of decays it meets and keeps them while it lives, so it shows the solutions of the aging
-    // before it first met that set.
+    // from, as the decay engine's solutions give them when the entry moves to the line: those
+    // the table was built with, worked out again only when the engine has aged since.
     class CGammaEntry {
       public:
-        CGammaEntry() = default;
-        CGammaEntry(const CGammaEntry& other);
-        CGammaEntry& operator=(const CGammaEntry& other);
-        CGammaEntry(CGammaEntry&& other) noexcept = default;
-        CGammaEntry& operator=(CGammaEntry&& other) noexcept = default;
-        ~CGammaEntry() = default;
-
         void newPosition(const CGammaEntryPrivate* line);
         double getEnergy() const;
         double getIntensity() const;
@@ -86,36 +90,10 @@ class CPhotonComputer {
 
       private:
         friend class CPhotonIterator;
-        using Decays = std::set<std::pair<CIsotope, CIsotope>>;
-        // What the emitters of a set of decays give every line of theirs.
-        struct SOrigin {
-            std::set<CIsotope> m_parents;
-            // Shared with every other set of decays of the same single emitter.
-            std::shared_ptr<const std::set<CIsotope>> m_chainParents;
-            std::string m_description;
-        };
-        // What one emitter gives every set of decays it alone emits: its input nuclides and
-        // the text "[ chain parents ] " that opens their description.
-        struct SEmitterOrigin {
-            std::shared_ptr<const std::set<CIsotope>> m_chainParents;
-            std::string m_opening;
-        };
-        // A hash of a set of decays, for the origins met so far: a listing of a mixture with
-        // fission products meets tens of thousands of sets, and ordering them costs more
-        // than hashing them.
-        struct SDecaysHash {
-            std::size_t operator()(const Decays& decays) const;
-        };
-        SOrigin makeOrigin(const Decays& decays);
-        const SEmitterOrigin& emitterOrigin(const CIsotope& emitter);
-        void findOrigin();
 
         const CDecayComputer* m_decayComputer = nullptr;
         const CGammaEntryPrivate* m_entry = nullptr;
-        // Every set of decays met so far (nodes stay put, so m_origin may point into it).
-        std::unordered_map<Decays, SOrigin, SDecaysHash> m_origins;
-        const SOrigin* m_origin = nullptr;              // that of the line shown, in m_origins
-        std::map<CIsotope, SEmitterOrigin> m_emitters;  // every single emitter met so far
+        std::shared_ptr<const SLineOrigin> m_origin;  // that of the line shown
     };
 
     class CPhotonIterator {
@@ -209,6 +187,8 @@ class CPhotonComputer {
     using LineSet = std::set<const CGammaEntryPrivate*>;
 
     void buildGammas();
+    // Gives every line of the table its origin, one per set of decays.
+    void describeOrigins();
     void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the
