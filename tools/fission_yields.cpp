@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fixed_columns.h"
+#include "legacy/legacy_columns.h"
 
 namespace ostrel::convert {
 
@@ -19,11 +20,11 @@ constexpr int kFissionStep = 6;
 constexpr double kPercent = 100.0;
 
 // Columns of a fission yield file (from 0).
-constexpr std::size_t kValueColumn = 22;
+using legacy_columns::kFissionProduct;
+using legacy_columns::kFissionValue;
+using legacy_columns::kFissionYield;
 constexpr std::size_t kCountWidth = 8;
-constexpr std::size_t kProductColumn = 5;
 constexpr std::size_t kNameWidth = 7;
-constexpr std::size_t kYieldColumn = 15;
 constexpr std::size_t kYieldWidth = 14;
 
 std::string format(const char* pattern, double value) {
@@ -285,11 +286,11 @@ SDataFile FissionYieldFile(const SPlannedFission& fission) {
     const std::string name = NuclideFieldName(fission.nuclide);
     std::ostringstream out;
     out << "Spontaneous fission of " << name << ": prompt neutrons and independent yields\n";
-    out << CFixedLine().text(0, "Nuclide:").text(kValueColumn, name, kNameWidth).str() << "\n";
+    out << CFixedLine().text(0, "Nuclide:").text(kFissionValue, name, kNameWidth).str() << "\n";
     out << CFixedLine()
                .text(0, "Neutrons per fission:")
-               .number(kValueColumn, fission.nubar, kYieldWidth)
-               .text(kValueColumn + kYieldWidth + 1, "(" + fission.nubarSource + ")")
+               .number(kFissionValue, fission.nubar, kYieldWidth)
+               .text(kFissionValue + kYieldWidth + 1, "(" + fission.nubarSource + ")")
                .str()
         << "\n";
     out << "Yields from:          " << fission.yieldSource << " (MT 454)\n";
@@ -299,14 +300,14 @@ SDataFile FissionYieldFile(const SPlannedFission& fission) {
         << "\n";
     out << CFixedLine()
                .text(0, "Number of products:")
-               .count(kValueColumn, static_cast<long long>(fission.products.size()), kCountWidth)
+               .count(kFissionValue, static_cast<long long>(fission.products.size()), kCountWidth)
                .str()
         << "\n";
     out << "     Product   Yield per fission\n";
     for (const SPlannedProduct& product : fission.products) {
         out << CFixedLine()
-                   .text(kProductColumn, NuclideFieldName(product.product), kNameWidth)
-                   .number(kYieldColumn, product.yield, kYieldWidth)
+                   .text(kFissionProduct, NuclideFieldName(product.product), kNameWidth)
+                   .number(kFissionYield, product.yield, kYieldWidth)
                    .str()
             << "\n";
     }

@@ -39,4 +39,10 @@ constexpr std::size_t kInclude = 86;  // 'Y' or 'y' to include
 constexpr int kBremNumbersPerLine = 7;
 constexpr std::size_t kBremFieldWidth = 11;
 
+// Spontaneous fission file (.SFY): header lines of a label and a value, then one row per
+// fission product.
+constexpr std::size_t kFissionValue = 22;   // header lines: nuclide, nu-bar, product count
+constexpr std::size_t kFissionProduct = 5;  // product row: the product's name
+constexpr std::size_t kFissionYield = 15;   // product row: independent yield per fission
+
 }  // namespace ostrel::legacy_columns

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "legacy/legacy_columns.h"
 #include "legacy/legacy_line_io.h"
 #include "nuclide/isotope.h"
 
@@ -18,9 +19,9 @@ namespace {
 // Layout: title, "Nuclide:" line (name at column 22), "Neutrons per fission:" line (number at
 // column 22), yield source, cut, "Number of products:" line (count at column 22), heading,
 // then one row per product: name at column 5 (7 characters), yield at column 15.
-constexpr std::size_t kValueColumn = 22;
-constexpr std::size_t kProductColumn = 5;
-constexpr std::size_t kYieldColumn = 15;
+using legacy_columns::kFissionProduct;
+using legacy_columns::kFissionValue;
+using legacy_columns::kFissionYield;
 constexpr int kLinesBeforeCount = 3;  // yield source, cut: skipped; then the count line
 constexpr int kFirstRowLine = 8;      // file line (from 1) of the first product row
 
@@ -77,17 +78,17 @@ bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
         CLineReader reader(text);
         CLegacyFission read;
         lineAt(reader, 1);
-        TextField(lineAt(reader, 2), kValueColumn, read.m_name);
+        TextField(lineAt(reader, 2), kFissionValue, read.m_name);
         if (!namesNuclide(read.m_name)) {
             throw SBadFile(2, std::string("'") + read.m_name + "' names no nuclide");
         }
         read.m_neutronsPerFission =
-            nonNegative(lineAt(reader, 3), kValueColumn, 3, "the neutrons per fission");
+            nonNegative(lineAt(reader, 3), kFissionValue, 3, "the neutrons per fission");
         for (int skip = 0; skip < kLinesBeforeCount - 1; ++skip) {
             lineAt(reader, 4 + skip);
         }
         const std::string_view countLine = lineAt(reader, 6);
-        const int count = CountAt(countLine, kValueColumn);
+        const int count = CountAt(countLine, kFissionValue);
         // Every row takes at least a name and a line end: a count beyond that is damaged.
         if (count < 0 || static_cast<std::size_t>(count) > reader.bytesLeft() / 2) {
             throw SBadFile(6, "the number of products " + std::to_string(count) +
@@ -99,11 +100,11 @@ bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
             const int lineNumber = kFirstRowLine + row;
             const std::string_view line = lineAt(reader, lineNumber);
             char name[8] = {};
-            TextField(line, kProductColumn, name);
+            TextField(line, kFissionProduct, name);
             if (!namesNuclide(name)) {
                 throw SBadFile(lineNumber, std::string("'") + name + "' names no nuclide");
             }
-            const double yield = nonNegative(line, kYieldColumn, lineNumber, "the yield");
+            const double yield = nonNegative(line, kFissionYield, lineNumber, "the yield");
             const auto known = rowOf.emplace(name, read.m_products.size());
             if (known.second) {
                 read.m_products.emplace_back(name, yield);
