@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "bin_structures.h"
+#include "deck_format.h"
 
 namespace ostrel {
 
@@ -114,6 +115,16 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     mcInput.m_windowMax = options.m_eMax;
 
     FillTallyBins(mcInput, options);
+}
+
+std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source) {
+    const std::vector<double>& energies = mcInput.*source.energies;
+    return source.binned ? BinCount(energies) : energies.size();
+}
+
+double SourceTotal(const MCInput& mcInput, const SDeckSource& source) {
+    return mcInput.*source.total +
+           (source.alsoCarried != nullptr ? mcInput.*source.alsoCarried : 0.0);
 }
 
 std::string DeckShareNote(const MCInput& mc) {

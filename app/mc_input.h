@@ -1,6 +1,7 @@
 // MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -37,6 +38,27 @@ struct MCInput {
     double m_windowMin = 0.0;
     double m_windowMax = 0.0;
 };
+
+// The three source sections of both decks, in the order they are written (discrete lines,
+// binned lines, the continuum): what each carries of the record. The writers add their bytes.
+struct SDeckSource {
+    std::vector<double> MCInput::*energies;  // line energies, or bin edges
+    bool binned;                             // energies are the edges of bins
+    std::vector<double> MCInput::*intensities;
+    double MCInput::*total;
+    // Also carried by the section: the prompt fission photons share the continuum's bins.
+    double MCInput::*alsoCarried;
+};
+inline constexpr std::array<SDeckSource, 3> kDeckSources = {{
+    {&MCInput::m_lineEnergies, false, &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
+    {&MCInput::m_binEdges, true, &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
+    {&MCInput::m_bremEdges, true, &MCInput::m_bremIntensities, &MCInput::m_bremTotal,
+     &MCInput::m_promptTotal},
+}};
+
+// The number of lines or bins of a section, and the intensity it carries.
+std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source);
+double SourceTotal(const MCInput& mcInput, const SDeckSource& source);
 
 // Sources carrying less than this share of the report's total intensity are pointed out.
 constexpr double kDeckShareNoted = 0.99;

@@ -19,40 +19,27 @@ constexpr std::size_t kValuesPerLine = 4;
 const char* const kContinuation = "          ";  // 10 blanks
 const char* const kCommentPrefix = "C ";
 
-// One source distribution of the deck. The three differ only in these bytes.
+// How the deck writes each of the three sources of kDeckSources (in that order); the three
+// differ only in these bytes.
 struct SSourceSection {
     int number;                  // the distribution number of its SI/SP cards
     const char* title;           // SC card ahead of the energies, up to the count
     int countWidth;              // printf width of the count
     const char* countUnit;       // after the count
-    bool countsBins;             // the count is of bins (edges - 1), not of values
     const char* energyLabel;     // SI card, with its form: L discrete, H histogram
     const char* intensityTitle;  // SC card ahead of the intensities
     const char* intensityLabel;  // SP card
     const char* closing;         // each of the two comment lines that end the section
-    std::vector<double> MCInput::*energies;
-    std::vector<double> MCInput::*intensities;
-    double MCInput::*total;
-    // Also carried by the section: the prompt fission photons share the continuum's bins.
-    double MCInput::*alsoCarried;
 };
 
-double sectionTotal(const MCInput& mc, const SSourceSection& section) {
-    return mc.*section.total + (section.alsoCarried != nullptr ? mc.*section.alsoCarried : 0.0);
-}
-
-const std::array<SSourceSection, 3> kSourceSections = {{
-    {1, "SC1      DISCRETE GAMMA LINE energies (MeV) -", 5, " lines:", false, "SI1      L",
-     "SC1      ASSOCIATED photon intensities (photons/sec/gm):", "SP1      D", "C \n",
-     &MCInput::m_lineEnergies, &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
+const std::array<SSourceSection, kDeckSources.size()> kSourceSections = {{
+    {1, "SC1      DISCRETE GAMMA LINE energies (MeV) -", 5, " lines:", "SI1      L",
+     "SC1      ASSOCIATED photon intensities (photons/sec/gm):", "SP1      D", "C \n"},
     // The histogram form wants the 0 of the intensities ahead of the first bin.
-    {2, "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -", 4, " bins:", true,
-     "SI2        H", "SC2        ASSOCIATED photon intensities (photons/sec/gm):", "SP2        D",
-     "C \n", &MCInput::m_binEdges, &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
-    {3, "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -", 4, " bins:", true, "SI3      H",
-     "SC3      ASSOCIATED photon intensities (photons/sec/gm):", "SP3      D", "C\n",
-     &MCInput::m_bremEdges, &MCInput::m_bremIntensities, &MCInput::m_bremTotal,
-     &MCInput::m_promptTotal},
+    {2, "SC2        Energy boundries (MeV) for BINNED GAMMA LINES -", 4, " bins:", "SI2        H",
+     "SC2        ASSOCIATED photon intensities (photons/sec/gm):", "SP2        D", "C \n"},
+    {3, "SC3      BREMSSTRAHLUNG energy bin boundries (MeV) -", 4, " bins:", "SI3      H",
+     "SC3      ASSOCIATED photon intensities (photons/sec/gm):", "SP3      D", "C\n"},
 }};
 
 // The distribution of distributions that combines the sections written.
@@ -140,22 +127,23 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
 
     std::vector<int> written;
     std::vector<double> totals;
-    for (const SSourceSection& section : kSourceSections) {
-        const std::vector<double>& energies = mc.*section.energies;
+    for (std::size_t i = 0; i < kDeckSources.size(); ++i) {
+        const SDeckSource& source = kDeckSources[i];
+        const SSourceSection& section = kSourceSections[i];
+        const std::vector<double>& energies = mc.*source.energies;
         if (energies.empty()) {
             continue;
         }
-        const std::size_t count = section.countsBins ? BinCount(energies) : energies.size();
-        out << section.title << RightAligned(count, section.countWidth) << section.countUnit
-            << "\n";
+        out << section.title << RightAligned(SourceCount(mc, source), section.countWidth)
+            << section.countUnit << "\n";
         writeArray(energies, out, section.energyLabel, m_energyScale);
         out << "C \n";
         out << section.intensityTitle << "\n";
-        writeArray(mc.*section.intensities, out, section.intensityLabel, 1.0);
-        writeIntegratedIntensity(out, sectionTotal(mc, section));
+        writeArray(mc.*source.intensities, out, section.intensityLabel, 1.0);
+        writeIntegratedIntensity(out, SourceTotal(mc, source));
         out << section.closing << section.closing;
         written.push_back(section.number);
-        totals.push_back(sectionTotal(mc, section));
+        totals.push_back(SourceTotal(mc, source));
     }
 
     if (!written.empty()) {

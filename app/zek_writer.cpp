@@ -24,28 +24,16 @@ const char* const kCommentPrefix = "$ ";
 struct SSourceSection {
     const char* kindLine;    // ahead of the count: "LINE" or "BIN" and its blanks
     const char* countUnit;   // after the count
-    bool countsBins;         // the count is of bins (edges - 1), not of values
     std::size_t shift;       // of writePairs
     const char* afterPairs;  // comment line after the pairs
     const char* closing;     // each of the two comment lines that end the section
-    std::vector<double> MCInput::*energies;
-    std::vector<double> MCInput::*intensities;
-    double MCInput::*total;
-    // Also carried by the section: the prompt fission photons share the continuum's bins.
-    double MCInput::*alsoCarried;
 };
 
-double sectionTotal(const MCInput& mc, const SSourceSection& section) {
-    return mc.*section.total + (section.alsoCarried != nullptr ? mc.*section.alsoCarried : 0.0);
-}
-
-const std::array<SSourceSection, 3> kSourceSections = {{
-    {"LINE       $", " Lines", false, 0, "$\n", "$ \n", &MCInput::m_lineEnergies,
-     &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
-    {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_binEdges,
-     &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
-    {"BIN       $", " Bins", true, 1, "$ \n", "$\n", &MCInput::m_bremEdges,
-     &MCInput::m_bremIntensities, &MCInput::m_bremTotal, &MCInput::m_promptTotal},
+// How the deck writes each of the three sources of kDeckSources, in that order.
+const std::array<SSourceSection, kDeckSources.size()> kSourceSections = {{
+    {"LINE       $", " Lines", 0, "$\n", "$ \n"},
+    {"BIN       $", " Bins", 1, "$ \n", "$\n"},
+    {"BIN       $", " Bins", 1, "$ \n", "$\n"},
 }};
 
 std::string header(const MCInput& mc) {
@@ -134,17 +122,19 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
     }
 
     int source = 1;
-    for (const SSourceSection& section : kSourceSections) {
-        const std::vector<double>& energies = mc.*section.energies;
+    for (std::size_t i = 0; i < kDeckSources.size(); ++i) {
+        const SDeckSource& content = kDeckSources[i];
+        const SSourceSection& section = kSourceSections[i];
+        const std::vector<double>& energies = mc.*content.energies;
         if (energies.empty()) {
             continue;
         }
-        const std::size_t count = section.countsBins ? BinCount(energies) : energies.size();
         writeDefineEnergy(out, source);
-        out << section.kindLine << RightAligned(count, 7) << section.countUnit << "\n";
-        writePairs(energies, mc.*section.intensities, section.shift, out, m_energyScale);
+        out << section.kindLine << RightAligned(SourceCount(mc, content), 7) << section.countUnit
+            << "\n";
+        writePairs(energies, mc.*content.intensities, section.shift, out, m_energyScale);
         out << section.afterPairs;
-        writeSourceFooter(out, source, sectionTotal(mc, section));
+        writeSourceFooter(out, source, SourceTotal(mc, content));
         out << section.closing << section.closing;
         ++source;
     }
