@@ -20,11 +20,6 @@ using ostrel_fuzz::Require;
 
 namespace {
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 const char* const kName = "fuzzbins.dat";
 
 bool isFiniteSpectrum(const ostrel::CPhotonComputer::CBinnedData& binned) {
@@ -53,8 +48,8 @@ void binSource(const std::vector<double>& edges) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    std::filesystem::create_directory(scratch().path() + "/lib");
-    setenv("OSTREL_HOME", scratch().path().c_str(), 1);
+    std::filesystem::create_directory(ostrel_fuzz::Scratch().path() + "/lib");
+    setenv("OSTREL_HOME", ostrel_fuzz::Scratch().path().c_str(), 1);
     setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
     ostrel_fuzz::AgedFixtureMixture();
     ostrel_fuzz::SilenceStandardStreams();  // "Error parsing" and the other refusals
@@ -62,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/lib/" + kName, data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/lib/" + kName, data, size);
     std::vector<double> edges = {1.0, 2.0};
     try {
         ostrel::ReadBinFile(kName, edges, ostrel::kDistributionFile);

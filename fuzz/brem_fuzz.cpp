@@ -9,24 +9,15 @@
 
 using ostrel_fuzz::Require;
 
-namespace {
-
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     ostrel_fuzz::SilenceStandardStreams();  // the multiple-spectra warning
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/FUZZ.BRM", data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/FUZZ.BRM", data, size);
     ostrel::CLegacyBrem brem;
-    const bool read = ostrel::ReadLegacyBrem(brem, scratch().path(), "FUZZ");
+    const bool read = ostrel::ReadLegacyBrem(brem, ostrel_fuzz::Scratch().path(), "FUZZ");
     if (read) {
         // A spectrum read has as many values as bins and one edge more.
         Require(brem.m_nBins >= 0);

@@ -30,11 +30,6 @@ constexpr std::size_t kMaxFiles = 16;
 constexpr std::size_t kMaxNameLength = 16;
 constexpr int kMaxAgedNuclides = 8;
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 bool isSafeName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength || name == "." || name == "..") {
         return false;
@@ -50,7 +45,7 @@ bool isSafeName(std::string_view name) {
 }
 
 void writeFile(const std::string& name, std::string_view content) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/" + name,
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/" + name,
                            reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
 }
 
@@ -66,7 +61,7 @@ std::size_t nextHeader(std::string_view input, std::size_t from) {
 // Splits the input into the files of the data directory (see the layout above). A file keeps
 // the line end of its last line; the header line belongs to no file.
 void writeDirectory(std::string_view input) {
-    scratch().clear();
+    ostrel_fuzz::Scratch().clear();
     std::string name = "Index";
     std::size_t files = 0;
     std::size_t start = 0;
@@ -178,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeDirectory(std::string_view(reinterpret_cast<const char*>(data), size));
     std::unique_ptr<ostrel::CIsotopeDatabase> database;
     try {
-        database = ostrel::ConvertLegacy(ostrel::DatabaseId(0, scratch().path()));
+        database = ostrel::ConvertLegacy(ostrel::DatabaseId(0, ostrel_fuzz::Scratch().path()));
     } catch (const ostrel::COstrelException&) {
         // No index file: the fuzzed name list left it out.
         return 0;

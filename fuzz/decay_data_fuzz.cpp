@@ -15,11 +15,6 @@ using ostrel_fuzz::Require;
 
 namespace {
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 template <std::size_t N>
 bool isTerminated(const char (&text)[N]) {
     return std::memchr(text, '\0', N) != nullptr;
@@ -47,17 +42,18 @@ void checkRecord(const ostrel::CLegacyData& data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/FUZZ.GAM", data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/FUZZ.GAM", data, size);
     const std::vector<std::string> indexed = {"OTHER", "FUZZ"};
     const std::vector<std::string> notIndexed = {"OTHER"};
 
     ostrel::CLegacyData withChains;
-    const bool chainsRead = ostrel::ReadLegacyData(withChains, scratch().path(), "FUZZ", indexed);
+    const bool chainsRead =
+        ostrel::ReadLegacyData(withChains, ostrel_fuzz::Scratch().path(), "FUZZ", indexed);
     checkRecord(withChains, size);
 
     ostrel::CLegacyData gammasOnly;
     const bool gammasRead =
-        ostrel::ReadLegacyData(gammasOnly, scratch().path(), "FUZZ", notIndexed);
+        ostrel::ReadLegacyData(gammasOnly, ostrel_fuzz::Scratch().path(), "FUZZ", notIndexed);
     checkRecord(gammasOnly, size);
     Require(gammasOnly.m_chains.empty());
     // The chain section follows the gamma section: a file whose chains read has readable

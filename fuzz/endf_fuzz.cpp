@@ -13,11 +13,6 @@ using ostrel_fuzz::Require;
 
 namespace {
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 // What the converter relies on in every file the reader accepts: a continuum's interpolation
 // ranges cover its points, every count matches the entries read.
 void checkFile(const ostrel::convert::SEndfDecayFile& file) {
@@ -41,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = scratch().path() + "/dec-000_Xx_000.endf";
+    const std::string path = ostrel_fuzz::Scratch().path() + "/dec-000_Xx_000.endf";
     ostrel_fuzz::WriteFile(path, data, size);
     try {
         checkFile(ostrel::convert::ReadEndfDecayFile(path));

@@ -11,24 +11,15 @@
 
 using ostrel_fuzz::Require;
 
-namespace {
-
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     ostrel_fuzz::SilenceStandardStreams();  // the messages on refused files
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/FUZZ.SFY", data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/FUZZ.SFY", data, size);
     ostrel::CLegacyFission fission;
-    if (ostrel::ReadLegacyFission(fission, scratch().path(), "FUZZ")) {
+    if (ostrel::ReadLegacyFission(fission, ostrel_fuzz::Scratch().path(), "FUZZ")) {
         // What is read names nuclides and holds finite, non-negative numbers only.
         Require(std::isfinite(fission.m_neutronsPerFission) && fission.m_neutronsPerFission >= 0);
         for (const auto& [name, yield] : fission.m_products) {

@@ -47,6 +47,12 @@ class ScratchDirectory {
     std::string m_path;
 };
 
+// The target's own scratch directory, made on first use and removed at exit.
+inline const ScratchDirectory& Scratch() {
+    static const ScratchDirectory directory;
+    return directory;
+}
+
 // Writes the bytes to the file at path, replacing it.
 inline void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -12,11 +12,6 @@ using ostrel_fuzz::Require;
 
 namespace {
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -24,10 +19,10 @@ bool isSeparator(char c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/Index", data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/Index", data, size);
     std::vector<std::string> ids;
     try {
-        ostrel::ReadLegacyIndex(scratch().path(), ids);
+        ostrel::ReadLegacyIndex(ostrel_fuzz::Scratch().path(), ids);
     } catch (const ostrel::COstrelException&) {
         // The file exists, so it must be read.
         Require(false);

@@ -20,11 +20,6 @@ using ostrel_fuzz::Require;
 
 namespace {
 
-const ostrel_fuzz::ScratchDirectory& scratch() {
-    static const ostrel_fuzz::ScratchDirectory directory;
-    return directory;
-}
-
 const char* const kName = "fuzzlins.dat";
 
 // The list keeps its lines discrete and bins the rest on 10 keV bins from 0 to 3000 keV: every
@@ -55,8 +50,8 @@ void selectLines(const std::vector<double>& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    std::filesystem::create_directory(scratch().path() + "/lib");
-    setenv("OSTREL_HOME", scratch().path().c_str(), 1);
+    std::filesystem::create_directory(ostrel_fuzz::Scratch().path() + "/lib");
+    setenv("OSTREL_HOME", ostrel_fuzz::Scratch().path().c_str(), 1);
     setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
     ostrel_fuzz::AgedFixtureMixture();
     ostrel_fuzz::SilenceStandardStreams();
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ostrel_fuzz::WriteFile(scratch().path() + "/lib/" + kName, data, size);
+    ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/lib/" + kName, data, size);
     std::vector<double> lines = {1.0, 2.0, 3.0};
     try {
         ostrel::ReadLineList(lines, kName, ostrel::kDistributionFile);
