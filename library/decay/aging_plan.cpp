@@ -1,4 +1,24 @@
-// CAgingPlan: the walk of the decay paths, their coefficients and solutions; the aging at one age.
+// CAgingPlan: the decay network of a mixture, its per-nuclide solutions, and the aging at one age.
+//
+// The amount of nuclide j is N_j(t) = sum_i c_ji e^(-lambda_i t) over the nuclides i on its
+// paths. Each nucleus of a parent p that decays towards j feeds it at f = lambda_p b_pj, so
+//   dN_j/dt = sum_p f N_p - lambda_j N_j,
+// and a term c_pi e^(-lambda_i t) of the parent gives j the term f c_pi / (lambda_j - lambda_i)
+// of the same rate, while j's own term makes up the input amount at t = 0:
+//   c_ji = sum_p f c_pi / (lambda_j - lambda_i),  c_jj = N_j(0) - sum_{i != j} c_ji
+// (H. Bateman, Proc. Cambridge Phil. Soc. 15 (1910) 423, for a chain; the equations are linear,
+// so a network's feeds add up). Worked out in an
+// order where every parent comes before the nuclides it feeds, each coefficient follows from its
+// parents' in one pass, for all paths and input nuclides at once.
+//
+// Each coefficient carries a first-order bound of its absolute rounding error (the standard
+// model of floating-point arithmetic, N. J. Higham, Accuracy and Stability of Numerical
+// Algorithms, 2nd ed., SIAM 2002, sections 2.2 and 4.2): its parents' bounds scaled by
+// |f / (lambda_j - lambda_i)|, four roundings of each term (the feed, the gap, the product and the
+// quotient) and one of each addition. An aging sums the terms with their bound; where the bound
+// is not small against the sum, which happens where the terms cancel, the amount is instead the
+// sum over the nuclide's paths of their exact divided-difference amounts (CChainAmount), which
+// are all of one sign forward in time.
 #include "decay/aging_plan.h"
 
 #include <algorithm>
@@ -9,13 +29,21 @@
 
 #include "decay/decay_computer.h"
 #include "decay/path_amount.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
 namespace {
 
-// The parent of a path's first member.
-constexpr std::size_t kNoParent = std::numeric_limits<std::size_t>::max();
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// A sum of terms is kept when its rounding-error bound is below this share of its value.
+constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
+// Amounts below this are below anything the results distinguish; a sum whose value and error
+// bound together stay below it needs no closer look.
+constexpr double kNegligibleAmount = 1e-300;
+// The smallest positive double: the absolute error of a product that underflows.
+constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
+constexpr std::uint32_t kNobody = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
@@ -49,12 +77,12 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
             throw kMissingRecord;
         }
     }
-    const std::size_t first = m_children.size();
+    const std::size_t first = m_childEdges.size();
     // The decay modes first, then the fission products (each a branch of the fission's share
     // times its yield), in the order CDecayComputer::followBranches takes them.
     const auto addChild = [&](const CDecayMode& mode) {
         const std::uint32_t daughter = indexOf(mode.getDaughter());
-        m_children.push_back({daughter, PathBranchFraction(*data, mode)});
+        m_childEdges.push_back({daughter, PathBranchFraction(*data, mode)});
     };
     for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
         addChild(*mode);
@@ -66,196 +94,390 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
     SNuclide& entry = m_nuclides[nuclide];
     m_decayRates[nuclide] = rate;
     entry.m_firstChild = first;
-    entry.m_children = m_children.size() - first;
+    entry.m_children = m_childEdges.size() - first;
     entry.m_resolved = true;
 }
 
-// Every path from the head, depth first; each member's coefficients follow from its parent's.
-void CAgingPlan::walk(const CIsotopeDatabase& database, std::uint32_t head, double amount) {
-    std::vector<CDecayComputer::CPathInfo> path;
-    std::vector<std::size_t> members;  // the member index of each path position
-    auto visit = [&](auto& self, std::uint32_t nuclide, double branchFraction) -> void {
-        for (;;) {
-            resolve(database, nuclide);
-            const SNuclide& entry = m_nuclides[nuclide];
-            path.emplace_back();
-            path.back().setInfo(entry.m_isotope, m_decayRates[nuclide], 0.0);
-            const std::size_t depth = path.size();
-            if (depth > 1) {
-                path[depth - 2].m_branchFraction = branchFraction;
-            }
-            m_equalRateReports += FillExactCoefficients(path);
-            const std::size_t parent = depth > 1 ? members.back() : kNoParent;
-            members.push_back(m_members.size());
-            m_members.push_back({nuclide, head, parent, depth, m_coefficients.size(), amount,
-                                 branchFraction, path.back().m_repeatedRates});
-            m_coefficients.insert(m_coefficients.end(), path.back().m_coefficients.begin(),
-                                  path.back().m_coefficients.end());
-            for (const std::size_t member : members) {
-                m_termNuclides.push_back(m_members[member].m_nuclide);
-            }
-            const std::size_t children = entry.m_children;
-            const std::size_t firstChild = entry.m_firstChild;
-            if (children == 0) {
-                return;
-            }
-            if (children == 1) {
-                nuclide = m_children[firstChild].m_nuclide;
-                branchFraction = m_children[firstChild].m_branchFraction;
-                continue;
-            }
-            for (std::size_t c = firstChild; c < firstChild + children; ++c) {
-                self(self, m_children[c].m_nuclide, m_children[c].m_branchFraction);
-                path.resize(depth);
-                members.resize(depth);
-            }
-            return;
-        }
-    };
-    visit(visit, head, 1.0);
+// Every nuclide the inputs' paths reach; each one read gives its daughters places after it.
+void CAgingPlan::reachAll(const CIsotopeDatabase& database) {
+    for (std::uint32_t n = 0; n < m_nuclides.size(); ++n) {
+        resolve(database, n);
+    }
 }
 
-void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& input,
-                       Solutions& solutions) {
+// Kahn's order (A. B. Kahn, Commun. ACM 5 (1962) 558): a nuclide comes once every edge that
+// feeds it has come. The converter and the loader leave out any decay mode that would close a
+// loop; a database built otherwise that has one is refused rather than aged forever.
+void CAgingPlan::orderByFeeds() {
+    const std::size_t n = m_nuclides.size();
+    std::vector<std::uint32_t> feedsLeft(n, 0);
+    for (const SEdge& edge : m_childEdges) {
+        ++feedsLeft[edge.m_nuclide];
+    }
+    m_order.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (feedsLeft[i] == 0) {
+            m_order.push_back(i);
+        }
+    }
+    for (std::size_t o = 0; o < m_order.size(); ++o) {
+        const SNuclide& parent = m_nuclides[m_order[o]];
+        for (std::size_t c = parent.m_firstChild; c < parent.m_firstChild + parent.m_children;
+             ++c) {
+            if (--feedsLeft[m_childEdges[c].m_nuclide] == 0) {
+                m_order.push_back(m_childEdges[c].m_nuclide);
+            }
+        }
+    }
+    if (m_order.size() != n) {
+        throw COstrelException();
+    }
+    m_rank.resize(n);
+    for (std::size_t o = 0; o < n; ++o) {
+        m_rank[m_order[o]] = static_cast<std::uint32_t>(o);
+    }
+}
+
+// The edges into each nuclide, its parents in the order of m_order.
+void CAgingPlan::linkParents() {
+    const std::size_t n = m_nuclides.size();
+    std::vector<std::size_t> next(n + 1, 0);
+    for (const SEdge& edge : m_childEdges) {
+        ++next[edge.m_nuclide + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        next[i + 1] += next[i];
+        m_nuclides[i].m_firstParent = next[i];
+        m_nuclides[i].m_parents = next[i + 1] - next[i];
+    }
+    m_parentEdges.resize(m_childEdges.size());
+    for (const std::uint32_t parent : m_order) {
+        const SNuclide& entry = m_nuclides[parent];
+        for (std::size_t c = entry.m_firstChild; c < entry.m_firstChild + entry.m_children; ++c) {
+            const SEdge& edge = m_childEdges[c];
+            m_parentEdges[next[edge.m_nuclide]++] = {parent, edge.m_branchFraction};
+        }
+    }
+}
+
+// How many paths from the inputs reach `nuclide` through `ancestor`: the paths to the ancestor
+// times the paths from it on (counted forward in the order of the network).
+std::uint64_t CAgingPlan::equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide) {
+    std::vector<std::uint64_t> onward(m_nuclides.size(), 0);
+    onward[ancestor] = 1;
+    for (std::uint32_t o = m_rank[ancestor] + 1; o <= m_rank[nuclide]; ++o) {
+        const std::uint32_t k = m_order[o];
+        const SNuclide& entry = m_nuclides[k];
+        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
+            onward[k] += onward[m_parentEdges[e].m_nuclide];
+        }
+    }
+    return m_pathCounts[ancestor] * onward[nuclide];
+}
+
+// Adds to the sums of nuclide j's terms what a parent's term c t^r e^(-mu t), fed at f (given
+// as fc = f c, with |f| and the bound e of c's error), gives it: the particular solution of
+// y' + lambda_j y = fc t^r e^(-mu t) with g = lambda_j - mu,
+//   g != 0:  y = fc e^(-mu t) sum_{k=0..r} (-1)^k r! / (r - k)! t^(r-k) / g^(k+1),
+//   g == 0:  y = fc t^(r+1) / (r + 1) e^(-mu t),
+// the second where two members of a path have exactly equal rates (the confluent form of the
+// Bateman solution: J. Cetnar, Ann. Nucl. Energy 33 (2006) 640). Each rounding of
+// a term's quotients adds one unit to its bound.
+void CAgingPlan::feedTerm(std::uint32_t i, std::uint32_t power, double fc, double feed,
+                          double error, double gap) {
+    if (gap == 0.0) {
+        const double divisor = static_cast<double>(power + 1);
+        addTerm(i, power + 1, fc / divisor, feed / divisor * error, 3.0);
+        return;
+    }
+    double term = fc / gap;
+    double scale = feed / std::fabs(gap);
+    double roundings = 4.0;
+    for (std::uint32_t k = 0;; ++k) {
+        addTerm(i, power - k, term, scale * error, roundings);
+        if (k == power) {
+            return;
+        }
+        const double factor = -static_cast<double>(power - k) / gap;
+        term *= factor;
+        scale *= std::fabs(factor);
+        roundings += 3.0;
+    }
+}
+
+// Adds a term of nuclide i times t^power, whose bound is `carried` from the parent's and
+// `roundings` units of its own size, to the sum of its kind.
+void CAgingPlan::addTerm(std::uint32_t i, std::uint32_t power, double term, double carried,
+                         double roundings) {
+    double* sum = &m_sumCoefficients[i];
+    double* error = &m_sumErrors[i];
+    if (power != 0) {
+        const auto same = std::find_if(
+            m_poweredSums.begin(), m_poweredSums.end(),
+            [&](const STerm& known) { return known.m_nuclide == i && known.m_power == power; });
+        if (same == m_poweredSums.end()) {
+            m_poweredSums.push_back({i, power, 0.0, 0.0});
+            sum = &m_poweredSums.back().m_coefficient;
+            error = &m_poweredSums.back().m_error;
+        } else {
+            sum = &same->m_coefficient;
+            error = &same->m_error;
+        }
+    }
+    *sum += term;
+    *error += carried + kEpsilon * (roundings * std::fabs(term) + std::fabs(*sum));
+}
+
+// The terms of a nuclide's solution from its parents' (see the head of this file).
+void CAgingPlan::fillTerms(std::uint32_t j) {
+    SNuclide& target = m_nuclides[j];
+    const double rate = m_decayRates[j];
+    m_touched.clear();
+    m_poweredSums.clear();
+    std::uint64_t paths = target.m_input ? 1 : 0;
+    bool repeated = false;
+    for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
+        const std::uint32_t p = m_parentEdges[e].m_nuclide;
+        const SNuclide& parent = m_nuclides[p];
+        paths += m_pathCounts[p];
+        repeated = repeated || parent.m_repeatedRates;
+        const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction;
+        for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
+            const std::uint32_t i = m_termNuclides[t];
+            if (m_seenBy[i] != j) {
+                m_seenBy[i] = j;
+                m_touched.push_back(i);
+                m_sumCoefficients[i] = 0.0;
+                m_sumErrors[i] = 0.0;
+            }
+            feedTerm(i, m_termPowers[t], feed * m_termCoefficients[t], std::fabs(feed),
+                     m_termErrors[t], rate - m_decayRates[i]);
+        }
+    }
+    m_pathCounts[j] = paths;
+    target.m_firstTerm = m_termNuclides.size();
+    double others = 0.0;
+    double othersError = 0.0;
+    for (const std::uint32_t i : m_touched) {
+        if (m_decayRates[i] == rate) {
+            m_equalRateReports += equalRateReports(i, j);
+            repeated = true;
+        }
+        others += m_sumCoefficients[i];
+        othersError += m_sumErrors[i] + kEpsilon * std::fabs(others);
+        m_termNuclides.push_back(i);
+        m_termPowers.push_back(0);
+        m_termCoefficients.push_back(m_sumCoefficients[i]);
+        m_termErrors.push_back(m_sumErrors[i]);
+    }
+    for (const STerm& powered : m_poweredSums) {
+        m_termNuclides.push_back(powered.m_nuclide);
+        m_termPowers.push_back(powered.m_power);
+        m_termCoefficients.push_back(powered.m_coefficient);
+        m_termErrors.push_back(powered.m_error);
+    }
+    const double own = target.m_inputAmount - others;
+    m_termNuclides.push_back(j);
+    m_termPowers.push_back(0);
+    m_termCoefficients.push_back(own);
+    m_termErrors.push_back(othersError + kEpsilon * std::fabs(own));
+    target.m_terms = m_termNuclides.size() - target.m_firstTerm;
+    target.m_repeatedRates = repeated;
+}
+
+void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& input) {
     // Emptied, not replaced: the next input of a similar size reuses the space.
     m_nuclides.clear();
     m_decayRates.clear();
     m_index.clear();
-    m_children.clear();
-    m_members.clear();
-    m_coefficients.clear();
+    m_childEdges.clear();
     m_termNuclides.clear();
+    m_termPowers.clear();
+    m_termCoefficients.clear();
+    m_termErrors.clear();
     m_equalRateReports = 0;
     m_agedOnce = false;
-    solutions.clear();
     for (const auto& item : input) {
-        walk(database, indexOf(item.first), item.second);
+        const std::uint32_t nuclide = indexOf(item.first);
+        m_nuclides[nuclide].m_input = true;
+        m_nuclides[nuclide].m_inputAmount = item.second;
     }
-    fillSolutions(solutions);
-}
-
-// The solution of each reached nuclide sums, per nuclide of its paths, the coefficients times
-// the input amounts in the order of the walk; the terms of one nuclide are gathered in a dense
-// array, then handed over in nuclide order.
-void CAgingPlan::fillSolutions(Solutions& solutions) const {
+    reachAll(database);
+    orderByFeeds();
+    linkParents();
     const std::size_t n = m_nuclides.size();
-    std::vector<std::uint32_t> rank(n);
-    std::vector<std::uint32_t> byRank;
-    byRank.reserve(n);
-    for (const auto& entry : m_index) {
-        rank[entry.second] = static_cast<std::uint32_t>(byRank.size());
-        byRank.push_back(entry.second);
+    m_sumCoefficients.assign(n, 0.0);
+    m_sumErrors.assign(n, 0.0);
+    m_seenBy.assign(n, kNobody);
+    m_pathCounts.assign(n, 0);
+    for (const std::uint32_t j : m_order) {
+        fillTerms(j);
     }
-    // The members of each nuclide, in the order of the walk (a counting sort).
-    std::vector<std::size_t> start(n + 1, 0);
-    for (const SMember& member : m_members) {
-        ++start[member.m_nuclide + 1];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        start[i + 1] += start[i];
-    }
-    std::vector<std::size_t> order(m_members.size());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t m = 0; m < m_members.size(); ++m) {
-        order[next[m_members[m].m_nuclide]++] = m;
-    }
-    std::vector<double> sums(n, 0.0);
-    const std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> termSeen(n, kUnseen);
-    std::vector<std::uint32_t> parentSeen(n, kUnseen);
-    std::vector<std::uint32_t> terms;
-    std::vector<std::uint32_t> parents;
-    const auto byNuclideOrder = [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; };
-    for (const std::uint32_t target : byRank) {
-        if (start[target] == start[target + 1]) {
-            continue;
-        }
-        terms.clear();
-        parents.clear();
-        for (std::size_t o = start[target]; o < start[target + 1]; ++o) {
-            const SMember& member = m_members[order[o]];
-            if (parentSeen[member.m_head] != target) {
-                parentSeen[member.m_head] = target;
-                parents.push_back(member.m_head);
-            }
-            for (std::size_t t = member.m_firstTerm; t < member.m_firstTerm + member.m_depth; ++t) {
-                const std::uint32_t source = m_termNuclides[t];
-                if (termSeen[source] != target) {
-                    termSeen[source] = target;
-                    sums[source] = 0.0;
-                    terms.push_back(source);
-                }
-                sums[source] += m_coefficients[t] * member.m_amount;
-            }
-        }
-        std::sort(parents.begin(), parents.end(), byNuclideOrder);
-        std::sort(terms.begin(), terms.end(), byNuclideOrder);
-        CBatemanSolution solution;
-        solution.setIsotope(m_nuclides[target].m_isotope);
-        for (const std::uint32_t parent : parents) {
-            solution.addChainParent(m_nuclides[parent].m_isotope);
-        }
-        for (const std::uint32_t source : terms) {
-            solution.appendContribution(
-                {m_nuclides[source].m_isotope, m_decayRates[source], sums[source]});
-        }
-        solutions.emplace_hint(solutions.end(), m_nuclides[target].m_isotope, std::move(solution));
+    for (std::uint64_t r = 0; r < m_equalRateReports; ++r) {
+        ReportEqualHalflives();
     }
 }
 
-double CAgingPlan::memberAmount(std::size_t m, double time, CChainAmount& evaluator) {
-    const SMember& member = m_members[m];
-    const std::size_t k = member.m_depth;
-    if (k == 1) {
-        return m_survival[member.m_nuclide];
-    }
-    if (!member.m_repeatedRates) {
-        const std::size_t first = member.m_firstTerm;
-        const auto termOf = [&](std::size_t i) {
-            const std::uint32_t nuclide = m_termNuclides[first + i];
-            return SPathTerm{m_coefficients[first + i], m_survival[nuclide], m_decayRates[nuclide]};
-        };
-        double v = 0.0;
-        if (ExactPlainSum(time, k, termOf, v)) {
-            return v;
+// The sum of the nuclide's terms, kept in `amount` when its rigorous rounding-error bound shows
+// it exact (then true). Each term carries its coefficient's error bound, three roundings (the
+// exponent, exp itself and the product), one per power of t and, from the rounded exponent, a
+// relative error of lambda |t| eps in its exponential; the additions one rounding each of the
+// partial sum.
+bool CAgingPlan::plainAmount(std::uint32_t j, double time, double& amount) const {
+    const SNuclide& target = m_nuclides[j];
+    const double age = std::fabs(time);
+    double v = 0.0;
+    double relative = 0.0;
+    double absolute = 0.0;
+    for (std::size_t t = target.m_firstTerm; t < target.m_firstTerm + target.m_terms; ++t) {
+        const std::uint32_t i = m_termNuclides[t];
+        // t^power by products, one rounding each; powers other than 0 are rare (equal rates).
+        double factor = m_survival[i];
+        for (std::uint32_t r = 0; r < m_termPowers[t]; ++r) {
+            factor *= time;
         }
+        const double term = m_termCoefficients[t] * factor;
+        v += term;
+        relative +=
+            std::fabs(term) * (3.0 + m_termPowers[t] + m_decayRates[i] * age) + std::fabs(v);
+        absolute += m_termErrors[t] * std::fabs(factor);
     }
-    // The path's rates and branch fractions, head first, from the parent links.
-    m_rates.resize(k);
-    m_branches.resize(k);
-    std::size_t at = m;
-    double childBranch = 0.0;  // the last member passes nothing on
-    for (std::size_t p = k; p-- > 0;) {
-        const SMember& onPath = m_members[at];
-        m_rates[p] = m_decayRates[onPath.m_nuclide];
-        m_branches[p] = childBranch;
-        childBranch = onPath.m_branchFraction;
-        at = onPath.m_parent;
-    }
-    return evaluator(m_rates, m_branches, time);
+    const double bound =
+        kEpsilon * relative + absolute + static_cast<double>(target.m_terms) * kSubnormalError;
+    amount = v;
+    const bool exact =
+        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
+    return exact && std::isfinite(bound) && std::isfinite(v);
+}
+
+// Calls visit(members) for every path from an input nuclide to `nuclide`, with the path's
+// members from the nuclide back to the head: each with the branch fraction of its edge to the
+// member after it (0 for the nuclide itself).
+template <class Visit>
+void CAgingPlan::forEachPath(std::uint32_t nuclide, Visit visit) const {
+    std::vector<SEdge> members{{nuclide, 0.0}};
+    const auto back = [&](auto& self) -> void {
+        const SNuclide& entry = m_nuclides[members.back().m_nuclide];
+        if (entry.m_input) {
+            visit(members);
+        }
+        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
+            members.push_back(m_parentEdges[e]);
+            self(self);
+            members.pop_back();
+        }
+    };
+    back(back);
+}
+
+// The nuclide's amount as the sum over its paths, each exact (divided differences). The paths
+// are walked back from the nuclide, so that those sharing their last members share the tables
+// of those members' rates.
+double CAgingPlan::amountOverPaths(std::uint32_t j, double time, CChainAmount& evaluator) {
+    double total = 0.0;
+    std::vector<std::uint32_t> members{j};
+    m_rates.assign(1, m_decayRates[j]);
+    m_feeds.assign(1, CWide(1.0));
+    const auto back = [&](auto& self) -> void {
+        const SNuclide& entry = m_nuclides[members.back()];
+        if (entry.m_input) {
+            const double perInput =
+                members.size() == 1 ? m_survival[j] : evaluator(m_rates, m_feeds.back(), time);
+            total += entry.m_inputAmount * perInput;
+        }
+        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
+            const std::uint32_t p = m_parentEdges[e].m_nuclide;
+            members.push_back(p);
+            m_rates.push_back(m_decayRates[p]);
+            m_feeds.push_back(m_feeds.back() *
+                              (m_decayRates[p] * m_parentEdges[e].m_branchFraction * time));
+            self(self);
+            members.pop_back();
+            m_rates.pop_back();
+            m_feeds.pop_back();
+        }
+    };
+    back(back);
+    return total;
 }
 
 void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged) {
     if (m_agedOnce) {
-        for (std::size_t r = 0; r < m_equalRateReports; ++r) {
+        for (std::uint64_t r = 0; r < m_equalRateReports; ++r) {
             ReportEqualHalflives();
         }
     }
     m_agedOnce = true;
-    m_survival.resize(m_decayRates.size());
-    for (std::size_t i = 0; i < m_decayRates.size(); ++i) {
+    const std::size_t n = m_nuclides.size();
+    m_survival.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const double rate = m_decayRates[i];
         m_survival[i] = rate == 0.0 ? 1.0 : Exp(-rate * time);
     }
-    m_totals.assign(m_nuclides.size(), 0.0);
-    for (std::size_t m = 0; m < m_members.size(); ++m) {
-        const SMember& member = m_members[m];
-        m_totals[member.m_nuclide] += member.m_amount * memberAmount(m, time, evaluator);
-    }
     aged.clear();
     for (const auto& entry : m_index) {
-        aged.emplace_hint(aged.end(), entry.first, m_totals[entry.second]);
+        const std::uint32_t j = entry.second;
+        double amount = 0.0;
+        if (!plainAmount(j, time, amount)) {
+            amount = amountOverPaths(j, time, evaluator);
+        }
+        aged.emplace_hint(aged.end(), entry.first, amount);
     }
+}
+
+// The exact coefficients of every path to a nuclide whose paths hold equal rates, summed per
+// nuclide: no sum of exponentials holds that solution, and the per-path form keeps it finite
+// and right at age 0 (see FillExactCoefficients).
+void CAgingPlan::addPathCoefficients(std::uint32_t j, CBatemanSolution& solution) const {
+    std::vector<CDecayComputer::CPathInfo> path;
+    forEachPath(j, [&](const std::vector<SEdge>& members) {
+        path.clear();
+        for (std::size_t r = members.size(); r-- > 0;) {
+            const std::uint32_t nuclide = members[r].m_nuclide;
+            path.emplace_back();
+            path.back().setInfo(m_nuclides[nuclide].m_isotope, m_decayRates[nuclide],
+                                members[r].m_branchFraction);
+            ExactCoefficients(path);
+        }
+        const double amount = m_nuclides[members.back().m_nuclide].m_inputAmount;
+        const std::vector<double>& coefficients = path.back().m_coefficients;
+        for (std::size_t f = 0; f < path.size(); ++f) {
+            solution.addContribution(
+                {path[f].m_isotope, path[f].m_decayRate, coefficients[f] * amount});
+        }
+    });
+}
+
+std::optional<CBatemanSolution> CAgingPlan::solution(const CIsotope& isotope) const {
+    const auto found = m_index.find(isotope);
+    if (found == m_index.end()) {
+        return std::nullopt;
+    }
+    const SNuclide& target = m_nuclides[found->second];
+    CBatemanSolution solution;
+    solution.setIsotope(isotope);
+    std::vector<SContribution> terms;
+    for (std::size_t t = target.m_firstTerm; t < target.m_firstTerm + target.m_terms; ++t) {
+        const SNuclide& source = m_nuclides[m_termNuclides[t]];
+        if (source.m_input) {
+            solution.addChainParent(source.m_isotope);
+        }
+        if (m_termPowers[t] != 0) {
+            continue;  // the path coefficients below stand for it
+        }
+        terms.push_back({source.m_isotope, m_decayRates[m_termNuclides[t]],
+                         target.m_repeatedRates ? 0.0 : m_termCoefficients[t]});
+    }
+    std::sort(terms.begin(), terms.end(), [](const SContribution& a, const SContribution& b) {
+        return a.m_isotope < b.m_isotope;
+    });
+    for (const SContribution& term : terms) {
+        solution.appendContribution(term);
+    }
+    if (target.m_repeatedRates) {
+        addPathCoefficients(found->second, solution);
+    }
+    return solution;
 }
 
 }  // namespace ostrel

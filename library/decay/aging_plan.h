@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "decay/bateman_solution.h"
@@ -18,72 +19,103 @@ namespace ostrel {
 // database, or decay modes without a half-life.
 constexpr int kMissingRecord = 0;
 
-// The decay paths of every nuclide of an input mixture, flattened into the list of their
-// members in the order the aging walks them (depth first, earlier decay modes first), each
-// with its exact Bateman coefficients; and the Bateman solutions those coefficients make. Each
-// aging then costs one exponential per nuclide reached, the plain sums and their bounds, and
-// the divided differences of the members whose plain sum is not exact at that age.
+// The decay network of an input mixture: every nuclide its paths reach, in an order where each
+// comes after all nuclides that feed it, and per nuclide the Bateman solution of its amount,
+//   N_j(t) = sum_i c_ji e^(-lambda_i t),
+// one term per nuclide i on a path to j (j itself included), each coefficient already summed
+// over every path and input amount, with a rigorous bound of its rounding error. An aging costs
+// one exponential per nuclide and one product per term; where the bound shows that sum inexact
+// (its terms cancel: young members of slow chains), the nuclide's amount is the sum over its
+// paths of their divided-difference amounts (CChainAmount), exact at any age.
 // The database is read-only while a plan made from it lives.
 class CAgingPlan {
   public:
-    using Solutions = std::map<CIsotope, CBatemanSolution>;
+    // Reads the records the mixture's paths reach and works out the solutions. Throws the
+    // integer 0 when a nuclide on a path has no record, or has decay modes but no half-life,
+    // and COstrelException when the decay modes form a loop; "Error, halflives equal" is
+    // printed once for every path and every pair of exactly equal rates on it.
+    void build(const CIsotopeDatabase& database, const CIsotopeMixture& input);
 
-    // Walks the paths of the mixture's nuclides and fills `solutions` (emptied first). Throws
-    // the integer 0 when a nuclide on a path has no record, or has decay modes but no
-    // half-life; "Error, halflives equal" is printed for every pair of exactly equal rates on a
-    // path, as the walk meets it.
-    void build(const CIsotopeDatabase& database, const CIsotopeMixture& input,
-               Solutions& solutions);
-
-    // Fills `aged` (emptied first) with every reached nuclide's amount after `time` seconds, the
-    // sum over its path members in the order of the walk; no cut to 0. Prints the equal-rate
-    // messages again when the plan is aged more than once, as every aging reports them.
+    // Fills `aged` (emptied first) with every reached nuclide's amount after `time` seconds; no
+    // cut to 0. Prints the equal-rate messages again when the plan is aged more than once, as
+    // every aging reports them.
     void age(double time, CChainAmount& evaluator, CIsotopeMixture& aged);
 
+    // The Bateman solution of a nuclide the paths reach (its input nuclides and its terms), or
+    // nothing for a nuclide they do not reach.
+    std::optional<CBatemanSolution> solution(const CIsotope& isotope) const;
+
   private:
-    struct SNuclide {
-        CIsotope m_isotope;
-        std::size_t m_firstChild = 0;  // its decay modes in m_children
-        std::size_t m_children = 0;
-        bool m_resolved = false;  // record read
-    };
-    struct SChild {
-        std::uint32_t m_nuclide;
+    struct SEdge {
+        std::uint32_t m_nuclide;  // the daughter (in m_children) or the parent (in m_parents)
         double m_branchFraction;  // share of the parent's decays passed on along the path
     };
-    struct SMember {
+    struct STerm {
         std::uint32_t m_nuclide;
-        std::uint32_t m_head;     // nuclide of the path's first member
-        std::size_t m_parent;     // the member before it on the path (kNoParent for a head)
-        std::size_t m_depth;      // members on the path up to this one
-        std::size_t m_firstTerm;  // its m_depth terms, head first, in m_coefficients
-        double m_amount;          // input amount of the head
-        double m_branchFraction;  // share of the parent's decays that reach it
-        bool m_repeatedRates;
+        std::uint32_t m_power;
+        double m_coefficient;
+        double m_error;
+    };
+    struct SNuclide {
+        CIsotope m_isotope;
+        std::size_t m_firstChild = 0;  // its decay modes and fission products in m_childEdges
+        std::size_t m_children = 0;
+        std::size_t m_firstParent = 0;  // the edges that feed it in m_parentEdges
+        std::size_t m_parents = 0;
+        std::size_t m_firstTerm = 0;  // its solution's terms in m_term*
+        std::size_t m_terms = 0;
+        double m_inputAmount = 0.0;
+        bool m_input = false;
+        bool m_resolved = false;  // record read
+        // A path to it holds two exactly equal rates: its solution is no plain sum of
+        // exponentials, and CBatemanSolution gets the per-path convention for it.
+        bool m_repeatedRates = false;
     };
 
     std::uint32_t indexOf(const CIsotope& isotope);
     void resolve(const CIsotopeDatabase& database, std::uint32_t nuclide);
-    void walk(const CIsotopeDatabase& database, std::uint32_t head, double amount);
-    void fillSolutions(Solutions& solutions) const;
-    double memberAmount(std::size_t member, double time, CChainAmount& evaluator);
+    void reachAll(const CIsotopeDatabase& database);
+    void orderByFeeds();
+    void linkParents();
+    void fillTerms(std::uint32_t nuclide);
+    void feedTerm(std::uint32_t nuclide, std::uint32_t power, double fc, double feed, double error,
+                  double gap);
+    void addTerm(std::uint32_t nuclide, std::uint32_t power, double term, double carried,
+                 double roundings);
+    std::uint64_t equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide);
+    bool plainAmount(std::uint32_t nuclide, double time, double& amount) const;
+    double amountOverPaths(std::uint32_t nuclide, double time, CChainAmount& evaluator);
+    template <class Visit>
+    void forEachPath(std::uint32_t nuclide, Visit visit) const;
+    void addPathCoefficients(std::uint32_t nuclide, CBatemanSolution& solution) const;
 
     std::vector<SNuclide> m_nuclides;
     std::map<CIsotope, std::uint32_t> m_index;  // nuclide -> place in m_nuclides
-    std::vector<SChild> m_children;
-    std::vector<SMember> m_members;
-    std::vector<double> m_coefficients;         // per unit input amount
-    std::vector<std::uint32_t> m_termNuclides;  // the nuclide of each coefficient's member
+    std::vector<SEdge> m_childEdges;
+    std::vector<SEdge> m_parentEdges;
+    std::vector<std::uint32_t> m_order;  // every nuclide after those that feed it
     // Per nuclide, apart from m_nuclides so that the agings' sums read them densely: per
     // second, 0 for a nuclide without decay modes.
     std::vector<double> m_decayRates;
-    std::size_t m_equalRateReports = 0;
+    // The solutions' terms: the nuclide whose rate the term has, its coefficient (per the
+    // input's amounts) and the bound of the coefficient's absolute rounding error.
+    std::vector<std::uint32_t> m_termNuclides;
+    std::vector<std::uint32_t> m_termPowers;  // the term is c t^power e^(-lambda t)
+    std::vector<double> m_termCoefficients;
+    std::vector<double> m_termErrors;
+    std::uint64_t m_equalRateReports = 0;
     bool m_agedOnce = false;
-    // Scratch space of the agings.
-    std::vector<double> m_survival;  // e^(-lambda t) per nuclide
-    std::vector<double> m_totals;    // aged amount per nuclide
-    std::vector<double> m_rates;     // one path's rates, for the divided differences
-    std::vector<double> m_branches;  // one path's branch fractions
+    // Scratch space of the builds and agings.
+    std::vector<double> m_sumCoefficients;  // per nuclide, the term being summed
+    std::vector<double> m_sumErrors;
+    std::vector<std::uint32_t> m_seenBy;  // the nuclide whose terms last touched it
+    std::vector<std::uint32_t> m_touched;
+    std::vector<STerm> m_poweredSums;         // the sums of the terms with a power of t
+    std::vector<std::uint64_t> m_pathCounts;  // paths from the inputs to each nuclide
+    std::vector<std::uint32_t> m_rank;        // place of each nuclide in m_order
+    std::vector<double> m_survival;           // e^(-lambda t) per nuclide
+    std::vector<double> m_rates;              // one path's rates, last member first
+    std::vector<CWide> m_feeds;               // its products of lambda b t, by depth
 };
 
 }  // namespace ostrel

@@ -212,11 +212,19 @@ double CChainAmount::operator()(const std::vector<double>& rates,
     if (n == 0) {
         return 0.0;
     }
-    CWide result(1.0);
+    CWide feeds(1.0);
     for (std::size_t j = 0; j + 1 < n; ++j) {
-        result = result * (rates[j] * branches[j] * time);
+        feeds = feeds * (rates[j] * branches[j] * time);
     }
-    if (result.isZero()) {
+    return (*this)(rates, feeds, time);
+}
+
+double CChainAmount::operator()(const std::vector<double>& rates, const CWide& feeds, double time) {
+    const std::size_t n = rates.size();
+    if (n == 0) {
+        return 0.0;
+    }
+    if (feeds.isZero()) {
         return 0.0;
     }
     if (time > 0.0) {
@@ -225,7 +233,7 @@ double CChainAmount::operator()(const std::vector<double>& rates,
             return 0.0;
         }
         STable& table = forwardTable(rates, time);
-        return (result * entry(table, 0, n - 1).m_value).toDouble();
+        return (feeds * entry(table, 0, n - 1).m_value).toDouble();
     }
     // Back in time the nodes are positive and grow without bound: with the largest node moved
     // to 0, exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top], no entry overflows.
@@ -234,7 +242,7 @@ double CChainAmount::operator()(const std::vector<double>& rates,
     for (double& node : m_backInTime.m_nodes) {
         node -= top;
     }
-    return (result * entry(m_backInTime, 0, n - 1).m_value * CWide::exp(top)).toDouble();
+    return (feeds * entry(m_backInTime, 0, n - 1).m_value * CWide::exp(top)).toDouble();
 }
 
 double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,

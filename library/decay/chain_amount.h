@@ -25,6 +25,10 @@ class CChainAmount {
   public:
     double operator()(const std::vector<double>& rates, const std::vector<double>& branches,
                       double time);
+    // The same from the rates in any order (divided differences are symmetric in their nodes)
+    // and `feeds`, the product of lambda_j b_j t over every member but the last. The tables of
+    // one call are reused by the next whose first rates are the same.
+    double operator()(const std::vector<double>& rates, const CWide& feeds, double time);
 
     // The same for a decay path whose members carry m_decayRate and m_branchFraction.
     template <class Member>

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "decay/path_amount.h"
@@ -134,9 +135,22 @@ const CIsotopeData* CDecayComputer::getIsotopeData(const CIsotope& isotope) cons
     return m_database == nullptr ? nullptr : m_database->getIsotopeData(isotope);
 }
 
+// The plain-sum reference fills every solution as it ages; after an aging with the plan a
+// solution is made when it is first asked for (a photon engine asks for its emitters' only).
 const CBatemanSolution* CDecayComputer::getSolution(const CIsotope& isotope) const {
+    const std::lock_guard<std::mutex> lock(m_solutionsGuard.m_mutex);
     const auto found = m_solutions.find(isotope);
-    return found == m_solutions.end() ? nullptr : &found->second;
+    if (found != m_solutions.end()) {
+        return &found->second;
+    }
+    if (!m_planBuilt) {
+        return nullptr;
+    }
+    std::optional<CBatemanSolution> made = m_plan.solution(isotope);
+    if (!made) {
+        return nullptr;
+    }
+    return &m_solutions.emplace(isotope, std::move(*made)).first->second;
 }
 
 CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& isotope) const {
@@ -284,7 +298,8 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
         const std::map<CIsotope, double>& input = m_inputMixture;
         if (!m_planBuilt || input != m_plannedInput) {
             m_planBuilt = false;
-            m_plan.build(*m_database, m_inputMixture, m_solutions);
+            m_solutions.clear();
+            m_plan.build(*m_database, m_inputMixture);
             m_plannedInput = input;
             m_planBuilt = true;
         }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -171,7 +172,16 @@ class CDecayComputer {
 
     CIsotopeMixture m_inputMixture;
     CIsotopeMixture m_agedMixture;
-    std::map<CIsotope, CBatemanSolution> m_solutions;
+    // The solutions asked for so far (all of them after a plain-sum aging), made under the
+    // guard so that engines sharing this computer may ask from several threads.
+    struct SGuard {
+        SGuard() = default;
+        SGuard(const SGuard&) {}
+        SGuard& operator=(const SGuard&) { return *this; }
+        std::mutex m_mutex;
+    };
+    mutable std::map<CIsotope, CBatemanSolution> m_solutions;
+    mutable SGuard m_solutionsGuard;
     const CIsotopeDatabase* m_database = nullptr;
     int m_inputUnits = ATOM_FRACTIONS;
     double m_age = 0.0;

@@ -108,6 +108,14 @@ double PlainPathAmount(double time, std::vector<PathInfo>& path) {
 }
 
 std::size_t FillExactCoefficients(std::vector<PathInfo>& path) {
+    const std::size_t reports = ExactCoefficients(path);
+    for (std::size_t r = 0; r < reports; ++r) {
+        ReportEqualHalflives();
+    }
+    return reports;
+}
+
+std::size_t ExactCoefficients(std::vector<PathInfo>& path) {
     const std::size_t k = path.size();
     PathInfo& last = path.back();
     std::vector<double>& c = last.m_coefficients;
@@ -121,7 +129,6 @@ std::size_t FillExactCoefficients(std::vector<PathInfo>& path) {
     std::size_t reports = 0;
     for (std::size_t i = 0; i + 1 < k; ++i) {
         if (path[i].m_decayRate == last.m_decayRate) {
-            ReportEqualHalflives();
             ++reports;
             repeated = true;
         }

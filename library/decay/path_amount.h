@@ -30,6 +30,8 @@ void ReportEqualHalflives();
 // m_repeatedRates, from the earlier members'; prints "Error, halflives equal" for every earlier
 // member whose rate equals the last one's and returns how many times it printed that.
 std::size_t FillExactCoefficients(std::vector<CDecayComputer::CPathInfo>& path);
+// The same without printing: returns how many earlier members have the last one's rate.
+std::size_t ExactCoefficients(std::vector<CDecayComputer::CPathInfo>& path);
 
 // The plain Bateman sum v = sum_i c_i e^(-lambda_i t) of a path of k members without repeated
 // rates, kept in `amount` when a rigorous bound of its rounding error shows it exact (then true;
