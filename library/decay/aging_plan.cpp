@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "decay/decay_computer.h"
+#include "decay/divided_difference.h"
 #include "decay/path_amount.h"
 #include "nuclide/ostrel_exception.h"
 
@@ -36,8 +37,9 @@ namespace ostrel {
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-// A sum of terms is kept when its rounding-error bound is below this share of its value.
-constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
+// A sum of terms is kept when its rounding-error bound is below this share of its value: an
+// order of magnitude below the 1e-10 the amounts are held to.
+constexpr double kPlainSumTolerance = 0x1p-37;  // about 7.3e-12
 // Amounts below this are below anything the results distinguish; a sum whose value and error
 // bound together stay below it needs no closer look.
 constexpr double kNegligibleAmount = 1e-300;
@@ -243,19 +245,30 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
         repeated = repeated || parent.m_repeatedRates;
         const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction;
         for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
-            const std::uint32_t i = m_termNuclides[t];
+            const STerm& known = m_terms[t];
+            const std::uint32_t i = known.m_nuclide;
             if (m_seenBy[i] != j) {
                 m_seenBy[i] = j;
                 m_touched.push_back(i);
                 m_sumCoefficients[i] = 0.0;
                 m_sumErrors[i] = 0.0;
             }
-            feedTerm(i, m_termPowers[t], feed * m_termCoefficients[t], std::fabs(feed),
-                     m_termErrors[t], rate - m_decayRates[i]);
+            const double gap = rate - m_decayRates[i];
+            if (known.m_power == 0 && gap != 0.0) {
+                // The common term, inline: what feedTerm does for it.
+                const double term = feed * known.m_coefficient / gap;
+                double& sum = m_sumCoefficients[i];
+                sum += term;
+                m_sumErrors[i] += std::fabs(feed / gap) * known.m_error +
+                                  kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
+            } else {
+                feedTerm(i, known.m_power, feed * known.m_coefficient, std::fabs(feed),
+                         known.m_error, gap);
+            }
         }
     }
     m_pathCounts[j] = paths;
-    target.m_firstTerm = m_termNuclides.size();
+    target.m_firstTerm = m_terms.size();
     double others = 0.0;
     double othersError = 0.0;
     for (const std::uint32_t i : m_touched) {
@@ -265,23 +278,12 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
         }
         others += m_sumCoefficients[i];
         othersError += m_sumErrors[i] + kEpsilon * std::fabs(others);
-        m_termNuclides.push_back(i);
-        m_termPowers.push_back(0);
-        m_termCoefficients.push_back(m_sumCoefficients[i]);
-        m_termErrors.push_back(m_sumErrors[i]);
+        m_terms.push_back({i, 0, m_sumCoefficients[i], m_sumErrors[i]});
     }
-    for (const STerm& powered : m_poweredSums) {
-        m_termNuclides.push_back(powered.m_nuclide);
-        m_termPowers.push_back(powered.m_power);
-        m_termCoefficients.push_back(powered.m_coefficient);
-        m_termErrors.push_back(powered.m_error);
-    }
+    m_terms.insert(m_terms.end(), m_poweredSums.begin(), m_poweredSums.end());
     const double own = target.m_inputAmount - others;
-    m_termNuclides.push_back(j);
-    m_termPowers.push_back(0);
-    m_termCoefficients.push_back(own);
-    m_termErrors.push_back(othersError + kEpsilon * std::fabs(own));
-    target.m_terms = m_termNuclides.size() - target.m_firstTerm;
+    m_terms.push_back({j, 0, own, othersError + kEpsilon * std::fabs(own)});
+    target.m_terms = m_terms.size() - target.m_firstTerm;
     target.m_repeatedRates = repeated;
 }
 
@@ -291,10 +293,7 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     m_decayRates.clear();
     m_index.clear();
     m_childEdges.clear();
-    m_termNuclides.clear();
-    m_termPowers.clear();
-    m_termCoefficients.clear();
-    m_termErrors.clear();
+    m_terms.clear();
     m_equalRateReports = 0;
     m_agedOnce = false;
     for (const auto& item : input) {
@@ -303,6 +302,8 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
         m_nuclides[nuclide].m_inputAmount = item.second;
     }
     reachAll(database);
+    m_sorted.assign(m_index.begin(), m_index.end());
+    std::sort(m_sorted.begin(), m_sorted.end());
     orderByFeeds();
     linkParents();
     const std::size_t n = m_nuclides.size();
@@ -325,25 +326,71 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
 // partial sum.
 bool CAgingPlan::plainAmount(std::uint32_t j, double time, double& amount) const {
     const SNuclide& target = m_nuclides[j];
-    const double age = std::fabs(time);
     double v = 0.0;
     double relative = 0.0;
     double absolute = 0.0;
     for (std::size_t t = target.m_firstTerm; t < target.m_firstTerm + target.m_terms; ++t) {
-        const std::uint32_t i = m_termNuclides[t];
+        const STerm& known = m_terms[t];
+        const SSurvival& survival = m_survival[known.m_nuclide];
+        double factor = survival.m_value;
+        double roundings = survival.m_roundings;
         // t^power by products, one rounding each; powers other than 0 are rare (equal rates).
-        double factor = m_survival[i];
-        for (std::uint32_t r = 0; r < m_termPowers[t]; ++r) {
+        for (std::uint32_t r = 0; r < known.m_power; ++r) {
             factor *= time;
+            roundings += 1.0;
         }
-        const double term = m_termCoefficients[t] * factor;
+        const double term = known.m_coefficient * factor;
         v += term;
-        relative +=
-            std::fabs(term) * (3.0 + m_termPowers[t] + m_decayRates[i] * age) + std::fabs(v);
-        absolute += m_termErrors[t] * std::fabs(factor);
+        relative += std::fabs(term) * roundings + std::fabs(v);
+        absolute += known.m_error * std::fabs(factor);
     }
     const double bound =
         kEpsilon * relative + absolute + static_cast<double>(target.m_terms) * kSubnormalError;
+    amount = v;
+    const bool exact =
+        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
+    return exact && std::isfinite(bound) && std::isfinite(v);
+}
+
+// The nuclide's amount from its parents' terms, kept in `amount` when its bound shows it exact
+// (then true): each edge from a parent p adds
+//   f t sum_i c_pi exp[x_i, x_j],  x = -lambda t,
+// the parent's terms carried through one more Bateman step as divided differences of two nodes
+// (the terms' own differences, e^(-lambda_i t) - e^(-lambda_j t), cancel no more). This holds the
+// growth of a nuclide under a parent that has hardly decayed yet, such as a stable end under a
+// fission product of a million years, where the nuclide's own terms cancel. Each term carries its
+// coefficient's bound, five roundings and what the roundings of its nodes carry into the
+// difference (TwoNodeError); a parent term with a power of t is left to the paths.
+bool CAgingPlan::amountOverEdges(std::uint32_t j, double time, double& amount) const {
+    const SNuclide& target = m_nuclides[j];
+    const double age = std::fabs(time);
+    const double rate = m_decayRates[j];
+    double v = target.m_inputAmount * m_survival[j].m_value;
+    double relative = std::fabs(v) * (3.0 + rate * age);
+    double absolute = 0.0;
+    std::size_t terms = 1;
+    const double node = -rate * time;
+    for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
+        const std::uint32_t p = m_parentEdges[e].m_nuclide;
+        const SNuclide& parent = m_nuclides[p];
+        const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction * time;
+        for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
+            const STerm& known = m_terms[t];
+            if (known.m_power != 0) {
+                return false;
+            }
+            const std::uint32_t i = known.m_nuclide;
+            const double difference = TwoNodeDifference(-m_decayRates[i] * time, node);
+            const double term = feed * known.m_coefficient * difference;
+            v += term;
+            relative += std::fabs(term) * (5.0 + TwoNodeError(-m_decayRates[i] * time, node)) +
+                        std::fabs(v);
+            absolute += std::fabs(feed * difference) * known.m_error;
+        }
+        terms += parent.m_terms;
+    }
+    const double bound =
+        kEpsilon * relative + absolute + static_cast<double>(terms) * kSubnormalError;
     amount = v;
     const bool exact =
         bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
@@ -381,8 +428,8 @@ double CAgingPlan::amountOverPaths(std::uint32_t j, double time, CChainAmount& e
     const auto back = [&](auto& self) -> void {
         const SNuclide& entry = m_nuclides[members.back()];
         if (entry.m_input) {
-            const double perInput =
-                members.size() == 1 ? m_survival[j] : evaluator(m_rates, m_feeds.back(), time);
+            const double perInput = members.size() == 1 ? m_survival[j].m_value
+                                                        : evaluator(m_rates, m_feeds.back(), time);
             total += entry.m_inputAmount * perInput;
         }
         for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
@@ -410,18 +457,36 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
     m_agedOnce = true;
     const std::size_t n = m_nuclides.size();
     m_survival.resize(n);
+    const double age = std::fabs(time);
     for (std::size_t i = 0; i < n; ++i) {
         const double rate = m_decayRates[i];
-        m_survival[i] = rate == 0.0 ? 1.0 : Exp(-rate * time);
+        m_survival[i].m_value = rate == 0.0 ? 1.0 : Exp(-rate * time);
+        // The exponent's rounding, exp's, and the product with a coefficient.
+        m_survival[i].m_roundings = 3.0 + rate * age;
     }
-    aged.clear();
-    for (const auto& entry : m_index) {
-        const std::uint32_t j = entry.second;
-        double amount = 0.0;
-        if (!plainAmount(j, time, amount)) {
+    // A further aging of the plan keeps its nuclides: their entries are overwritten in place.
+    const bool sameNuclides =
+        aged.size() == m_sorted.size() &&
+        std::equal(aged.begin(), aged.end(), m_sorted.begin(),
+                   [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (!sameNuclides) {
+        aged.clear();
+        for (const auto& entry : m_sorted) {
+            aged.emplace_hint(aged.end(), entry.first, 0.0);
+        }
+    }
+    // In the order the terms are stored, which the sums then read straight through.
+    m_totals.resize(n);
+    for (const std::uint32_t j : m_order) {
+        double& amount = m_totals[j];
+        if (!plainAmount(j, time, amount) && !amountOverEdges(j, time, amount)) {
             amount = amountOverPaths(j, time, evaluator);
         }
-        aged.emplace_hint(aged.end(), entry.first, amount);
+    }
+    auto out = aged.begin();
+    for (const auto& entry : m_sorted) {
+        out->second = m_totals[entry.second];
+        ++out;
     }
 }
 
@@ -458,15 +523,16 @@ std::optional<CBatemanSolution> CAgingPlan::solution(const CIsotope& isotope) co
     solution.setIsotope(isotope);
     std::vector<SContribution> terms;
     for (std::size_t t = target.m_firstTerm; t < target.m_firstTerm + target.m_terms; ++t) {
-        const SNuclide& source = m_nuclides[m_termNuclides[t]];
+        const STerm& known = m_terms[t];
+        const SNuclide& source = m_nuclides[known.m_nuclide];
         if (source.m_input) {
             solution.addChainParent(source.m_isotope);
         }
-        if (m_termPowers[t] != 0) {
+        if (known.m_power != 0) {
             continue;  // the path coefficients below stand for it
         }
-        terms.push_back({source.m_isotope, m_decayRates[m_termNuclides[t]],
-                         target.m_repeatedRates ? 0.0 : m_termCoefficients[t]});
+        terms.push_back({source.m_isotope, m_decayRates[known.m_nuclide],
+                         target.m_repeatedRates ? 0.0 : known.m_coefficient});
     }
     std::sort(terms.begin(), terms.end(), [](const SContribution& a, const SContribution& b) {
         return a.m_isotope < b.m_isotope;

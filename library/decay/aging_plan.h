@@ -3,8 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "decay/bateman_solution.h"
@@ -50,11 +51,17 @@ class CAgingPlan {
         std::uint32_t m_nuclide;  // the daughter (in m_children) or the parent (in m_parents)
         double m_branchFraction;  // share of the parent's decays passed on along the path
     };
+    // A term c t^power e^(-lambda t) of a solution: the nuclide whose rate lambda is, the
+    // coefficient (per the input's amounts) and the bound of its absolute rounding error.
     struct STerm {
         std::uint32_t m_nuclide;
         std::uint32_t m_power;
         double m_coefficient;
         double m_error;
+    };
+    struct SSurvival {
+        double m_value;      // e^(-lambda t)
+        double m_roundings;  // its relative error bound and a product's, in units of rounding
     };
     struct SNuclide {
         CIsotope m_isotope;
@@ -84,25 +91,30 @@ class CAgingPlan {
                  double roundings);
     std::uint64_t equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide);
     bool plainAmount(std::uint32_t nuclide, double time, double& amount) const;
+    bool amountOverEdges(std::uint32_t nuclide, double time, double& amount) const;
     double amountOverPaths(std::uint32_t nuclide, double time, CChainAmount& evaluator);
     template <class Visit>
     void forEachPath(std::uint32_t nuclide, Visit visit) const;
     void addPathCoefficients(std::uint32_t nuclide, CBatemanSolution& solution) const;
 
     std::vector<SNuclide> m_nuclides;
-    std::map<CIsotope, std::uint32_t> m_index;  // nuclide -> place in m_nuclides
+    struct SIsotopeHash {
+        std::size_t operator()(const CIsotope& isotope) const {
+            const auto bits = [](int value) { return static_cast<std::uint64_t>(value) & 0xFFFFF; };
+            return std::hash<std::uint64_t>()(bits(isotope.getAtomicNumber()) << 40 |
+                                              bits(isotope.getMassNumber()) << 20 |
+                                              bits(isotope.getState()));
+        }
+    };
+    std::unordered_map<CIsotope, std::uint32_t, SIsotopeHash> m_index;  // -> place in m_nuclides
+    std::vector<std::pair<CIsotope, std::uint32_t>> m_sorted;           // m_index in nuclide order
     std::vector<SEdge> m_childEdges;
     std::vector<SEdge> m_parentEdges;
     std::vector<std::uint32_t> m_order;  // every nuclide after those that feed it
     // Per nuclide, apart from m_nuclides so that the agings' sums read them densely: per
     // second, 0 for a nuclide without decay modes.
     std::vector<double> m_decayRates;
-    // The solutions' terms: the nuclide whose rate the term has, its coefficient (per the
-    // input's amounts) and the bound of the coefficient's absolute rounding error.
-    std::vector<std::uint32_t> m_termNuclides;
-    std::vector<std::uint32_t> m_termPowers;  // the term is c t^power e^(-lambda t)
-    std::vector<double> m_termCoefficients;
-    std::vector<double> m_termErrors;
+    std::vector<STerm> m_terms;  // the solutions' terms, each nuclide's together
     std::uint64_t m_equalRateReports = 0;
     bool m_agedOnce = false;
     // Scratch space of the builds and agings.
@@ -113,7 +125,8 @@ class CAgingPlan {
     std::vector<STerm> m_poweredSums;         // the sums of the terms with a power of t
     std::vector<std::uint64_t> m_pathCounts;  // paths from the inputs to each nuclide
     std::vector<std::uint32_t> m_rank;        // place of each nuclide in m_order
-    std::vector<double> m_survival;           // e^(-lambda t) per nuclide
+    std::vector<SSurvival> m_survival;        // per nuclide
+    std::vector<double> m_totals;             // aged amount per nuclide
     std::vector<double> m_rates;              // one path's rates, last member first
     std::vector<CWide> m_feeds;               // its products of lambda b t, by depth
 };

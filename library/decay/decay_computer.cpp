@@ -284,9 +284,9 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
         throw COstrelException();
     }
     ++m_agingCount;
-    m_agedMixture.clear();
     const double time = years * m_secs_per_year;
     if (m_plainSum) {
+        m_agedMixture.clear();
         m_planBuilt = false;
         m_solutions.clear();
         for (const auto& input : m_inputMixture) {
@@ -299,6 +299,7 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
         if (!m_planBuilt || input != m_plannedInput) {
             m_planBuilt = false;
             m_solutions.clear();
+            m_agedMixture.clear();
             m_plan.build(*m_database, m_inputMixture);
             m_plannedInput = input;
             m_planBuilt = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -63,6 +64,26 @@ struct STaylorScratch {
 // set's smallest node `lowest` (every x_p >= lowest; the nodes need not be sorted).
 void TaylorPrefixes(const double* nodes, std::size_t m, double lowest, STaylorScratch& scratch,
                     SDividedDifference* result);
+
+// exp[a, b] = (e^a - e^b) / (a - b), the divided difference over two nodes, as
+// e^max(a, b) expm1(d) / d with d = min(a, b) - max(a, b) <= 0 (e^a for a == b), which keeps its
+// relative accuracy however close the nodes: expm1 has no cancellation, and expm1(d) / d has a
+// logarithmic derivative of at most 1 in magnitude for d <= 0, so errors of the nodes carry
+// over to it at most one for one.
+inline double TwoNodeDifference(double a, double b) {
+    const double top = std::max(a, b);
+    const double d = std::min(a, b) - top;
+    return d == 0.0 ? std::exp(top) : std::exp(top) * (std::expm1(d) / d);
+}
+
+// The relative error of TwoNodeDifference(a, b), in units of rounding, that the roundings of its
+// nodes (each exact to one unit) carry: |top| from e^top, and (|a| + |b|) |h'/h| from
+// h(d) = expm1(d) / d, where |h'(d) / h(d)| = |1/|d| - 1 / (e^|d| - 1)| <= min(1/2, 1/|d|).
+inline double TwoNodeError(double a, double b) {
+    const double gap = std::fabs(a - b);
+    return std::fabs(std::max(a, b)) + (std::fabs(a) + std::fabs(b)) * std::min(0.5, 1.0 / gap) +
+           2.0;
+}
 
 // Forward in time, whether the amount of the n-th member of a chain whose slowest rate gives
 // the node `top` = -lambda_min t is below 1e-300, where nothing distinguishes it from 0.
