@@ -242,6 +242,49 @@ TEST_P(EqualRates, AnalyticSolution) {
 
 INSTANTIATE_TEST_SUITE_P(LambdaT, EqualRates, ::testing::Values(1e-8, 1e-3, 0.5, 1.0, 30.0));
 
+// Three members with one rate: the amounts are those of a Poisson process, N_k = a x^k / k! e^-x
+// with x = lambda t, and the stable end a (1 - e^-x (1 + x + x^2 / 2)); they need terms t^2
+// e^(-lambda t). The message comes once for every earlier member of a path that has the rate of
+// its last: once for Sb-125, twice for Te-125.
+class ThreeEqualRates : public Aging, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ThreeEqualRates, PoissonAmounts) {
+    const double halflife = 3600.0;
+    AddNuclide(database, "Sn125", halflife, {{"Sb125", 1.0}});
+    AddNuclide(database, "Sb125", halflife, {{"Te125", 1.0}});
+    AddNuclide(database, "Te125", halflife, {{"I125", 1.0}});
+    computer.addInputItem(Iso("Sn125"), 0.5);
+    const double x = GetParam();
+    ::testing::internal::CaptureStdout();
+    computer.ageMixture(x / Rate(halflife) / kYear);
+    const std::string message = "Error, halflives equal\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + message + message);
+    const double lambdaT = Rate(halflife) * computer.getAge();
+    EXPECT_LT(Relative(aged("Sb125"), 0.5 * lambdaT * std::exp(-lambdaT)), 1e-10);
+    EXPECT_LT(Relative(aged("Te125"), 0.5 * lambdaT * lambdaT / 2.0 * std::exp(-lambdaT)), 1e-10);
+    // 1 - e^-x (1 + x + x^2/2) = e^-x sum_{k>=3} x^k / k!, summed without cancellation.
+    double tail = 0.0;
+    double power = lambdaT * lambdaT * lambdaT / 6.0;
+    for (int k = 3; k < 400 && power > 1e-40 * tail; ++k) {
+        tail += power;
+        power *= lambdaT / (k + 1);
+    }
+    EXPECT_LT(Relative(aged("I125"), 0.5 * std::exp(-lambdaT) * tail), 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(LambdaT, ThreeEqualRates, ::testing::Values(1e-6, 0.01, 1.0, 20.0));
+
+// Decay modes that lead back to where they started have no order to age them in: refused, and
+// nothing is aged, rather than walked forever.
+TEST_F(Aging, DecayModesInALoopAreRefused) {
+    AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
+    AddNuclide(database, "Ni60", 1e9, {{"Co60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 1.0);
+    EXPECT_THROW(computer.ageMixture(1.0), COstrelException);
+    EXPECT_TRUE(computer.getAgedMixture().empty());
+    EXPECT_EQ(computer.getSolution(Iso("Co60")), nullptr);
+}
+
 TEST_F(Aging, NearlyEqualRatesApproachTheEqualLimit) {
     const double halflife = 3600.0;
     AddNuclide(database, "Sn125", halflife, {{"Sb125", 1.0}});

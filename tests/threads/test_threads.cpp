@@ -1,6 +1,7 @@
 // Threads: four sources, one per thread, on different problems give the one-thread answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -157,6 +158,31 @@ TEST_F(Threads, RepeatedRoundsOnTheSharedDatabaseStayTheSame) {
             EXPECT_EQ(rounds[i][round], first[(i + round) % kProblems.size()])
                 << "thread " << i << ", round " << round;
         }
+    }
+}
+
+// One aged computer asked for its Bateman solutions from four threads at once: each solution
+// is made once, and every thread gets that one.
+TEST_F(Threads, SolutionsAskedForFromSeveralThreadsAreMadeOnce) {
+    COstrel source;
+    ASSERT_TRUE(Load(source, "U238 50 Th232 50 Age 1e3"));
+    const CDecayComputer& decay = source.getDecayComputer();
+    std::vector<std::vector<const CBatemanSolution*>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&decay, &seen, i] {
+            for (const auto& entry : decay.getAgedMixture()) {
+                seen[i].push_back(decay.getSolution(entry.first));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_FALSE(seen[0].empty());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], seen[0]) << "thread " << i;
+        EXPECT_EQ(std::count(seen[i].begin(), seen[i].end(), nullptr), 0) << "thread " << i;
     }
 }
 
