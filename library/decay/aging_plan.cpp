@@ -284,6 +284,7 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     const double own = target.m_inputAmount - others;
     m_terms.push_back({j, 0, own, othersError + kEpsilon * std::fabs(own)});
     target.m_terms = m_terms.size() - target.m_firstTerm;
+    target.m_poweredTerms = !m_poweredSums.empty();
     target.m_repeatedRates = repeated;
 }
 
@@ -397,6 +398,87 @@ bool CAgingPlan::amountOverEdges(std::uint32_t j, double time, double& amount) c
     return exact && std::isfinite(bound) && std::isfinite(v);
 }
 
+// The nuclide's amount from its paths back to the nearest ancestors whose own sums are exact,
+// kept in `amount` when its bound shows it exact (then true). Walking back from the nuclide, a
+// member whose sum cancels too is passed through (its input amount counted as a path of its
+// own), and at a member a whose sum is exact the walk stops and takes a's terms: a term
+// c e^(-lambda_i t) of a, carried along the path's k edges to the nuclide, gives
+//   c prod(lambda b t) exp[x_i, x_(k nodes after a)],  x = -lambda t,
+// a divided difference over the path's later nodes and x_i (CChainAmount), as the edge sum does
+// for k = 1. The contributions of the terms of one cut member carry its coefficients' signs; each
+// carries the divided difference's rounding bound and what its nodes' roundings carry into it
+// (NodeRoundingError).
+// Forward in time only (back in time the paths have signs of their own).
+bool CAgingPlan::amountOverCut(std::uint32_t j, double time, CChainAmount& evaluator,
+                               double& amount) {
+    if (!(time > 0.0)) {
+        return false;
+    }
+    double v = 0.0;
+    double relative = 0.0;
+    double absolute = 0.0;
+    m_rates.assign(1, m_decayRates[j]);
+    m_feeds.assign(1, CWide(1.0));
+    const auto add = [&](double coefficient, double value, double error) {
+        const double term = coefficient * value;
+        v += term;
+        relative += std::fabs(term) * (error + 1.0) + std::fabs(v);
+        if (value == 0.0) {
+            absolute += std::fabs(coefficient) * kNegligibleAmount;
+        }
+    };
+    // The divided difference over m_rates' nodes with its rounding bound.
+    const auto difference = [&](double& error) {
+        const double value = evaluator(m_rates, m_feeds.back(), time);
+        error = evaluator.lastError() + NodeRoundingError(m_rates, time);
+        return value;
+    };
+    const auto back = [&](auto& self, std::uint32_t a) -> void {
+        const SNuclide& entry = m_nuclides[a];
+        const std::size_t depth = m_rates.size() - 1;
+        // A member with terms in powers of t is passed through: its paths' divided differences
+        // hold the equal rates.
+        if (depth > 0 && m_plainExact[a] && !entry.m_poweredTerms) {
+            m_rates.pop_back();  // the path's later nodes, then each term's own
+            for (std::size_t t = entry.m_firstTerm; t < entry.m_firstTerm + entry.m_terms; ++t) {
+                const STerm& known = m_terms[t];
+                m_rates.push_back(m_decayRates[known.m_nuclide]);
+                double error = 0.0;
+                const double value = difference(error);
+                add(known.m_coefficient, value, error);
+                absolute += known.m_error * std::fabs(value);
+                m_rates.pop_back();
+            }
+            m_rates.push_back(m_decayRates[a]);
+            return;
+        }
+        if (entry.m_input) {
+            if (depth == 0) {
+                add(entry.m_inputAmount, m_survival[j].m_value, m_survival[j].m_roundings);
+            } else {
+                double error = 0.0;
+                const double value = difference(error);
+                add(entry.m_inputAmount, value, error);
+            }
+        }
+        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
+            const std::uint32_t p = m_parentEdges[e].m_nuclide;
+            m_rates.push_back(m_decayRates[p]);
+            m_feeds.push_back(m_feeds.back() *
+                              (m_decayRates[p] * m_parentEdges[e].m_branchFraction * time));
+            self(self, p);
+            m_rates.pop_back();
+            m_feeds.pop_back();
+        }
+    };
+    back(back, j);
+    const double bound = kEpsilon * relative + absolute;
+    amount = v;
+    const bool exact =
+        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
+    return exact && std::isfinite(bound) && std::isfinite(v);
+}
+
 // Calls visit(members) for every path from an input nuclide to `nuclide`, with the path's
 // members from the nuclide back to the head: each with the branch fraction of its edge to the
 // member after it (0 for the nuclide itself).
@@ -477,9 +559,12 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
     }
     // In the order the terms are stored, which the sums then read straight through.
     m_totals.resize(n);
+    m_plainExact.assign(n, 0);
     for (const std::uint32_t j : m_order) {
         double& amount = m_totals[j];
-        if (!plainAmount(j, time, amount) && !amountOverEdges(j, time, amount)) {
+        m_plainExact[j] = plainAmount(j, time, amount);
+        if (!m_plainExact[j] && !amountOverEdges(j, time, amount) &&
+            !amountOverCut(j, time, evaluator, amount)) {
             amount = amountOverPaths(j, time, evaluator);
         }
     }

@@ -77,6 +77,7 @@ class CAgingPlan {
         // A path to it holds two exactly equal rates: its solution is no plain sum of
         // exponentials, and CBatemanSolution gets the per-path convention for it.
         bool m_repeatedRates = false;
+        bool m_poweredTerms = false;  // its solution has terms c t^r e^(-lambda t) with r > 0
     };
 
     std::uint32_t indexOf(const CIsotope& isotope);
@@ -92,6 +93,7 @@ class CAgingPlan {
     std::uint64_t equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide);
     bool plainAmount(std::uint32_t nuclide, double time, double& amount) const;
     bool amountOverEdges(std::uint32_t nuclide, double time, double& amount) const;
+    bool amountOverCut(std::uint32_t nuclide, double time, CChainAmount& evaluator, double& amount);
     double amountOverPaths(std::uint32_t nuclide, double time, CChainAmount& evaluator);
     template <class Visit>
     void forEachPath(std::uint32_t nuclide, Visit visit) const;
@@ -127,6 +129,7 @@ class CAgingPlan {
     std::vector<std::uint32_t> m_rank;        // place of each nuclide in m_order
     std::vector<SSurvival> m_survival;        // per nuclide
     std::vector<double> m_totals;             // aged amount per nuclide
+    std::vector<char> m_plainExact;           // whether its own terms' sum is exact
     std::vector<double> m_rates;              // one path's rates, last member first
     std::vector<CWide> m_feeds;               // its products of lambda b t, by depth
 };

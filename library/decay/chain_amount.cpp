@@ -221,19 +221,24 @@ double CChainAmount::operator()(const std::vector<double>& rates,
 
 double CChainAmount::operator()(const std::vector<double>& rates, const CWide& feeds, double time) {
     const std::size_t n = rates.size();
+    m_lastError = 0.0;
     if (n == 0) {
         return 0.0;
     }
     if (feeds.isZero()) {
         return 0.0;
     }
+    // The roundings of the feeds' product and of the last product and conversion.
+    const double productRoundings = static_cast<double>(n) + 2.0;
     if (time > 0.0) {
         const double slowest = *std::min_element(rates.begin(), rates.end());
         if (IsNegligible(-slowest * time, n)) {
             return 0.0;
         }
         STable& table = forwardTable(rates, time);
-        return (feeds * entry(table, 0, n - 1).m_value).toDouble();
+        const SEntry& difference = entry(table, 0, n - 1);
+        m_lastError = difference.m_error + productRoundings;
+        return (feeds * difference.m_value).toDouble();
     }
     // Back in time the nodes are positive and grow without bound: with the largest node moved
     // to 0, exp[x_1..x_n] = e^top exp[x_1 - top, ..., x_n - top], no entry overflows.
@@ -242,7 +247,10 @@ double CChainAmount::operator()(const std::vector<double>& rates, const CWide& f
     for (double& node : m_backInTime.m_nodes) {
         node -= top;
     }
-    return (feeds * entry(m_backInTime, 0, n - 1).m_value * CWide::exp(top)).toDouble();
+    const SEntry& difference = entry(m_backInTime, 0, n - 1);
+    // e^top to within |top| + 1 units (the rounding of its argument, and exp's own).
+    m_lastError = difference.m_error + productRoundings + std::fabs(top) + 1.0;
+    return (feeds * difference.m_value * CWide::exp(top)).toDouble();
 }
 
 double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,

@@ -29,6 +29,11 @@ class CChainAmount {
     // and `feeds`, the product of lambda_j b_j t over every member but the last. The tables of
     // one call are reused by the next whose first rates are the same.
     double operator()(const std::vector<double>& rates, const CWide& feeds, double time);
+    // A bound of the relative rounding error of the last result, in units of rounding, taking
+    // its nodes -lambda t as exact (their own roundings move it by at most sum |x_k| units:
+    // each derivative d/dx_k of a divided difference of exp is at most the difference itself).
+    // An amount cut to 0 as negligible (below 1e-300) has an error of that size instead.
+    double lastError() const { return m_lastError; }
 
     // The same for a decay path whose members carry m_decayRate and m_branchFraction.
     template <class Member>
@@ -78,8 +83,9 @@ class CChainAmount {
     // first members with that one reuses every entry whose nodes it shares.
     double m_pathTime = 0.0;
     std::vector<double> m_pathRates;
-    std::vector<STable> m_tables;           // m_tables[d - 1] over the first d rates of m_pathRates
-    STable m_backInTime;                    // back in time, one table per call
+    std::vector<STable> m_tables;  // m_tables[d - 1] over the first d rates of m_pathRates
+    STable m_backInTime;           // back in time, one table per call
+    double m_lastError = 0.0;
     std::vector<double> m_fresh;            // scratch of build
     std::vector<double> m_prefix;           // scratch of forwardTable
     STaylorScratch m_taylor;                // scratch of taylorRow

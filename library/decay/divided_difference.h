@@ -85,6 +85,24 @@ inline double TwoNodeError(double a, double b) {
            2.0;
 }
 
+// Forward in time, a bound, in units of rounding, of the relative change of exp[x_1..x_n],
+// x_k = -lambda_k t, when each node is rounded (by at most |x_k| units). The derivative in x_k is
+// exp[x_1..x_n, x_k], the difference with x_k once more, and the recurrence over x_k and the
+// largest node x_max gives exp[S, x_k] = (exp[S] - exp[S, x_k without x_max]) / (x_max - x_k)
+// <= exp[S] / (x_max - x_k), while exp[S, x_k] <= exp[S] always (the Hermite-Genocchi formula
+// weighs x_k by a share between 0 and 1; C. de Boor, Surveys in Approximation Theory 1 (2005)
+// 46-69). So node k adds at most |x_k| min(1, 1 / (x_max - x_k)) units.
+inline double NodeRoundingError(const std::vector<double>& rates, double time) {
+    const double slowest = *std::min_element(rates.begin(), rates.end());
+    double units = 0.0;
+    for (const double rate : rates) {
+        const double node = rate * time;
+        const double gap = (rate - slowest) * time;
+        units += gap > 1.0 ? node / gap : node;
+    }
+    return units;
+}
+
 // Forward in time, whether the amount of the n-th member of a chain whose slowest rate gives
 // the node `top` = -lambda_min t is below 1e-300, where nothing distinguishes it from 0.
 bool IsNegligible(double top, std::size_t n);
