@@ -22,12 +22,15 @@ constexpr int kMissingRecord = 0;
 
 // The decay network of an input mixture: every nuclide its paths reach, in an order where each
 // comes after all nuclides that feed it, and per nuclide the Bateman solution of its amount,
-//   N_j(t) = sum_i c_ji e^(-lambda_i t),
+//   N_j(t) = sum_i c_ji t^r e^(-lambda_i t)   (r > 0 only where a path holds equal rates),
 // one term per nuclide i on a path to j (j itself included), each coefficient already summed
 // over every path and input amount, with a rigorous bound of its rounding error. An aging costs
-// one exponential per nuclide and one product per term; where the bound shows that sum inexact
-// (its terms cancel: young members of slow chains), the nuclide's amount is the sum over its
-// paths of their divided-difference amounts (CChainAmount), exact at any age.
+// one exponential per nuclide and one product per term. Where the bound shows a sum inexact (its
+// terms cancel: young members of slow chains), the amount comes from the first of these whose
+// bound holds: the parents' terms carried one step further; the paths back to the nearest
+// members whose sums are exact, with those members' terms; every path to the nuclide, each by
+// its divided differences (CChainAmount), exact at any age. Amounts are kept to 2^-37 (7.3e-12)
+// of their value, or below 1e-300.
 // The database is read-only while a plan made from it lives.
 class CAgingPlan {
   public:

@@ -102,7 +102,9 @@ class CDecayComputer {
     // Counts the agings and initializations so far: a photon engine that built its line table
     // from an earlier count knows that table is stale.
     std::uint64_t getAgingCount() const { return m_agingCount; }
-    // The Bateman solution of a nuclide reached by the last aging, or nullptr.
+    // The Bateman solution of a nuclide reached by the last aging, or nullptr. Made when first
+    // asked for, and then kept until the input or the database changes; safe to ask from several
+    // threads at once.
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
 
     // Every decay path from the nuclide to a stable end, depth first: paths through an earlier
@@ -125,10 +127,11 @@ class CDecayComputer {
     // changed when it throws.
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
-    // back in time). Throws COstrelException without a database, and the integer 0 when a
-    // nuclide on a path has no record, or has decay modes but no half-life. Every path member's
-    // amount keeps its relative accuracy at any age, however small it is; each nuclide's total is
-    // cut to 0 when it is negative (back in time, a mixture no past state decays into).
+    // back in time). Throws COstrelException without a database or when the decay modes form a
+    // loop, and the integer 0 when a nuclide on a path has no record, or has decay modes but no
+    // half-life. Every nuclide's amount keeps its relative accuracy at any age, however small it
+    // is (CAgingPlan); each nuclide's total is cut to 0 when it is negative (back in time, a
+    // mixture no past state decays into).
     const CIsotopeMixture& ageMixture(double years);
 
     // Activities of the aged mixture, decays per second per gram of the input material
