@@ -238,11 +238,13 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     m_poweredSums.clear();
     std::uint64_t paths = target.m_input ? 1 : 0;
     bool repeated = false;
+    bool poweredAbove = false;
     for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
         const std::uint32_t p = m_parentEdges[e].m_nuclide;
         const SNuclide& parent = m_nuclides[p];
         paths += m_pathCounts[p];
         repeated = repeated || parent.m_repeatedRates;
+        poweredAbove = poweredAbove || parent.m_poweredAbove;
         const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction;
         for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
             const STerm& known = m_terms[t];
@@ -285,6 +287,7 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     m_terms.push_back({j, 0, own, othersError + kEpsilon * std::fabs(own)});
     target.m_terms = m_terms.size() - target.m_firstTerm;
     target.m_poweredTerms = !m_poweredSums.empty();
+    target.m_poweredAbove = target.m_poweredTerms || poweredAbove;
     target.m_repeatedRates = repeated;
 }
 
@@ -408,9 +411,12 @@ bool CAgingPlan::amountOverEdges(std::uint32_t j, double time, double& amount) c
 // for k = 1. The contributions of the terms of one cut member carry its coefficients' signs; each
 // carries the divided difference's rounding bound and what its nodes' roundings carry into it
 // (NodeRoundingError).
-// Forward in time only (back in time the paths have signs of their own).
-bool CAgingPlan::amountOverCut(std::uint32_t j, double time, CChainAmount& evaluator,
-                               double& amount) {
+// A member with terms in powers of t is cut like the others if `cutPowered`, else passed through
+// (its paths' divided differences hold the equal rates themselves: their confluent terms may
+// cancel where the paths do not). Forward in time only (back in time the paths have signs of
+// their own).
+bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
+                               CChainAmount& evaluator, double& amount) {
     if (!(time > 0.0)) {
         return false;
     }
@@ -436,18 +442,23 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, CChainAmount& evalu
     const auto back = [&](auto& self, std::uint32_t a) -> void {
         const SNuclide& entry = m_nuclides[a];
         const std::size_t depth = m_rates.size() - 1;
-        // A member with terms in powers of t is passed through: its paths' divided differences
-        // hold the equal rates.
-        if (depth > 0 && m_plainExact[a] && !entry.m_poweredTerms) {
+        if (depth > 0 && m_plainExact[a] && (cutPowered || !entry.m_poweredTerms)) {
             m_rates.pop_back();  // the path's later nodes, then each term's own
             for (std::size_t t = entry.m_firstTerm; t < entry.m_firstTerm + entry.m_terms; ++t) {
                 const STerm& known = m_terms[t];
-                m_rates.push_back(m_decayRates[known.m_nuclide]);
+                // A term c t^r e^(-lambda_i t) carries on as r! t^r times the divided difference
+                // with x_i r + 1 times (which is e^(x_i) / r! alone): r + 2 more roundings.
+                const double rate = m_decayRates[known.m_nuclide];
+                m_rates.insert(m_rates.end(), known.m_power + 1, rate);
                 double error = 0.0;
-                const double value = difference(error);
+                double value = difference(error);
+                for (std::uint32_t r = 1; r <= known.m_power; ++r) {
+                    value *= static_cast<double>(r) * time;
+                    error += 2.0;
+                }
                 add(known.m_coefficient, value, error);
                 absolute += known.m_error * std::fabs(value);
-                m_rates.pop_back();
+                m_rates.resize(m_rates.size() - known.m_power - 1);
             }
             m_rates.push_back(m_decayRates[a]);
             return;
@@ -564,7 +575,8 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
         double& amount = m_totals[j];
         m_plainExact[j] = plainAmount(j, time, amount);
         if (!m_plainExact[j] && !amountOverEdges(j, time, amount) &&
-            !amountOverCut(j, time, evaluator, amount)) {
+            !amountOverCut(j, time, true, evaluator, amount) &&
+            !(m_nuclides[j].m_poweredAbove && amountOverCut(j, time, false, evaluator, amount))) {
             amount = amountOverPaths(j, time, evaluator);
         }
     }

@@ -81,6 +81,7 @@ class CAgingPlan {
         // exponentials, and CBatemanSolution gets the per-path convention for it.
         bool m_repeatedRates = false;
         bool m_poweredTerms = false;  // its solution has terms c t^r e^(-lambda t) with r > 0
+        bool m_poweredAbove = false;  // it or a nuclide on a path to it has such terms
     };
 
     std::uint32_t indexOf(const CIsotope& isotope);
@@ -96,7 +97,8 @@ class CAgingPlan {
     std::uint64_t equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide);
     bool plainAmount(std::uint32_t nuclide, double time, double& amount) const;
     bool amountOverEdges(std::uint32_t nuclide, double time, double& amount) const;
-    bool amountOverCut(std::uint32_t nuclide, double time, CChainAmount& evaluator, double& amount);
+    bool amountOverCut(std::uint32_t nuclide, double time, bool cutPowered, CChainAmount& evaluator,
+                       double& amount);
     double amountOverPaths(std::uint32_t nuclide, double time, CChainAmount& evaluator);
     template <class Visit>
     void forEachPath(std::uint32_t nuclide, Visit visit) const;
