@@ -1,11 +1,13 @@
 // WriteLineListing: the human-readable list of gamma lines (output.lin).
 #include "line_listing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -61,17 +63,32 @@ std::string intensityField(double intensity) {
     return Field(intensity, std::chars_format::scientific, 5, 12, "%12.5e");
 }
 
-// Writes one row of a table, two fields and the line's origin, with one call on the stream;
-// `row` is the space it is put together in.
+// A listed line's two fields, as both listings write them.
+struct SListedLine {
+    std::string m_energy;
+    std::string m_intensity;
+};
+
+// Rows are put together in `rows` and handed to the stream some 64 kB at a time.
+constexpr std::size_t kRowChunk = 1 << 16;
+
+void FlushRows(std::ostream& out, std::string& rows) {
+    out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    rows.clear();
+}
+
+// Adds one row of a table, two fields and the line's origin.
 void WriteRow(std::ostream& out, const std::string& first, const std::string& second,
-              const std::string& origin, std::string& row) {
-    row.assign(first);
-    row += ' ';
-    row += second;
-    row += " | ";
-    row += origin;
-    row += '\n';
-    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+              const std::string& origin, std::string& rows) {
+    rows += first;
+    rows += ' ';
+    rows += second;
+    rows += " | ";
+    rows += origin;
+    rows += '\n';
+    if (rows.size() >= kRowChunk) {
+        FlushRows(out, rows);
+    }
 }
 
 }  // namespace
@@ -94,16 +111,27 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     out << "Sorted by Energy:\n";
     photons.computeGammas(kByEnergy);
     const CPhotonComputer::CPhotonIterator end = photons.endGammas();
-    std::string row;
+    std::string rows;
+    rows.reserve(2 * kRowChunk);
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
     out << "-------- ------------ ----------------------------------------------\n";
+    // Each line's fields are formatted once, for both listings; the table holds one line per
+    // energy, so the second listing finds them by energy among the first listing's, which are
+    // in increasing energy.
+    std::vector<SListedLine> fields;
+    std::vector<double> energies;
+    fields.reserve(static_cast<std::size_t>(photons.getNGammas()));
+    energies.reserve(fields.capacity());
     for (auto line = photons.beginGammas(); line != end; ++line) {
         if (!listed(*line)) {
             continue;
         }
-        WriteRow(out, energyField(line->getEnergy()), intensityField(line->getIntensity()),
-                 line->getParentDescription(), row);
+        energies.push_back(line->getEnergy());
+        fields.push_back({energyField(line->getEnergy()), intensityField(line->getIntensity())});
+        WriteRow(out, fields.back().m_energy, fields.back().m_intensity,
+                 line->getParentDescription(), rows);
     }
+    FlushRows(out, rows);
 
     out << "Sorted by Intensity:\n";
     out << " Intensity    Energy  Originating Initial Isotopes and Decay(s)\n";
@@ -113,9 +141,11 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
         if (!listed(*line)) {
             continue;
         }
-        WriteRow(out, intensityField(line->getIntensity()), energyField(line->getEnergy()),
-                 line->getParentDescription(), row);
+        const auto place = std::lower_bound(energies.begin(), energies.end(), line->getEnergy());
+        const SListedLine& known = fields[static_cast<std::size_t>(place - energies.begin())];
+        WriteRow(out, known.m_intensity, known.m_energy, line->getParentDescription(), rows);
     }
+    FlushRows(out, rows);
 }
 
 }  // namespace ostrel

@@ -46,6 +46,7 @@ bool CPhotonComputer::CLineSelectionCmp::operator()(
 
 void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& edges) {
     CBinnedData& binning = (subject == BREM) ? m_bremSpectrum : m_binnedGammas;
+    m_guidesCurrent = false;
     binning.m_defined = 1;
     binning.m_edges = edges;
     binning.m_values.assign(edges.size(), 0.0);
@@ -120,6 +121,7 @@ void CPhotonComputer::computeCumulatives() {
     ComputeBinnedCumulative(m_promptSpectrum);
     m_promptGuide.build(m_promptSpectrum.m_cumulative);
     ComputeBinnedCumulative(m_binnedGammas);
+    m_guidesCurrent = true;
 }
 
 }  // namespace ostrel

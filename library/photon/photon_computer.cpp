@@ -67,14 +67,22 @@ void CPhotonComputer::computeGammas(int sortOrder) {
     if (!m_built) {
         buildGammas();
     }
-    if (sortOrder == 0) {
+    // A stable sort of a list in its own order leaves it as it is: only a new order sorts, and
+    // the sampling guides, which index the list, are rebuilt only for a new order or content.
+    if (sortOrder == 0 && m_gammaOrder != 0) {
         std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
                          &CGammaEntryPrivate::EnergyCompare);
-    } else if (sortOrder == 1) {
+        m_gammaOrder = 0;
+        m_guidesCurrent = false;
+    } else if (sortOrder == 1 && m_gammaOrder != 1) {
         std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
                          &CGammaEntryPrivate::IntensityCompare);
+        m_gammaOrder = 1;
+        m_guidesCurrent = false;
     }
-    computeCumulatives();
+    if (!m_guidesCurrent) {
+        computeCumulatives();
+    }
 }
 
 // Photons per second per atom of the input mixture are summed per line energy; the quotient
@@ -86,6 +94,7 @@ void CPhotonComputer::buildGammas() {
     }
     m_built = true;
     m_builtFromAging = m_decayComputer.getAgingCount();
+    m_guidesCurrent = false;
 
     const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     const bool weighs = meanMass > 0.0 && std::isfinite(meanMass);
@@ -127,6 +136,7 @@ void CPhotonComputer::buildGammas() {
         throw COstrelException();
     }
     m_gammaList.clear();
+    m_gammaOrder = 0;  // the lines are kept by energy, one per energy
     double lineTotal = 0.0;
     for (auto& [energy, line] : m_lines) {
         m_gammaList.push_back(&line);
@@ -163,6 +173,7 @@ void CPhotonComputer::buildGammas() {
 
 // The lines and spectrum contents of an earlier aging; the binnings themselves are kept.
 void CPhotonComputer::forgetGammas() {
+    m_guidesCurrent = false;
     m_selectedGammas.clear();
     m_gammaList.clear();
     m_lines.clear();

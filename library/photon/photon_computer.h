@@ -212,6 +212,9 @@ class CPhotonComputer {
     void drawFourVector(double* vector, Random random) const;
 
     std::vector<const CGammaEntryPrivate*> m_gammaList;
+    int m_gammaOrder = 0;  // the sort order m_gammaList is in (computeGammas' codes)
+    // The sampling guides and cumulative sums were built from the lists as they are.
+    bool m_guidesCurrent = false;
     std::vector<const CGammaEntryPrivate*> m_selectedGammas;
     CBinnedData m_binnedGammas;
     CBinnedData m_bremSpectrum;
