@@ -117,6 +117,17 @@ class SamplingTest : public PhotonSourceTest {
     }
 };
 
+// The table is sorted only into a new order and its guides rebuilt with it: asked for the same
+// order again, or sorted away and back, it samples as the scan of the list in its order does.
+TEST_F(SamplingTest, SortingAgainOrAwayAndBackSamplesAsTheScan) {
+    build({1.0, 3.0, 2.0, 0.5});
+    const std::vector<double> deviates = {0.1, 0.05, 0.7, 0.4, 0.3, 0.95, 0.2, 0.6, 0.99};
+    for (const int order : {1, 0, 0, 1, 1, 0}) {
+        photons().computeGammas(order);
+        expectSameAsScan(deviates);
+    }
+}
+
 TEST_F(SamplingTest, SecondDeviatePicksTheLine) {
     build({1.0, 3.0});
     photons().computeGammas(0);  // cumulative 0, k, 4k
