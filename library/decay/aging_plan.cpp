@@ -7,18 +7,20 @@
 // of the same rate, while j's own term makes up the input amount at t = 0:
 //   c_ji = sum_p f c_pi / (lambda_j - lambda_i),  c_jj = N_j(0) - sum_{i != j} c_ji
 // (H. Bateman, Proc. Cambridge Phil. Soc. 15 (1910) 423, for a chain; the equations are linear,
-// so a network's feeds add up). Worked out in an
-// order where every parent comes before the nuclides it feeds, each coefficient follows from its
-// parents' in one pass, for all paths and input nuclides at once.
+// so a network's feeds add up). Worked out in an order where every parent comes before the
+// nuclides it feeds, each coefficient follows from its parents' in one pass, for all paths and
+// input nuclides at once.
 //
 // Each coefficient carries a first-order bound of its absolute rounding error (the standard
 // model of floating-point arithmetic, N. J. Higham, Accuracy and Stability of Numerical
 // Algorithms, 2nd ed., SIAM 2002, sections 2.2 and 4.2): its parents' bounds scaled by
 // |f / (lambda_j - lambda_i)|, four roundings of each term (the feed, the gap, the product and the
-// quotient) and one of each addition. An aging sums the terms with their bound; where the bound
-// is not small against the sum, which happens where the terms cancel, the amount is instead the
-// sum over the nuclide's paths of their exact divided-difference amounts (CChainAmount), which
-// are all of one sign forward in time.
+// quotient) and one of each addition. An aging sums the terms with their bound (plainAmount).
+// Where the bound is not small against the sum, which happens where the terms cancel, the amount
+// comes from the first of these whose own bound holds: the parents' terms carried one step
+// further (amountOverEdges); the paths back to the nearest members whose sums are exact, with
+// those members' terms (amountOverCut); every path to the nuclide by its divided differences
+// (amountOverPaths, exact at any age, its path amounts all of one sign forward in time).
 #include "decay/aging_plan.h"
 
 #include <algorithm>
