@@ -1,9 +1,10 @@
 // Benchmark of mixture aging: the whole bundled library as one inventory, exact versus plain sum.
 //
 // Every nuclide of the bundled data directory (OSTREL_SOURCE_DIR/data) at an equal share is
-// aged for 10 years and for 1e-6 years, once with the engine's evaluation (the plain Bateman
-// sum where a bound of its rounding error shows it exact, divided differences elsewhere) and
-// once with the plain sum alone, the textbook evaluation that loses small amounts. Run:
+// aged for 10 years and for 1e-6 years, once with the engine's evaluation (each nuclide's
+// Bateman terms summed where a bound of their rounding error shows the sum exact, divided
+// differences elsewhere) and once with the plain sum alone, the textbook evaluation of every
+// path that loses small amounts. Run:
 //   cmake -S . -B build -DOSTREL_BUILD_BENCH=ON && cmake --build build --target bench_aging
 //   ./build/bench/bench_aging
 #include <benchmark/benchmark.h>
