@@ -39,14 +39,6 @@ namespace ostrel {
 namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-// A sum of terms is kept when its rounding-error bound is below this share of its value: an
-// order of magnitude below the 1e-10 the amounts are held to.
-constexpr double kPlainSumTolerance = 0x1p-37;  // about 7.3e-12
-// Amounts below this are below anything the results distinguish; a sum whose value and error
-// bound together stay below it needs no closer look.
-constexpr double kNegligibleAmount = 1e-300;
-// The smallest positive double: the absolute error of a product that underflows.
-constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
 constexpr std::uint32_t kNobody = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
@@ -353,9 +345,7 @@ bool CAgingPlan::plainAmount(std::uint32_t j, double time, double& amount) const
     const double bound =
         kEpsilon * relative + absolute + static_cast<double>(target.m_terms) * kSubnormalError;
     amount = v;
-    const bool exact =
-        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
-    return exact && std::isfinite(bound) && std::isfinite(v);
+    return BoundShowsExact(v, bound);
 }
 
 // The nuclide's amount from its parents' terms, kept in `amount` when its bound shows it exact
@@ -398,9 +388,7 @@ bool CAgingPlan::amountOverEdges(std::uint32_t j, double time, double& amount) c
     const double bound =
         kEpsilon * relative + absolute + static_cast<double>(terms) * kSubnormalError;
     amount = v;
-    const bool exact =
-        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
-    return exact && std::isfinite(bound) && std::isfinite(v);
+    return BoundShowsExact(v, bound);
 }
 
 // The nuclide's amount from its paths back to the nearest ancestors whose own sums are exact,
@@ -487,9 +475,7 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
     back(back, j);
     const double bound = kEpsilon * relative + absolute;
     amount = v;
-    const bool exact =
-        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
-    return exact && std::isfinite(bound) && std::isfinite(v);
+    return BoundShowsExact(v, bound);
 }
 
 // Calls visit(members) for every path from an input nuclide to `nuclide`, with the path's

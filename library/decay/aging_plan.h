@@ -29,9 +29,9 @@ constexpr int kMissingRecord = 0;
 // terms cancel: young members of slow chains), the amount comes from the first of these whose
 // bound holds: the parents' terms carried one step further; the paths back to the nearest
 // members whose sums are exact, with those members' terms; every path to the nuclide, each by
-// its divided differences (CChainAmount), exact at any age. Amounts are kept to 2^-37 (7.3e-12)
-// of their value, or below 1e-300.
-// The database is read-only while a plan made from it lives.
+// its divided differences (CChainAmount), exact at any age. Amounts are kept within
+// kExactSumTolerance (2^-37) of their value, or below kNegligibleAmount (BoundShowsExact). The
+// database is read-only while a plan made from it lives.
 class CAgingPlan {
   public:
     // Reads the records the mixture's paths reach and works out the solutions. Throws the

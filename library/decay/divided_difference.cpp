@@ -106,7 +106,7 @@ bool IsNegligible(double top, std::size_t n) {
     }
     const double logBound =
         -y + static_cast<double>(n - 1) * std::log(y) + std::log(static_cast<double>(n));
-    return logBound < std::log(1e-300);
+    return logBound < std::log(kNegligibleAmount);
 }
 
 }  // namespace ostrel

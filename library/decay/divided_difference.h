@@ -20,6 +20,23 @@ struct SDividedDifference {
     double m_error = 0.0;
 };
 
+// Amounts (per unit input amount) below this are below anything the results distinguish: an
+// amount known to be below it is taken as 0, and a sum whose value and error bound together stay
+// below it needs no closer look.
+constexpr double kNegligibleAmount = 1e-300;
+// A sum is kept when a rigorous bound of its rounding error is below this share of its value:
+// an order of magnitude below the 1e-10 the amounts are held to.
+constexpr double kExactSumTolerance = 0x1p-37;  // about 7.3e-12
+// The smallest positive double: the absolute error of a product that underflows.
+constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
+
+// Whether a sum `value` with a rigorous rounding-error bound `bound` is exact enough to keep.
+inline bool BoundShowsExact(double value, double bound) {
+    const bool small = bound <= kExactSumTolerance * std::fabs(value) ||
+                       std::fabs(value) + bound < kNegligibleAmount;
+    return small && std::isfinite(bound) && std::isfinite(value);
+}
+
 // Largest relative rounding error, in units of the rounding unit, that an entry made by the
 // recurrence may carry (2^16 units, about 7e-12).
 constexpr double kMaxRelativeError = 65536.0;

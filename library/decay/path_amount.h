@@ -8,6 +8,7 @@
 
 #include "decay/chain_amount.h"
 #include "decay/decay_computer.h"
+#include "decay/divided_difference.h"
 
 namespace ostrel {
 
@@ -47,14 +48,7 @@ struct SPathTerm {
 };
 template <class TermOf>
 bool ExactPlainSum(double time, std::size_t k, TermOf termOf, double& amount) {
-    // The plain sum is kept when its rounding-error bound is below this share of its value.
-    constexpr double kPlainSumTolerance = 0x1p-40;  // about 9.1e-13
-    // Amounts below this are below anything the results distinguish; a plain sum whose value
-    // and error bound together stay below it needs no closer look.
-    constexpr double kNegligibleAmount = 1e-300;
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-    // The smallest positive double: the absolute error of a term whose exponential is subnormal.
-    constexpr double kSubnormalError = std::numeric_limits<double>::denorm_min();
     const double roundings = 5.0 * static_cast<double>(k) + 2.0;
     const double age = std::fabs(time);
     double v = 0.0;
@@ -70,10 +64,8 @@ bool ExactPlainSum(double time, std::size_t k, TermOf termOf, double& amount) {
         }
     }
     const double bound = kEpsilon * relativeBound + absoluteBound;
-    const bool exact =
-        bound <= kPlainSumTolerance * std::fabs(v) || std::fabs(v) + bound < kNegligibleAmount;
     amount = v;
-    return exact && std::isfinite(bound);
+    return BoundShowsExact(v, bound);
 }
 
 // The textbook Bateman sum, cut to 0 when negative; exact only where its terms do not cancel.
