@@ -2,26 +2,25 @@
 #include "export_outputs.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <random>
+#include <sstream>
 
 #include "html_report.h"
 #include "mcpl_source.h"
+#include "output_names.h"
 #include "program_exit.h"
 #include "run_results.h"
 
 namespace ostrel {
 
 namespace {
-
-constexpr const char* kJsonFile = "output.json";
-constexpr const char* kLinesCsvFile = "output.csv";
-constexpr const char* kBremCsvFile = "output_brem.csv";
-constexpr const char* kHtmlFile = "output.html";
-constexpr const char* kMcplFile = "output.mcpl";
 
 [[noreturn]] void refuseDirectory(const std::string& directory, const char* problem) {
     std::cerr << "Output directory '" << directory << "' " << problem << std::endl;
@@ -46,6 +45,12 @@ std::uint64_t systemSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+[[noreturn]] void refuseParticleFile(const OutputFiles& files, const std::string& reason) {
+    std::cerr << "Unable to write MCPL particle file '" << files.pathOf(kMcplFile)
+              << "': " << reason << std::endl;
+    throw ProgramExit{-1};
+}
+
 void writeMcpl(OutputFiles& files, const COstrel& source, const RunContext& context,
                const Options::ExportRequests& exports) {
     McplRequest request;
@@ -53,15 +58,39 @@ void writeMcpl(OutputFiles& files, const COstrel& source, const RunContext& cont
     request.m_sphereRadiusCm = exports.m_mcplSphere;
     request.m_seed = *exports.m_seed;
     try {
-        WriteMcplSource(files.open(kMcplFile, "MCPL particle file"), source, context, request);
+        WriteMcplSource(files.openByPath(kMcplFile, "MCPL particle file"), source, context,
+                        request);
     } catch (const McplError& error) {
-        std::cerr << "Unable to write MCPL particle file '" << files.pathOf(kMcplFile)
-                  << "': " << error.what() << std::endl;
-        throw ProgramExit{-1};
+        refuseParticleFile(files, error.what());
     }
 }
 
 }  // namespace
+
+void CheckRoomForParticleFile(const OutputFiles& files, const Options& options) {
+    const Options::ExportRequests& exports = options.m_exports;
+    if (!exports.m_mcplCount) {
+        return;
+    }
+    const std::string directory = options.m_outputDir.empty() ? "." : options.m_outputDir;
+    struct statvfs disk {};
+    if (::statvfs(directory.c_str(), &disk) != 0) {
+        return;  // no figure to go by: a disk that fills up is reported by the writes
+    }
+    const std::uint64_t needed = McplFileBytesAtMost(*exports.m_mcplCount, options.m_problemText);
+    const std::uint64_t blocks = disk.f_bavail;
+    const std::uint64_t blockBytes = disk.f_frsize;
+    const std::uint64_t free =
+        blocks > std::numeric_limits<std::uint64_t>::max() / std::max<std::uint64_t>(blockBytes, 1)
+            ? std::numeric_limits<std::uint64_t>::max()
+            : blocks * blockBytes;
+    if (needed > free) {
+        std::ostringstream reason;
+        reason << *exports.m_mcplCount << " photons need up to " << needed
+               << " bytes, and the disk of '" << directory << "' has " << free << " bytes free";
+        refuseParticleFile(files, reason.str());
+    }
+}
 
 void CheckOutputDirectory(const std::string& directory) {
     if (directory.empty()) {

@@ -1,5 +1,9 @@
 // The ostrel program: reads a problem, ages it, and writes its gamma-ray source term.
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -21,6 +25,7 @@
 #include "mcnp_writer.h"
 #include "options.h"
 #include "output_files.h"
+#include "output_names.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
@@ -78,7 +83,7 @@ void checkTotal(double total) {
 // file, so a recording that cannot be written is an error, not a silent loss. Staged first,
 // so an unwritable directory is reported before the lines are computed.
 void writeRecording(OutputFiles& files, const std::string& recording) {
-    files.open("output.def", "recording file") << recording;
+    files.open(ostrel::kRecordingFile, "recording file") << recording;
 }
 
 // Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
@@ -161,9 +166,9 @@ void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFile
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::MCNPWriter().write(files.open("output.mci", "MCNP deck file"), mc);
+    ostrel::MCNPWriter().write(files.open(ostrel::kMcnpDeckFile, "MCNP deck file"), mc);
     mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write(files.open("output.zek", "ZEK deck file"), mc);
+    ostrel::ZEKWriter().write(files.open(ostrel::kZekDeckFile, "ZEK deck file"), mc);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -195,14 +200,38 @@ void printFileList(const Options& options) {
     std::cout << std::endl;
     std::cout << std::endl;
     std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
-    std::cout << "  output.lin = Human readable list of lines" << std::endl;
+    std::cout << "  " << ostrel::kLinesFile << " = Human readable list of lines" << std::endl;
     if (withDecks) {
-        std::cout << "  output.mci = MCNP/MCNPX input format" << std::endl;
-        std::cout << "  output.zek = ZEK input format" << std::endl;
+        std::cout << "  " << ostrel::kMcnpDeckFile << " = MCNP/MCNPX input format" << std::endl;
+        std::cout << "  " << ostrel::kZekDeckFile << " = ZEK input format" << std::endl;
     }
-    std::cout << "  output.def = Recording of user input" << std::endl;
+    std::cout << "  " << ostrel::kRecordingFile << " = Recording of user input" << std::endl;
     ostrel::PrintExportFileList(options);
     std::cout << std::endl;
+}
+
+// Files an earlier run left under the names this run could have written but did not: a deck
+// of another problem beside this one's listing must not pass for this run's.
+void printEarlierFiles(const OutputFiles& files, const std::vector<std::string>& earlier) {
+    for (const std::string& name : earlier) {
+        std::cout << "Warning: '" << files.pathOf(name)
+                  << "' is a file of an earlier run; this run did not write it." << std::endl;
+    }
+}
+
+// Standard output closed on the reader's side (`ostrel ... | head -1`) or on a full disk: the
+// run's messages were lost, so it fails rather than leave files nobody was told of.
+void checkStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    std::fflush(stdout);
+    if (!std::cout || std::ferror(stdout) != 0) {
+        const int reason = errno;
+        std::cerr << "Unable to write standard output"
+                  << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string())
+                  << std::endl;
+        throw ProgramExit{-1};
+    }
 }
 
 // Runs a stage that reads the problem or the dialogue; a line beyond the bound of every input
@@ -247,6 +276,7 @@ int run(int argc, const char* const* argv) {
     }
     std::ostringstream record;
     readingInput(options, [&] { ostrel::ReadProblem(source, options, record); });
+    ostrel::CheckRoomForParticleFile(files, options);
     if (!options.m_quiet) {
         printInputComposition(source);
     }
@@ -271,19 +301,26 @@ int run(int argc, const char* const* argv) {
         printDeckShareNote(mc);
     }
     mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing(ostrel::OpenLineListing(files, "output.lin"), mc.m_comment, source);
+    ostrel::WriteLineListing(ostrel::OpenLineListing(files, ostrel::kLinesFile), mc.m_comment,
+                             source);
     ostrel::WriteRequestedExports(files, source, options);
     // Every file of the run is put in place together, and only when the whole run succeeded.
-    files.commit();
+    checkStandardOutput();
+    const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());
     if (options.m_interactive) {
         printFileList(options);
     }
+    printEarlierFiles(files, earlier);
+    checkStandardOutput();
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard output is a write error, reported, not a silent death that would leave
+    // the temporary files behind.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = -1;
     try {
         status = run(argc, argv);

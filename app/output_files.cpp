@@ -2,9 +2,11 @@
 #include "output_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -21,7 +23,8 @@ struct OutputFiles::Staged {
     std::string m_what;
     std::string m_temporary;  // empty once renamed or removed
     int m_descriptor = -1;
-    int m_slot = -1;  // entry in the table of pending temporaries
+    int m_slot = -1;               // entry in the table of pending temporaries
+    bool m_writtenByPath = false;  // filled by a writer through its path, not from m_text
     std::ostringstream m_text;
 };
 
@@ -156,6 +159,54 @@ void syncDirectory(const std::string& directory) {
     }
 }
 
+// An exclusive lock on the output directory for its lifetime, so that two runs committing in
+// one directory rename their sets one after the other. The directory itself is locked, not a
+// lock file in it: nothing is left behind, and a directory that takes no new file can still
+// be locked. Where the file system has no such lock (some network file systems) the run goes
+// on with a warning: each rename is still atomic, only the sets of two runs committing at the
+// same instant could interleave. The kernel releases the lock when the process ends, however.
+class DirectoryLock {
+  public:
+    explicit DirectoryLock(const std::string& directory) {
+        const std::string path = directory.empty() ? "." : directory;
+        m_descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int status = m_descriptor < 0 ? -1 : 0;
+        if (status == 0) {
+            do {
+                status = ::flock(m_descriptor, LOCK_EX);
+            } while (status != 0 && errno == EINTR);
+        }
+        if (status != 0) {
+            std::cerr << "Warning: unable to lock the output directory '" << path << "' ("
+                      << std::strerror(errno)
+                      << "); a run putting its files in place there at the same moment could "
+                         "mix its files with these."
+                      << std::endl;
+        }
+    }
+    ~DirectoryLock() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);  // releases the lock
+        }
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  private:
+    int m_descriptor = -1;
+};
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The extension of a file name, its dot included ("" when it has none).
+std::string extensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 [[noreturn]] void fail(const char* verb, const std::string& what, const std::string& path,
                        bool withPath = true) {
     std::cerr << "Unable to " << verb << " " << what;
@@ -185,6 +236,18 @@ std::string OutputFiles::pathOf(const std::string& name) const {
 
 std::ostream& OutputFiles::open(const std::string& name, const std::string& what,
                                 bool pathInOpenMessage) {
+    makeTemporary(name, what, pathInOpenMessage, std::string());
+    return m_staged.back()->m_text;
+}
+
+std::string OutputFiles::openByPath(const std::string& name, const std::string& what) {
+    const std::string temporary = makeTemporary(name, what, true, extensionOf(name));
+    m_staged.back()->m_writtenByPath = true;
+    return temporary;
+}
+
+std::string OutputFiles::makeTemporary(const std::string& name, const std::string& what,
+                                       bool pathInOpenMessage, const std::string& suffix) {
     const std::string path = pathOf(name);
     // Renaming onto a directory would fail only at the end of the run.
     if (isDirectory(path)) {
@@ -195,8 +258,8 @@ std::ostream& OutputFiles::open(const std::string& name, const std::string& what
     staged->m_what = what;
     {
         const SignalBlock block;
-        std::string pattern = path + ".tmp.XXXXXX";
-        const int descriptor = ::mkstemp(pattern.data());
+        std::string pattern = path + ".tmp.XXXXXX" + suffix;
+        const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
         if (descriptor < 0) {
             fail("open", what, path, pathInOpenMessage);
         }
@@ -212,25 +275,39 @@ std::ostream& OutputFiles::open(const std::string& name, const std::string& what
         staged->m_temporary = pattern;
     }
     m_staged.push_back(std::move(staged));
-    return m_staged.back()->m_text;
+    return m_staged.back()->m_temporary;
 }
 
-void OutputFiles::commit() {
+std::vector<std::string> OutputFiles::commit(const std::vector<std::string>& otherOutputs) {
     for (const auto& staged : m_staged) {
-        const bool whole = staged->m_text && writeAll(staged->m_descriptor, staged->m_text.str()) &&
-                           ::fsync(staged->m_descriptor) == 0;
+        // A file written through its path reaches the disk with the fsync of any descriptor
+        // of it.
+        const bool whole = staged->m_writtenByPath ||
+                           (staged->m_text && writeAll(staged->m_descriptor, staged->m_text.str()));
+        const bool synced = whole && ::fsync(staged->m_descriptor) == 0;
         const bool closed = ::close(staged->m_descriptor) == 0;
         staged->m_descriptor = -1;
-        if (!whole || !closed) {
+        if (!synced || !closed) {
             const std::string what = staged->m_what;
             const std::string path = pathOf(staged->m_name);
             removeTemporaries();
             fail("write", what, path);
         }
     }
+    std::vector<std::string> earlier;
     {
+        // Taken before the signals are blocked: a run waiting for another's renames can
+        // still be ended.
+        const DirectoryLock lock(m_directory);
         // A signal now would leave some files renamed and others not: it waits until all are.
         const SignalBlock block;
+        for (const std::string& name : otherOutputs) {
+            const bool staged = std::any_of(m_staged.begin(), m_staged.end(),
+                                            [&](const auto& file) { return file->m_name == name; });
+            if (!staged && exists(pathOf(name))) {
+                earlier.push_back(name);
+            }
+        }
         for (const auto& staged : m_staged) {
             const std::string path = pathOf(staged->m_name);
             if (std::rename(staged->m_temporary.c_str(), path.c_str()) != 0) {
@@ -242,9 +319,10 @@ void OutputFiles::commit() {
             staged->m_slot = -1;
             staged->m_temporary.clear();
         }
+        syncDirectory(m_directory);
     }
-    syncDirectory(m_directory);
     m_staged.clear();
+    return earlier;
 }
 
 void OutputFiles::removeTemporaries() {

@@ -18,6 +18,8 @@ namespace ostrel {
 // run ended by SIGINT, SIGTERM or SIGHUP removes its temporary files (an async-signal-safe
 // handler, installed by the first OutputFiles) and never renames only some of them. The
 // temporary files get the mode a new file gets (0666 less the umask), not mkstemp's 0600.
+// The renames hold an exclusive lock (flock) on the output directory, so two runs that commit
+// at once in one directory put their sets in place one after the other, never interleaved.
 class OutputFiles {
   public:
     // `directory` is where the files go; empty means the working directory.
@@ -35,10 +37,19 @@ class OutputFiles {
     std::ostream& open(const std::string& name, const std::string& what,
                        bool pathInOpenMessage = true);
 
+    // A temporary file for `name` that a writer fills by its path (a library that opens files
+    // by name), for files too large to keep in memory: the writer must have written and closed
+    // it whole before commit(). The temporary keeps the name's extension ("output.mcpl" gets
+    // "output.mcpl.tmp.XXXXXX.mcpl"), as such libraries append theirs when it is missing.
+    // Removed like every other temporary file; fails as open() does.
+    std::string openByPath(const std::string& name, const std::string& what);
+
     // Writes, flushes and checks every staged file, then renames each over its final name. A
     // file that cannot be written whole prints "Unable to write <what> '<path>'" on the error
     // stream, removes every temporary file and throws ProgramExit{-1}; nothing is renamed then.
-    void commit();
+    // Returns those of `otherOutputs` (names the program may write) that were not staged and
+    // yet exist in the directory at the moment of the renames: files of an earlier run.
+    std::vector<std::string> commit(const std::vector<std::string>& otherOutputs = {});
 
     // Where the file `name` ends up: the directory joined with the name.
     std::string pathOf(const std::string& name) const;
@@ -47,6 +58,8 @@ class OutputFiles {
     struct Staged;
 
     void removeTemporaries();
+    std::string makeTemporary(const std::string& name, const std::string& what,
+                              bool pathInOpenMessage, const std::string& suffix);
 
     std::string m_directory;
     std::vector<std::unique_ptr<Staged>> m_staged;

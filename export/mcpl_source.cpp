@@ -2,13 +2,9 @@
 #include "mcpl_source.h"
 
 #include <mcpl.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -61,27 +57,32 @@ void positionInSphere(double radius, double* position) {
     throw McplError(std::string("MCPL: ") + (message != nullptr ? message : "unknown error"));
 }
 
-// A private scratch file for the MCPL library, which writes by file name; removed on every
-// way out. Made exclusively (mkstemps), so no planted file or link is written through.
-class ScratchFile {
+// The file being written: closed on every way out, so an error part-way frees what the MCPL
+// library holds for it. Closing after an error may fail again (the disk that refused the
+// particles refuses the header); that second error is dropped, the first is the one reported.
+class McplOutput {
   public:
-    ScratchFile() {
-        const std::filesystem::path directory = std::filesystem::temp_directory_path();
-        std::string pattern = (directory / "ostrel-mcpl-XXXXXX.mcpl").string();
-        const int fd = ::mkstemps(pattern.data(), 5);
-        if (fd < 0) {
-            throw McplError("unable to make a scratch file in '" + directory.string() + "'");
+    explicit McplOutput(const std::string& path) : m_file(mcpl_create_outfile(path.c_str())) {}
+    ~McplOutput() {
+        if (m_open) {
+            try {
+                mcpl_close_outfile(m_file);
+            } catch (const McplError&) {
+            }
         }
-        ::close(fd);
-        m_path = pattern;
     }
-    ~ScratchFile() { std::remove(m_path.c_str()); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    const std::string& path() const { return m_path; }
+    McplOutput(const McplOutput&) = delete;
+    McplOutput& operator=(const McplOutput&) = delete;
+
+    mcpl_outfile_t handle() const { return m_file; }
+    void close() {
+        m_open = false;
+        mcpl_close_outfile(m_file);
+    }
 
   private:
-    std::string m_path;
+    mcpl_outfile_t m_file;
+    bool m_open = true;
 };
 
 std::string singleLine(const std::string& text) {
@@ -90,6 +91,10 @@ std::string singleLine(const std::string& text) {
         line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
     }
     return line;
+}
+
+std::string problemComment(const std::string& problemText) {
+    return "Gamma-ray source of: " + singleLine(problemText);
 }
 
 // What getPhoton draws from: the lines, the bremsstrahlung when on, and of the prompt fission
@@ -103,8 +108,7 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
                  const McplRequest& request, double weight) {
     const std::string name = context.m_programName + " " + context.m_programVersion;
     mcpl_hdr_set_srcname(file, name.c_str());
-    const std::string problem = "Gamma-ray source of: " + singleLine(context.m_problemText);
-    mcpl_hdr_add_comment(file, problem.c_str());
+    mcpl_hdr_add_comment(file, problemComment(context.m_problemText).c_str());
     std::ostringstream weights;
     weights << "Weights: total intensity " << sampledIntensity(source.getPhotonComputer())
             << " photons/s/g";
@@ -136,7 +140,8 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
 void writeParticles(const std::string& path, const COstrel& source, const RunContext& context,
                     const McplRequest& request, double weight) {
     mcpl_set_error_handler(throwMcplError);
-    mcpl_outfile_t file = mcpl_create_outfile(path.c_str());
+    McplOutput output(path);
+    const mcpl_outfile_t file = output.handle();
     writeHeader(file, source, context, request, weight);
     mcpl_particle_t* particle = mcpl_get_empty_particle(file);
     const CPhotonComputer& photons = source.getPhotonComputer();
@@ -148,12 +153,25 @@ void writeParticles(const std::string& path, const COstrel& source, const RunCon
         particle->weight = weight;
         mcpl_add_particle(file, particle);
     }
-    mcpl_close_outfile(file);
+    output.close();
 }
+
+// Room for the header's fixed fields, the program's name and the two comments other than the
+// problem's, each a line or two.
+constexpr std::uint64_t kHeaderBytesBesideTheProblem = 4096;
 
 }  // namespace
 
-void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
+std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& problemText) {
+    const std::uint64_t header = kHeaderBytesBesideTheProblem + problemComment(problemText).size();
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    if (count > (most - header) / kMcplBytesPerPhoton) {
+        return most;
+    }
+    return header + count * kMcplBytesPerPhoton;
+}
+
+void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
                      const McplRequest& request) {
     const CPhotonComputer& photons = source.getPhotonComputer();
     const double total = sampledIntensity(photons);
@@ -168,14 +186,12 @@ void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext&
     }
     const double perGram = total / static_cast<double>(request.m_count);
     const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
-
-    const ScratchFile scratch;
-    writeParticles(scratch.path(), source, context, request, weight);
-    std::ifstream written(scratch.path(), std::ios::binary);
-    if (!written) {
-        throw McplError("unable to read back the scratch file '" + scratch.path() + "'");
+    if (!(std::isfinite(weight) && weight > 0.0)) {
+        std::ostringstream message;
+        message << "the weight of each photon, " << weight << ", is not a finite positive number";
+        throw McplError(message.str());
     }
-    out << written.rdbuf();
+    writeParticles(path, source, context, request, weight);
 }
 
 }  // namespace ostrel

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -24,13 +23,25 @@ class McplError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes an MCPL file (written by the MCPL library itself) with m_count photons (PDG code 22):
+// Bytes of one photon in the file: position (3), packed direction and energy (3) and time (1),
+// single-precision numbers; the photon type and weight are stored once, in the header.
+constexpr std::uint64_t kMcplBytesPerPhoton = 7 * 4;
+
+// The most bytes the file of `count` photons for the problem text takes, its header included:
+// what the disk must hold (the largest std::uint64_t when that does not fit one).
+std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& problemText);
+
+// Writes, at `path` (which must end in ".mcpl", as the MCPL library appends it otherwise), an
+// MCPL file (written by the MCPL library itself, photon by photon: the memory used does not
+// grow with the count) with m_count photons (PDG code 22):
 // energies drawn with the photon computer's own sampler (lines, and the bremsstrahlung when it
 // is switched on), isotropic directions, positions at the origin or uniform in a sphere. Every
 // photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
 // normalised by the file's weights is in photons per second (per gram). The same request and
-// source give the same file. Throws McplError when the source has no photon to draw.
-void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
+// source give the same file. Throws McplError when the source has no photon to draw, when the
+// weight is no finite positive number, or when the MCPL library fails (the file then holds
+// whatever it had written, for the caller to remove).
+void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
                      const McplRequest& request);
 
 }  // namespace ostrel

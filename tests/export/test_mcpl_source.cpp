@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,16 +33,37 @@ struct ReadBack {
     std::vector<Particle> particles;
 };
 
+// A fresh path ending in ".mcpl" in the temporary directory, removed with the object.
+class TemporaryMcplPath {
+  public:
+    TemporaryMcplPath() {
+        m_path = (std::filesystem::temp_directory_path() / "ostrel-mcpl-test-XXXXXX.mcpl").string();
+        const int fd = ::mkstemps(m_path.data(), 5);
+        EXPECT_GE(fd, 0);
+        ::close(fd);
+    }
+    ~TemporaryMcplPath() { std::remove(m_path.c_str()); }
+    TemporaryMcplPath(const TemporaryMcplPath&) = delete;
+    TemporaryMcplPath& operator=(const TemporaryMcplPath&) = delete;
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 // The bytes of the file, written to disk and read with the MCPL library.
 ReadBack Read(const std::string& bytes) {
-    std::string path =
-        (std::filesystem::temp_directory_path() / "ostrel-mcpl-test-XXXXXX.mcpl").string();
-    const int fd = ::mkstemps(path.data(), 5);
-    EXPECT_GE(fd, 0);
-    ::close(fd);
-    std::ofstream(path, std::ios::binary) << bytes;
+    const TemporaryMcplPath path;
+    std::ofstream(path.path(), std::ios::binary) << bytes;
     ReadBack result;
-    mcpl_file_t file = mcpl_open_file(path.c_str());
+    mcpl_file_t file = mcpl_open_file(path.path().c_str());
     result.count = mcpl_hdr_nparticles(file);
     result.pdgcode = mcpl_hdr_universal_pdgcode(file);
     result.weight = mcpl_hdr_universal_weight(file);
@@ -55,14 +77,18 @@ ReadBack Read(const std::string& bytes) {
         result.particles.push_back(p);
     }
     mcpl_close_file(file);
-    std::remove(path.c_str());
     return result;
 }
 
+// The bytes WriteMcplSource writes at a path of its own.
+std::string Write(const COstrel& source, const RunContext& context, const McplRequest& request) {
+    const TemporaryMcplPath path;
+    WriteMcplSource(path.path(), source, context, request);
+    return Bytes(path.path());
+}
+
 std::string Write(const COstrel& source, const McplRequest& request) {
-    std::ostringstream out;
-    WriteMcplSource(out, source, RunContext(), request);
-    return out.str();
+    return Write(source, RunContext(), request);
 }
 
 // Cs-137 and Co-60 lines with the Sr-90 and Co-60 bremsstrahlung on 50 keV bins.
@@ -137,9 +163,8 @@ TEST(McplSource, PhotonsCarryTheIntensityAsTheirWeights) {
 
     RunContext withMass;
     withMass.m_massGrams = 250.0;
-    std::ostringstream out;
-    WriteMcplSource(out, computed.source(), withMass, {1000, 0.0, 1});
-    EXPECT_NEAR(Read(out.str()).weight * 1000, total * 250.0, total * 250.0 * 1e-6);
+    EXPECT_NEAR(Read(Write(computed.source(), withMass, {1000, 0.0, 1})).weight * 1000,
+                total * 250.0, total * 250.0 * 1e-6);
 }
 
 // The program's own context: a mass, given or fixed by activities, makes the weights add up
@@ -155,10 +180,10 @@ TEST(McplSource, TheWeightsOfADescribedRunSumToTheEmissionOfItsMass) {
         ASSERT_TRUE(decay.hasInputMass()) << problem;
         const double emission =
             computed.source().getPhotonComputer().getTotalIntensity() * decay.getInputMass();
-        std::ostringstream out;
-        WriteMcplSource(out, computed.source(), context, {4000, 0.0, 5});
         // Each weight is stored in single precision.
-        EXPECT_NEAR(Read(out.str()).weightSum, emission, emission * 1e-6) << problem;
+        EXPECT_NEAR(Read(Write(computed.source(), context, {4000, 0.0, 5})).weightSum, emission,
+                    emission * 1e-6)
+            << problem;
     }
 }
 
@@ -204,9 +229,48 @@ TEST(McplSource, ASourceWithoutPhotonsIsRefused) {
     // Ba-137 is stable: no line and no spectrum.
     ComputedSource computed("Ba137 100 age 1");
     ASSERT_TRUE(computed.loaded());
-    std::ostringstream out;
-    EXPECT_THROW(WriteMcplSource(out, computed.source(), RunContext(), {10, 0.0, 1}), McplError);
-    EXPECT_TRUE(out.str().empty());
+    const TemporaryMcplPath path;
+    EXPECT_THROW(WriteMcplSource(path.path(), computed.source(), RunContext(), {10, 0.0, 1}),
+                 McplError);
+    EXPECT_TRUE(Bytes(path.path()).empty());
+}
+
+// A weight the MCPL library would refuse is refused before the file is made: the library's own
+// refusal, part-way through a file, left what it held for the file allocated.
+TEST(McplSource, AWeightBeyondTheRangeOfDoubleIsRefusedBeforeTheFileIsMade) {
+    ComputedSource computed(kMixedSource);
+    ASSERT_TRUE(computed.loaded());
+    RunContext context;
+    context.m_massGrams = 1e308;
+    const TemporaryMcplPath path;
+    try {
+        WriteMcplSource(path.path(), computed.source(), context, {10, 0.0, 1});
+        ADD_FAILURE() << "an infinite weight was written";
+    } catch (const McplError& error) {
+        EXPECT_NE(std::string(error.what()).find("inf, is not a finite positive number"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(Bytes(path.path()).empty());
+}
+
+// The disk check counts with the photon size the MCPL library writes, and a file never grows
+// beyond the size it was checked for.
+TEST(McplSource, TheFileIsNoLargerThanTheRoomTheDiskCheckAsksFor) {
+    ComputedSource computed(kMixedSource, kBremEdges);
+    RunContext context;
+    context.m_problemText = std::string(kMixedSource) + "\n";
+    for (const std::uint64_t count : {1u, 1000u}) {
+        const TemporaryMcplPath path;
+        WriteMcplSource(path.path(), computed.source(), context, {count, 1.0, 3});
+        mcpl_file_t file = mcpl_open_file(path.path().c_str());
+        EXPECT_EQ(static_cast<std::uint64_t>(mcpl_hdr_particle_size(file)), kMcplBytesPerPhoton);
+        mcpl_close_file(file);
+        EXPECT_LE(Bytes(path.path()).size(), McplFileBytesAtMost(count, context.m_problemText));
+        EXPECT_GT(Bytes(path.path()).size(), count * kMcplBytesPerPhoton);
+    }
+    EXPECT_EQ(McplFileBytesAtMost(std::uint64_t{1} << 62, ""),
+              std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace
