@@ -1,4 +1,6 @@
 // The ostrel program: reads a problem, ages it, and writes its gamma-ray source term.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -222,16 +224,18 @@ void printEarlierFiles(const OutputFiles& files, const std::vector<std::string>&
 // Standard output closed on the reader's side (`ostrel ... | head -1`) or on a full disk: the
 // run's messages were lost, so it fails rather than leave files nobody was told of.
 void checkStandardOutput() {
-    errno = 0;
     std::cout.flush();
     std::fflush(stdout);
-    if (!std::cout || std::ferror(stdout) != 0) {
-        const int reason = errno;
-        std::cerr << "Unable to write standard output"
-                  << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string())
-                  << std::endl;
-        throw ProgramExit{-1};
+    if (std::cout && std::ferror(stdout) == 0) {
+        return;
     }
+    // The write that failed is long past; one more line end, on a stream already broken, tells
+    // why (a pipe without reader, a full disk).
+    const bool refused = ::write(STDOUT_FILENO, "\n", 1) < 0;
+    const int reason = errno;
+    std::cerr << "Unable to write standard output"
+              << (refused ? std::string(": ") + std::strerror(reason) : std::string()) << std::endl;
+    throw ProgramExit{-1};
 }
 
 // Runs a stage that reads the problem or the dialogue; a line beyond the bound of every input

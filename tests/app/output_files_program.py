@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the real ostrel program where its output files are at risk and checks that every file
 it leaves is whole: killed part-way (SIGTERM, SIGINT), two runs in one directory at once, a
-planted symbolic link. A run that does not complete leaves the previous files exactly as they
-were and no temporary file beside them.
+planted symbolic link, a standard output closed by its reader, a particle file killed while it
+is written. A run that does not complete leaves the previous files exactly as they were and no
+temporary file beside them.
 
   output_files_program.py --list                      the case names
   output_files_program.py --ostrel PROG --case NAME   runs one case
@@ -152,8 +153,132 @@ def planted_link(ostrel, root):
     return failures
 
 
+def small_problem(bins):
+    """Co-60 and Cs-137 ten years old, decks with `bins` equal gamma bins: a run of a moment."""
+    return f"Co60 50 Cs137 50\nage 10\ny\n3\n{bins}\n10\n3000\n1\n\n1\n"
+
+
+def two_runs_leave_one_set(ostrel, root):
+    """Pairs of runs of two problems started together in one directory, round after round: the
+    files in place are always the whole set of one run, never files of both."""
+    configs = [("first.cfg", small_problem(3000)), ("second.cfg", small_problem(2000))]
+    expected = [reference(ostrel, root, config) for config in configs]
+    failures = []
+    for step in range(40):
+        work = pathlib.Path(tempfile.mkdtemp(dir=root))
+        runs = [start(ostrel, work, config) for config in configs]
+        for run in runs:
+            _, err = run.communicate(timeout=TIMEOUT_SECONDS)
+            if run.returncode != 0:
+                failures.append(f"round {step}: status {run.returncode}: {err.decode('latin-1')}")
+        left = outputs(work)
+        if left not in expected:
+            mixed = sorted(name for name in left if left[name] != expected[0].get(name))
+            failures.append(f"round {step}: a mixture; differing from the first run: {mixed}")
+        strays = stray_files(work, {"first.cfg", "second.cfg"})
+        if strays:
+            failures.append(f"round {step}: left {strays}")
+    return failures
+
+
+def closed_standard_output(ostrel, root):
+    """Standard output a pipe whose reader has gone (`ostrel run.cfg | head -1`): the run ends
+    with a message and the failure status, the previous files stay, no temporary file is left."""
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    (work / "run.cfg").write_text(small_problem(3000))
+    previous = plant_previous(work)
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        run = subprocess.run([ostrel, "run.cfg"], cwd=work, env=environment(),
+                             stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.PIPE,
+                             timeout=TIMEOUT_SECONDS)
+    finally:
+        os.close(writer)
+    failures = []
+    if run.returncode != 255:
+        failures.append(f"status {run.returncode}, expected 255")
+    if b"Unable to write standard output: Broken pipe" not in run.stderr:
+        failures.append(f"no message on the error stream: {run.stderr.decode('latin-1')!r}")
+    if outputs(work) != previous:
+        failures.append("the previous files were changed")
+    strays = stray_files(work, {"run.cfg"})
+    if strays:
+        failures.append(f"left {strays}")
+    return failures
+
+
+MCPL_PROBLEM = "Co60 100\nage 1\nn\n"
+
+
+def particle_file_killed(ostrel, root):
+    """A large --mcpl run killed while it writes output.mcpl (SIGTERM, SIGINT, SIGHUP): its
+    temporary file, in the output directory, is removed; the previous particle file stays; no
+    scratch file is left in $TMPDIR."""
+    failures = []
+    for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        work = pathlib.Path(tempfile.mkdtemp(dir=root))
+        scratch = pathlib.Path(tempfile.mkdtemp(dir=root))
+        (work / "run.cfg").write_text(MCPL_PROBLEM)
+        (work / "output.mcpl").write_bytes(b"previous particles\n")
+        env = dict(environment(), TMPDIR=str(scratch))
+        run = subprocess.Popen([ostrel, "-q", "run.cfg", "--mcpl", "200000000"], cwd=work,
+                               env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+        began = time.monotonic()
+        while run.poll() is None and time.monotonic() - began < TIMEOUT_SECONDS:
+            growing = [path for path in work.glob("output.mcpl.tmp.*")
+                       if path.stat().st_size > 1 << 20]
+            if growing:
+                break
+            time.sleep(0.01)
+        else:
+            failures.append(f"{sent.name}: no temporary particle file grew in the directory")
+        run.send_signal(sent)
+        run.communicate(timeout=TIMEOUT_SECONDS)
+        if run.returncode != -sent:
+            failures.append(f"{sent.name}: status {run.returncode}")
+        if (work / "output.mcpl").read_bytes() != b"previous particles\n":
+            failures.append(f"{sent.name}: the previous particle file was changed")
+        strays = sorted(path.name for path in work.iterdir()
+                        if path.name not in ("run.cfg", "output.mcpl"))
+        if strays:
+            failures.append(f"{sent.name}: left {strays}")
+        if list(scratch.iterdir()):
+            failures.append(f"{sent.name}: left {[p.name for p in scratch.iterdir()]} in $TMPDIR")
+    return failures
+
+
+def peak_memory_kb(ostrel, work, count):
+    (work / "run.cfg").write_text(MCPL_PROBLEM)
+    run = subprocess.Popen([ostrel, "-q", "run.cfg", "--mcpl", str(count)], cwd=work,
+                           env=environment(), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(run.pid, 0)
+    run.returncode = os.waitstatus_to_exitcode(status)
+    if run.returncode != 0:
+        raise RuntimeError(f"--mcpl {count} failed: {run.stderr.read().decode('latin-1')}")
+    return usage.ru_maxrss
+
+
+def particle_file_in_bounded_memory(ostrel, root):
+    """Five million photons (140 MB of particles) take no more memory than ten."""
+    few = peak_memory_kb(ostrel, pathlib.Path(tempfile.mkdtemp(dir=root)), 10)
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    many = peak_memory_kb(ostrel, work, 5000000)
+    failures = []
+    if (work / "output.mcpl").stat().st_size < 5000000 * 28:
+        failures.append("the particle file is short")
+    if many - few > 8 * 1024:
+        failures.append(f"peak memory {many} kB for five million photons, {few} kB for ten")
+    return failures
+
+
 CASES = {"killed_part_way": killed_part_way, "two_runs_at_once": two_runs_at_once,
-         "planted_link": planted_link}
+         "planted_link": planted_link, "two_runs_leave_one_set": two_runs_leave_one_set,
+         "closed_standard_output": closed_standard_output,
+         "particle_file_killed": particle_file_killed,
+         "particle_file_in_bounded_memory": particle_file_in_bounded_memory}
 
 
 def main():

@@ -1,16 +1,22 @@
 // Tests of OutputFiles: files replaced whole or not at all, on failure, on a full disk, when the
 // process is killed, over planted links, with the ordinary file mode.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "deck_test_support.h"
 #include "output_files.h"
@@ -136,6 +142,80 @@ TEST_F(OutputFilesTest, AProcessKilledWhileWritingLeavesNoTemporaryFile) {
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(Contents(dir()), m_previous);
     }
+}
+
+// A file too large for memory is written by its writer through the temporary's path, beside
+// the final name and with its extension, and then put in place with the others.
+TEST_F(OutputFilesTest, AFileWrittenThroughItsPathIsPutInPlaceWithTheOthers) {
+    OutputFiles files(dir());
+    files.open("output.lin", "lines file") << "new listing\n";
+    const std::string temporary = files.openByPath("output.mcpl", "MCPL particle file");
+    EXPECT_EQ(std::filesystem::path(temporary).parent_path(), m_scratch.path());
+    EXPECT_EQ(std::filesystem::path(temporary).extension(), ".mcpl");
+    std::ofstream(temporary, std::ios::binary) << "particles";
+    EXPECT_EQ(Contents(dir()).at("output.lin"), "previous listing\n");
+    files.commit();
+    const std::map<std::string, std::string> expected = {{"output.lin", "new listing\n"},
+                                                         {"output.mcpl", "particles"},
+                                                         {"output.def", "previous recording\n"}};
+    EXPECT_EQ(Contents(dir()), expected);
+}
+
+TEST_F(OutputFilesTest, AFileWrittenThroughItsPathGoesWithAFailedRunOrASignal) {
+    {
+        OutputFiles files(dir());
+        std::ofstream(files.openByPath("output.mcpl", "MCPL particle file")) << "half";
+    }
+    EXPECT_EQ(Contents(dir()), m_previous);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OutputFiles files(dir());
+        std::ofstream(files.openByPath("output.mcpl", "MCPL particle file")) << "half";
+        ::raise(SIGTERM);
+        ::_exit(0);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(Contents(dir()), m_previous);
+}
+
+// Another run holding the directory's lock is putting its set in place: this run's renames
+// wait for it, so the two sets never interleave.
+TEST_F(OutputFilesTest, TheRenamesWaitForTheLockOfTheDirectory) {
+    const int other = ::open(dir().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    OutputFiles files(dir());
+    files.open("output.lin", "lines file") << "new listing\n";
+    files.open("output.def", "recording file") << "new recording\n";
+    std::atomic<bool> committed{false};
+    std::thread run([&] {
+        files.commit();
+        committed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(Contents(dir()).at("output.lin"), "previous listing\n");
+    ::close(other);  // releases the lock
+    run.join();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(Contents(dir()).at("output.lin"), "new listing\n");
+    EXPECT_EQ(Contents(dir()).at("output.def"), "new recording\n");
+}
+
+// Names the program could write that this commit did not, yet found in the directory: the
+// files of an earlier run, for the run to name.
+TEST_F(OutputFilesTest, CommitNamesTheFilesOfAnEarlierRunItDidNotRewrite) {
+    m_scratch.write("output.mci", "an earlier deck\n");
+    m_scratch.write("notes.txt", "the user's own file\n");
+    OutputFiles files(dir());
+    files.open("output.lin", "lines file") << "new listing\n";
+    const std::vector<std::string> earlier =
+        files.commit({"output.def", "output.lin", "output.mci", "output.zek"});
+    EXPECT_EQ(earlier, (std::vector<std::string>{"output.def", "output.mci"}));
+    EXPECT_EQ(Contents(dir()).at("output.mci"), "an earlier deck\n");
 }
 
 // A small tmpfs stands for a full disk: the write is refused whole, nothing is renamed, no

@@ -11,7 +11,8 @@ Every case runs in a fresh temporary working directory, with OSTREL_LEGACYDATA p
 the small fixture library tests/fixtures/mini (unless the case gives its own data directory),
 OSTREL_HOME at the repository (whose lib/ holds the default bin and line files) and the
 configuration file run.cfg written from the case's text (@WORK@ in it names the working
-directory). Standard input is empty unless the case names a file for it; "fifos" and
+directory), followed by the case's "options". Standard input is empty unless the case names a
+file for it; "stdout_closed" makes standard output a pipe whose reader has gone. "fifos" and
 "data_fifos" are named pipes made in the working and the data directory, which nothing ever
 writes to.
 
@@ -326,6 +327,27 @@ CASES = {
     "working_directory_unwritable": {
         "unwritable": True, "status": 255,
         "stderr": ["Unable to open recording file 'output.def'"], "exist": []},
+    "earlier_run_files_named": {
+        # Decks and a particle file of an earlier run beside the files of a run without them.
+        "files": {"output.mci": "an earlier deck\n", "output.zek": "an earlier deck\n",
+                  "output.mcpl": "earlier particles\n"},
+        "status": 0,
+        "stdout": ["Warning: 'output.mci' is a file of an earlier run; this run did not write "
+                   "it.\nWarning: 'output.zek' is a file of an earlier run; this run did not "
+                   "write it.\nWarning: 'output.mcpl' is a file of an earlier run; this run did "
+                   "not write it.\n"],
+        "exist": ALL_FILES},
+    # -- standard output and the disk
+    "standard_output_closed": {
+        # `ostrel run.cfg | head -1`: the reader has gone before the run writes.
+        "stdout_closed": True, "status": 255,
+        "stderr": ["Unable to write standard output: Broken pipe"], "exist": []},
+    "particle_file_beyond_the_disk": {
+        # 10^17 photons of 28 bytes: refused before a photon is drawn.
+        "options": ["--mcpl", "100000000000000000"], "status": 255,
+        "stderr": ["Unable to write MCPL particle file 'output.mcpl': 100000000000000000 "
+                   "photons need up to 2800000000000004"],
+        "exist": []},
     # -- damaged data files of daughters, torn data directories
     "data_daughter_file_cut_short": {
         # Fe-60 -> Co-60m -> Co-60: Co-60's own file cut to 26 bytes must not make it stable.
@@ -399,7 +421,7 @@ def run(ostrel, case, root):
     if args is None:
         config = as_bytes(case.get("config", PLAIN)).replace(b"@WORK@", str(work).encode())
         (work / "run.cfg").write_bytes(config)
-        args = [str(work / "run.cfg")]
+        args = [str(work / "run.cfg")] + case.get("options", [])
     for name, content in case.get("files", {}).items():
         (work / name).parent.mkdir(parents=True, exist_ok=True)
         (work / name).write_bytes(as_bytes(content))
@@ -409,17 +431,23 @@ def run(ostrel, case, root):
         for name in ALL_FILES:
             (work / name).write_bytes(previous_output(name))
     cwd = make_unwritable(work) if case.get("unwritable") else work
+    stdout = subprocess.PIPE
+    if case.get("stdout_closed"):
+        reader, stdout = os.pipe()
+        os.close(reader)  # a reader that has gone: every write to the pipe fails
     with open(case.get("stdin", os.devnull), "rb") as stdin:
         completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=stdin,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   stdout=stdout, stderr=subprocess.PIPE,
                                    timeout=TIMEOUT_SECONDS)
+    if case.get("stdout_closed"):
+        os.close(stdout)
     work.chmod(stat.S_IRWXU)
     return completed, work
 
 
 def check(ostrel, name, case, root):
     completed, work = run(ostrel, case, root)
-    stdout = completed.stdout.decode("latin-1")
+    stdout = (completed.stdout or b"").decode("latin-1")
     stderr = completed.stderr.decode("latin-1")
     failures = []
     if completed.returncode != case["status"]:
