@@ -47,7 +47,7 @@ std::string placesText() {
     return text;
 }
 
-[[noreturn]] void failWithUsage(const char* message) {
+[[noreturn]] void failWithUsage(const std::string& message) {
     std::cerr << message << std::endl;
     std::cerr << kUsageLine << std::endl;
     throw ProgramExit{-1};
@@ -55,7 +55,7 @@ std::string placesText() {
 
 void readSwitches(const std::string& argument, Options& options) {
     if (argument.size() == 1) {
-        failWithUsage("Unrecognized switch");
+        failWithUsage("Unrecognized switch '" + argument + "'");
     }
     for (std::size_t i = 1; i < argument.size(); ++i) {
         switch (argument[i]) {
@@ -66,7 +66,8 @@ void readSwitches(const std::string& argument, Options& options) {
                 PrintHelp(std::cerr);
                 throw ProgramExit{0};
             default:
-                failWithUsage("Unrecognized switch");
+                failWithUsage(std::string("Unrecognized switch '") + argument[i] + "' in '" +
+                              argument + "'");
         }
     }
 }
@@ -248,7 +249,8 @@ void ReadCommandLine(int argc, const char* const* argv, Options& options) {
             i = readLongOption(argc, argv, i, options);
         } else if (argument.empty() || argument.front() != '-') {
             if (haveConfigFile) {
-                failWithUsage("Too many arguments.");
+                failWithUsage("Too many arguments: '" + argument + "' after the config file '" +
+                              options.m_configFile + "'.");
             }
             options.m_configFile = argument;
             options.m_interactive = false;

@@ -30,8 +30,9 @@ void PrintDataPlaces(std::ostream& out);
 // Reads `ostrel [-hq] [config file]` into the options: a word not starting with '-' names the
 // configuration file and clears m_interactive; the letters after a '-' are acted on from left
 // to right (q quiet, h help); --help and --version are acted on in their turn. Throws
-// ProgramExit{0} after the help text and ProgramExit{-1} after "Too many arguments." or
-// "Unrecognized switch" on the error stream.
+// ProgramExit{0} after the help text and ProgramExit{-1} after a message naming the argument
+// ("Too many arguments: 'b.cfg' after the config file 'a.cfg'.", "Unrecognized switch 'x' in
+// '-qx'") on the error stream.
 void ReadCommandLine(int argc, const char* const* argv, Options& options);
 
 }  // namespace ostrel

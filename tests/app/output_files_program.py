@@ -226,7 +226,7 @@ def particle_file_killed(ostrel, root):
                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
         began = time.monotonic()
-        while run.poll() is None and time.monotonic() - began < TIMEOUT_SECONDS:
+        while run.poll() is None and time.monotonic() - began < 30:
             growing = [path for path in work.glob("output.mcpl.tmp.*")
                        if path.stat().st_size > 1 << 20]
             if growing:

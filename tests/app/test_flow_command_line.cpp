@@ -53,34 +53,40 @@ TEST_P(CommandLineTest, FillsOptionsOrEnds) {
     }
 }
 
-const std::string kUnrecognized = std::string("Unrecognized switch\n") + kUsage;
+// A refused switch is named, with its group.
+std::string Unrecognized(const std::string& what) {
+    return "Unrecognized switch " + what + "\n" + kUsage;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(CommandLineCase{{}, -2, "", true, false, ""},
-                      CommandLineCase{{"-q"}, -2, "", true, true, ""},
-                      CommandLineCase{{"run.cfg"}, -2, "", false, false, "run.cfg"},
-                      CommandLineCase{{"-q", "run.cfg", "-q"}, -2, "", false, true, "run.cfg"},
-                      CommandLineCase{{"-h"}, 0, kHelp, true, false, ""},
-                      CommandLineCase{{"-qh"}, 0, kHelp, true, true, ""},
-                      CommandLineCase{{"-hx"}, 0, kHelp, true, false, ""},
-                      CommandLineCase{{"run.cfg", "-h"}, 0, kHelp, false, false, ""},
-                      CommandLineCase{{"-xh"}, -1, kUnrecognized, true, false, ""},
-                      CommandLineCase{{"-"}, -1, kUnrecognized, true, false, ""},
-                      CommandLineCase{{"-Q"}, -1, kUnrecognized, true, false, ""},
-                      // A long option the program does not know is named.
-                      CommandLineCase{{"--verbose"},
-                                      -1,
-                                      std::string("Unrecognized option '--verbose'\n") + kUsage,
-                                      true,
-                                      false,
-                                      ""},
-                      CommandLineCase{{"a.cfg", "b.cfg"},
-                                      -1,
-                                      std::string("Too many arguments.\n") + kUsage,
-                                      false,
-                                      false,
-                                      ""}));
+    ::testing::Values(
+        CommandLineCase{{}, -2, "", true, false, ""},
+        CommandLineCase{{"-q"}, -2, "", true, true, ""},
+        CommandLineCase{{"run.cfg"}, -2, "", false, false, "run.cfg"},
+        CommandLineCase{{"-q", "run.cfg", "-q"}, -2, "", false, true, "run.cfg"},
+        CommandLineCase{{"-h"}, 0, kHelp, true, false, ""},
+        CommandLineCase{{"-qh"}, 0, kHelp, true, true, ""},
+        CommandLineCase{{"-hx"}, 0, kHelp, true, false, ""},
+        CommandLineCase{{"run.cfg", "-h"}, 0, kHelp, false, false, ""},
+        CommandLineCase{{"-xh"}, -1, Unrecognized("'x' in '-xh'"), true, false, ""},
+        CommandLineCase{{"-"}, -1, Unrecognized("'-'"), true, false, ""},
+        CommandLineCase{{"-Q"}, -1, Unrecognized("'Q' in '-Q'"), true, false, ""},
+        CommandLineCase{{"-qqz"}, -1, Unrecognized("'z' in '-qqz'"), true, true, ""},
+        // A long option the program does not know is named.
+        CommandLineCase{{"--verbose"},
+                        -1,
+                        std::string("Unrecognized option '--verbose'\n") + kUsage,
+                        true,
+                        false,
+                        ""},
+        CommandLineCase{
+            {"a.cfg", "b.cfg"},
+            -1,
+            std::string("Too many arguments: 'b.cfg' after the config file 'a.cfg'.\n") + kUsage,
+            false,
+            false,
+            ""}));
 
 TEST(Help, PrintsSixLines) {
     std::ostringstream out;
