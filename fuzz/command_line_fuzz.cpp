@@ -26,8 +26,13 @@ namespace {
 
 constexpr std::size_t kMaxArguments = 16;
 
+// The program's name, then the arguments of the input (none for an empty input).
 std::vector<std::string> splitArguments(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> arguments(1);
+    std::vector<std::string> arguments = {"ostrel"};
+    if (size == 0) {
+        return arguments;
+    }
+    arguments.emplace_back();
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0) {
             arguments.emplace_back();
@@ -122,11 +127,11 @@ bool allDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// What the run acts on: a configuration file exactly when not interactive; a count of at
-// least one photon given in digits; a finite radius of 0 or more and a seed only with a count;
-// an output directory that names one. Each value is the last one given on the line.
+// What the run acts on: a configuration file, one of the arguments, exactly when not
+// interactive (an empty name is refused when the run opens it); a count of at least one photon
+// given in digits; a finite radius of 0 or more and a seed only with a count; an output
+// directory that names one. Each value is the last one given on the line.
 void checkAccepted(const ostrel::Options& options, const std::vector<std::string>& arguments) {
-    Require(options.m_interactive == options.m_configFile.empty() || options.m_interactive);
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
     std::string value;
@@ -178,11 +183,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> arguments = splitArguments(data, size);
-    if (arguments.size() > kMaxArguments) {
+    const std::vector<std::string> arguments = splitArguments(data, size);
+    if (arguments.size() > kMaxArguments + 1) {
         return 0;
     }
-    arguments.front() = "ostrel";
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());

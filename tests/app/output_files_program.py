@@ -13,6 +13,7 @@ enough to be killed while it computes and while it writes.
 """
 
 import argparse
+import fcntl
 import os
 import pathlib
 import re
@@ -158,26 +159,33 @@ def small_problem(bins):
     return f"Co60 50 Cs137 50\nage 10\ny\n3\n{bins}\n10\n3000\n1\n\n1\n"
 
 
-def two_runs_leave_one_set(ostrel, root):
-    """Pairs of runs of two problems started together in one directory, round after round: the
-    files in place are always the whole set of one run, never files of both."""
-    configs = [("first.cfg", small_problem(3000)), ("second.cfg", small_problem(2000))]
-    expected = [reference(ostrel, root, config) for config in configs]
+def renames_wait_for_the_directory_lock(ostrel, root):
+    """Another run holding the lock of the directory is putting its set in place: a run that
+    is done meanwhile waits, its files staged, and puts its own set in place only after, so two
+    runs' sets never interleave."""
+    config = ("run.cfg", small_problem(3000))
+    expected = reference(ostrel, root, config)
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    previous = plant_previous(work)
     failures = []
-    for step in range(40):
-        work = pathlib.Path(tempfile.mkdtemp(dir=root))
-        runs = [start(ostrel, work, config) for config in configs]
-        for run in runs:
-            _, err = run.communicate(timeout=TIMEOUT_SECONDS)
-            if run.returncode != 0:
-                failures.append(f"round {step}: status {run.returncode}: {err.decode('latin-1')}")
-        left = outputs(work)
-        if left not in expected:
-            mixed = sorted(name for name in left if left[name] != expected[0].get(name))
-            failures.append(f"round {step}: a mixture; differing from the first run: {mixed}")
-        strays = stray_files(work, {"first.cfg", "second.cfg"})
-        if strays:
-            failures.append(f"round {step}: left {strays}")
+    directory = os.open(work, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(directory, fcntl.LOCK_EX)
+        run = start(ostrel, work, config)
+        try:
+            run.communicate(timeout=3)
+            failures.append(f"the run ended (status {run.returncode}) while the lock was held")
+        except subprocess.TimeoutExpired:
+            pass
+        if outputs(work) != previous:
+            failures.append("files were replaced while another run held the lock")
+    finally:
+        os.close(directory)  # releases the lock
+    run.communicate(timeout=TIMEOUT_SECONDS)
+    if run.returncode != 0:
+        failures.append(f"status {run.returncode} once the lock was released")
+    if outputs(work) != expected:
+        failures.append("the run's files are not in place once the lock was released")
     return failures
 
 
@@ -275,7 +283,7 @@ def particle_file_in_bounded_memory(ostrel, root):
 
 
 CASES = {"killed_part_way": killed_part_way, "two_runs_at_once": two_runs_at_once,
-         "planted_link": planted_link, "two_runs_leave_one_set": two_runs_leave_one_set,
+         "planted_link": planted_link, "renames_wait_for_the_directory_lock": renames_wait_for_the_directory_lock,
          "closed_standard_output": closed_standard_output,
          "particle_file_killed": particle_file_killed,
          "particle_file_in_bounded_memory": particle_file_in_bounded_memory}
