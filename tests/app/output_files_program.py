@@ -270,13 +270,25 @@ def peak_memory_kb(ostrel, work, count):
 
 
 def particle_file_in_bounded_memory(ostrel, root):
-    """Five million photons (140 MB of particles) take no more memory than ten."""
+    """Five million photons (140 MB of particles) take no more memory than ten, and mcpltool
+    reads every one of them."""
     few = peak_memory_kb(ostrel, pathlib.Path(tempfile.mkdtemp(dir=root)), 10)
     work = pathlib.Path(tempfile.mkdtemp(dir=root))
     many = peak_memory_kb(ostrel, work, 5000000)
     failures = []
     if (work / "output.mcpl").stat().st_size < 5000000 * 28:
         failures.append("the particle file is short")
+    if shutil.which("mcpltool") is not None:
+        # The MCPL library's own reader finds every photon, the last one included.
+        head = subprocess.run(["mcpltool", "-j", "output.mcpl"], cwd=work, capture_output=True,
+                              text=True)
+        last = subprocess.run(["mcpltool", "-n", "-s4999999", "-l0", "output.mcpl"], cwd=work,
+                              capture_output=True, text=True)
+        if "No. of particles   : 5000000" not in head.stdout:
+            failures.append(f"mcpltool reads another count:\n{head.stdout}{head.stderr}")
+        rows = last.stdout.strip().splitlines()
+        if last.returncode != 0 or not rows or not rows[-1].startswith("4999999 "):
+            failures.append(f"mcpltool cannot read the last photon:\n{last.stdout}{last.stderr}")
     if many - few > 8 * 1024:
         failures.append(f"peak memory {many} kB for five million photons, {few} kB for ten")
     return failures
