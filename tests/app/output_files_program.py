@@ -295,7 +295,8 @@ def particle_file_in_bounded_memory(ostrel, root):
 
 
 CASES = {"killed_part_way": killed_part_way, "two_runs_at_once": two_runs_at_once,
-         "planted_link": planted_link, "renames_wait_for_the_directory_lock": renames_wait_for_the_directory_lock,
+         "planted_link": planted_link,
+         "renames_wait_for_the_directory_lock": renames_wait_for_the_directory_lock,
          "closed_standard_output": closed_standard_output,
          "particle_file_killed": particle_file_killed,
          "particle_file_in_bounded_memory": particle_file_in_bounded_memory}
