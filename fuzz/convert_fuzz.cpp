@@ -260,25 +260,43 @@ void requireUnreadableWithoutRecord(const SLayoutDirectory& directory,
     }
 }
 
+// Which records two loads must share. A whole read walks the chains of every file, so it also
+// holds the daughters of a nuclide it then leaves out (its fission file damaged), which an
+// on-demand load never reaches: between the two, only the nuclides with a file of their own
+// in the index must match record for record, the others wherever both hold one.
+enum class EMatch { kEveryRecord, kIndexedRecords };
+
+bool hasOwnFile(const SLayoutDirectory& directory, const ostrel::CIsotope& nuclide) {
+    return std::find(directory.m_nuclides.begin(), directory.m_nuclides.end(), nuclide) !=
+           directory.m_nuclides.end();
+}
+
 // The record a load gives equals the reference's (both absent alike). A nuclide of an
 // unreadable file is left to requireUnreadableWithoutRecord while that check is off.
 void requireSameAs(const SLayoutDirectory& directory, const ostrel::CIsotopeDatabase& reference,
-                   const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide) {
+                   const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide,
+                   EMatch match) {
     if (!kCheckRefusedNuclidesStayWithoutRecord && isUnreadable(directory, nuclide)) {
         return;
     }
-    Require(sameRecord(reference.getIsotopeData(nuclide), database.getIsotopeData(nuclide)));
+    const ostrel::CIsotopeData* expected = reference.getIsotopeData(nuclide);
+    const ostrel::CIsotopeData* got = database.getIsotopeData(nuclide);
+    if (match == EMatch::kIndexedRecords && !hasOwnFile(directory, nuclide) &&
+        (expected == nullptr || got == nullptr)) {
+        return;
+    }
+    Require(sameRecord(expected, got));
 }
 
 // Iterating reads every record: the same nuclides and records as the reference.
 void requireSameRecords(const SLayoutDirectory& directory,
                         const ostrel::CIsotopeDatabase& reference,
-                        const ostrel::CIsotopeDatabase& database) {
+                        const ostrel::CIsotopeDatabase& database, EMatch match) {
     for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
-        requireSameAs(directory, reference, database, it->first);
+        requireSameAs(directory, reference, database, it->first, match);
     }
     for (auto it = reference.isotopesBegin(); it != reference.isotopesEnd(); ++it) {
-        requireSameAs(directory, reference, database, it->first);
+        requireSameAs(directory, reference, database, it->first, match);
     }
 }
 
@@ -312,12 +330,12 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
         Require(onDemand->getIsotopeData(nuclide) == nullptr);
     }
     for (const ostrel::CIsotope& nuclide : directory.m_nuclides) {
-        requireSameAs(directory, *whole, *onDemand, nuclide);
+        requireSameAs(directory, *whole, *onDemand, nuclide, EMatch::kIndexedRecords);
     }
     if (kCheckRefusedNuclidesStayWithoutRecord) {
         requireUnreadableWithoutRecord(directory, *onDemand);
     }
-    requireSameRecords(directory, *whole, *onDemand);
+    requireSameRecords(directory, *whole, *onDemand, EMatch::kIndexedRecords);
     if (kCheckRefusedNuclidesStayWithoutRecord) {
         requireUnreadableWithoutRecord(directory, *onDemand);
     }
@@ -325,10 +343,10 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
     // it and must answer as the first, by lookups and by iteration alike.
     const std::unique_ptr<ostrel::CIsotopeDatabase> looked = load(path);
     for (const ostrel::CIsotope& nuclide : directory.m_nuclides) {
-        requireSameAs(directory, *onDemand, *looked, nuclide);
+        requireSameAs(directory, *onDemand, *looked, nuclide, EMatch::kEveryRecord);
     }
     std::unique_ptr<ostrel::CIsotopeDatabase> cached = load(path);
-    requireSameRecords(directory, *onDemand, *cached);
+    requireSameRecords(directory, *onDemand, *cached, EMatch::kEveryRecord);
     requireUnreadableWithoutRecord(directory, *cached);
     return cached;
 }
