@@ -228,7 +228,23 @@ struct SLayoutDirectory {
     std::vector<ostrel::CIsotope> m_nuclides;  // the nuclide each ID names (when it names one)
     // The nuclides of IDs whose decay data file cannot be read: never a record.
     std::vector<ostrel::CIsotope> m_unreadable;
+    // Whether every readable file of the index is laid out as the converter writes it: it
+    // names the nuclide of its ID and its chains hold the nuclide and its daughter only. A
+    // whole read takes any layout, the on-demand load refuses the others, so only such a
+    // directory reads the same both ways.
+    bool m_inLayout = true;
 };
+
+// The largest chain of the converter's layout: the nuclide and its daughter.
+constexpr std::size_t kMembersPerChain = 2;
+
+bool fitsLayout(const ostrel::CLegacyData& data, const std::string& id) {
+    ostrel::CIsotope head;
+    head.fromString(data.m_name);
+    return head.isValid() && ostrel::NuclideFileId(head) == id &&
+           std::all_of(data.m_chains.begin(), data.m_chains.end(),
+                       [](const auto& chain) { return chain.size() <= kMembersPerChain; });
+}
 
 SLayoutDirectory describeLayoutDirectory(const std::string& path) {
     SLayoutDirectory directory;
@@ -237,12 +253,15 @@ SLayoutDirectory describeLayoutDirectory(const std::string& path) {
     for (const std::string& id : directory.m_ids) {
         const ostrel::CIsotope nuclide = ostrel::NuclideOfFileId(id);
         if (!nuclide.isValid()) {
+            directory.m_inLayout = false;
             continue;
         }
         directory.m_nuclides.push_back(nuclide);
         ostrel::CLegacyData data;
         if (!ostrel::ReadLegacyDataFile(data, path, id, true)) {
             directory.m_unreadable.push_back(nuclide);
+        } else if (!fitsLayout(data, id)) {
+            directory.m_inLayout = false;
         }
     }
     return directory;
@@ -316,7 +335,9 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
         // No file could be read: an empty database is the whole read's answer.
         whole = std::make_unique<ostrel::CIsotopeDatabase>();
     }
-    requireUnreadableWithoutRecord(directory, *whole);
+    if (directory.m_inLayout) {
+        requireUnreadableWithoutRecord(directory, *whole);
+    }
     std::unique_ptr<ostrel::CIsotopeDatabase> onDemand;
     try {
         onDemand = load(path);
@@ -330,12 +351,18 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
         Require(onDemand->getIsotopeData(nuclide) == nullptr);
     }
     for (const ostrel::CIsotope& nuclide : directory.m_nuclides) {
-        requireSameAs(directory, *whole, *onDemand, nuclide, EMatch::kIndexedRecords);
+        const ostrel::CIsotopeData* record = onDemand->getIsotopeData(nuclide);
+        Require(!directory.m_inLayout || sameRecord(record, whole->getIsotopeData(nuclide)) ||
+                (!kCheckRefusedNuclidesStayWithoutRecord && isUnreadable(directory, nuclide)));
     }
     if (kCheckRefusedNuclidesStayWithoutRecord) {
         requireUnreadableWithoutRecord(directory, *onDemand);
     }
-    requireSameRecords(directory, *whole, *onDemand, EMatch::kIndexedRecords);
+    // Iterating reads every record.
+    static_cast<void>(onDemand->isotopesBegin());
+    if (directory.m_inLayout) {
+        requireSameRecords(directory, *whole, *onDemand, EMatch::kIndexedRecords);
+    }
     if (kCheckRefusedNuclidesStayWithoutRecord) {
         requireUnreadableWithoutRecord(directory, *onDemand);
     }
