@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "decay/decay_computer.h"
@@ -228,10 +230,11 @@ struct SLayoutDirectory {
     std::vector<ostrel::CIsotope> m_nuclides;  // the nuclide each ID names (when it names one)
     // The nuclides of IDs whose decay data file cannot be read: never a record.
     std::vector<ostrel::CIsotope> m_unreadable;
-    // Whether every readable file of the index is laid out as the converter writes it: it
-    // names the nuclide of its ID and its chains hold the nuclide and its daughter only. A
-    // whole read takes any layout, the on-demand load refuses the others, so only such a
-    // directory reads the same both ways.
+    // Whether the directory is laid out as the converter writes it: the index names every
+    // nuclide's own file that is there, and each readable one names the nuclide of its ID and
+    // has chains of the nuclide and its daughter only. A whole read takes any layout, the
+    // on-demand load refuses the others and looks for a mass in a nuclide's own file wherever
+    // it is, so only such a directory reads the same both ways.
     bool m_inLayout = true;
 };
 
@@ -261,6 +264,17 @@ SLayoutDirectory describeLayoutDirectory(const std::string& path) {
         if (!ostrel::ReadLegacyDataFile(data, path, id, true)) {
             directory.m_unreadable.push_back(nuclide);
         } else if (!fitsLayout(data, id)) {
+            directory.m_inLayout = false;
+        }
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        const std::string id = entry.path().stem().string();
+        const bool nuclideFile = entry.path().extension() == ".GAM" &&
+                                 ostrel::NuclideOfFileId(id).isValid() &&
+                                 ostrel::NuclideFileId(ostrel::NuclideOfFileId(id)) == id;
+        if (nuclideFile && std::find(directory.m_ids.begin(), directory.m_ids.end(), id) ==
+                               directory.m_ids.end()) {
             directory.m_inLayout = false;
         }
     }
