@@ -388,7 +388,9 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
     }
     std::unique_ptr<ostrel::CIsotopeDatabase> cached = load(path);
     requireSameRecords(directory, *onDemand, *cached, EMatch::kEveryRecord);
-    requireUnreadableWithoutRecord(directory, *cached);
+    if (kCheckRefusedNuclidesStayWithoutRecord) {
+        requireUnreadableWithoutRecord(directory, *cached);
+    }
     return cached;
 }
 
