@@ -225,7 +225,6 @@ bool sameRecord(const ostrel::CIsotopeData* a, const ostrel::CIsotopeData* b) {
 
 // What a data directory in the converter's layout holds, as the public loading calls see it.
 struct SLayoutDirectory {
-    std::string m_path;
     std::vector<std::string> m_ids;            // the index's IDs
     std::vector<ostrel::CIsotope> m_nuclides;  // the nuclide each ID names (when it names one)
     // The nuclides of IDs whose decay data file cannot be read: never a record.
@@ -251,7 +250,6 @@ bool fitsLayout(const ostrel::CLegacyData& data, const std::string& id) {
 
 SLayoutDirectory describeLayoutDirectory(const std::string& path) {
     SLayoutDirectory directory;
-    directory.m_path = path;
     ostrel::ReadLegacyIndex(path, directory.m_ids);
     for (const std::string& id : directory.m_ids) {
         const ostrel::CIsotope nuclide = ostrel::NuclideOfFileId(id);
