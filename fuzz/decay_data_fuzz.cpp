@@ -1,5 +1,6 @@
 // Fuzz target: the decay data reader (ReadLegacyData) on one generated .GAM file, read both as
-// an indexed file (with its chain section) and as a file named only by a chain member.
+// an indexed file (with its chain section) and as a file named only by a chain member; an
+// accepted file holds no negative, NaN or infinite quantity.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,32 @@ void checkRecord(const ostrel::CLegacyData& data, std::size_t size) {
     }
 }
 
+// A number no nuclide can have: negative, NaN or infinite. The reader refuses a file holding
+// one where it reads a half-life, branch fraction, atomic mass, line energy, intensity or
+// uncertainty, so an accepted record holds none.
+bool isQuantity(double value) {
+    return std::isfinite(value) && value >= 0.0;
+}
+
+void checkAcceptedGammas(const ostrel::CLegacyData& data) {
+    Require(isQuantity(data.m_atomicMass));
+    Require(isQuantity(data.m_commonRelError));
+    for (const auto& gamma : data.m_gammas) {
+        Require(isQuantity(gamma.m_energy));
+        Require(isQuantity(gamma.m_intensity));
+        Require(isQuantity(gamma.m_intensityError));
+    }
+}
+
+void checkAcceptedChains(const ostrel::CLegacyData& data) {
+    for (const auto& chain : data.m_chains) {
+        for (const auto& member : chain) {
+            Require(isQuantity(member.m_halflife));
+            Require(isQuantity(member.m_branchFraction));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,5 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The chain section follows the gamma section: a file whose chains read has readable
     // gamma lines too.
     Require(!chainsRead || gammasRead);
+    if (chainsRead) {
+        checkAcceptedGammas(withChains);
+        checkAcceptedChains(withChains);
+    }
+    if (gammasRead) {
+        checkAcceptedGammas(gammasOnly);
+    }
     return 0;
 }

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ostrel::CLegacyFission fission;
     if (ostrel::ReadLegacyFission(fission, ostrel_fuzz::Scratch().path(), "FUZZ")) {
         // What is read names nuclides and holds finite, non-negative numbers only.
+        ostrel::CIsotope fissioning;
+        fissioning.fromString(fission.m_name);
+        Require(fissioning.isValid());
         Require(std::isfinite(fission.m_neutronsPerFission) && fission.m_neutronsPerFission >= 0);
         for (const auto& [name, yield] : fission.m_products) {
             ostrel::CIsotope product;

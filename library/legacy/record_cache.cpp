@@ -97,7 +97,10 @@ class CReader {
             return {};
         }
         std::vector<double> values(static_cast<std::size_t>(count));
-        std::memcpy(values.data(), m_text.data() + m_position, values.size() * sizeof(double));
+        // An empty vector may hold no storage at all (a spectrum of zero bins has no values).
+        if (!values.empty()) {
+            std::memcpy(values.data(), m_text.data() + m_position, values.size() * sizeof(double));
+        }
         m_position += values.size() * sizeof(double);
         return values;
     }
