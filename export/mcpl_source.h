@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,10 @@
 #include "run_results.h"
 
 namespace ostrel {
+
+// The largest sphere radius a particle list can hold: MCPL stores positions in single
+// precision, so a photon beyond the range of float would be written at infinity.
+constexpr double kMcplMaxSphereRadiusCm = std::numeric_limits<float>::max();
 
 // What the particle list holds: how many photons, from where, drawn with which seed.
 struct McplRequest {
@@ -29,7 +34,8 @@ class McplError : public std::runtime_error {
 // is switched on), isotropic directions, positions at the origin or uniform in a sphere. Every
 // photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
 // normalised by the file's weights is in photons per second (per gram). The same request and
-// source give the same file. Throws McplError when the source has no photon to draw.
+// source give the same file. Throws McplError when the source has no photon to draw or the
+// radius exceeds kMcplMaxSphereRadiusCm.
 void WriteMcplSource(std::ostream& out, const COstrel& source, const RunContext& context,
                      const McplRequest& request);
 
