@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
+#include "mcpl_source.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -101,6 +103,13 @@ bool parseRadius(const std::string& text, double& value) {
     return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0.0;
 }
 
+std::string radiusWanted() {
+    std::ostringstream wanted;
+    wanted << "a radius the particle file can hold (single-precision positions: at most "
+           << kMcplMaxSphereRadiusCm << " cm)";
+    return wanted.str();
+}
+
 bool takesValue(const std::string& name) {
     return name == "--output-dir" || name == "--mcpl" || name == "--mcpl-sphere" ||
            name == "--seed";
@@ -128,6 +137,10 @@ void applyLongOption(const std::string& name, const std::string& value, Options&
     } else if (name == "--mcpl-sphere") {
         if (!parseRadius(value, exports.m_mcplSphere)) {
             failWithValue(name, value, "a radius in cm (a finite number, at least 0)");
+        }
+        // MCPL stores positions in single precision: a photon beyond it would lie at infinity.
+        if (exports.m_mcplSphere > kMcplMaxSphereRadiusCm) {
+            failWithValue(name, value, radiusWanted().c_str());
         }
     } else if (name == "--seed") {
         std::uint64_t seed = 0;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "deck_options.h"
 #include "export_outputs.h"
 #include "facade/ostrel.h"
+#include "facade/result_range.h"
 #include "input_line.h"
 #include "installed_program.h"
 #include "legacy/database_manager.h"
@@ -131,6 +133,16 @@ void computeLines(COstrel& source) {
         if (meanMass > 0.0 && std::isfinite(meanMass)) {
             ostrel::PrintRangeError("a gamma-ray intensity is not a finite number");
         }
+        throw ProgramExit{-1};
+    }
+}
+
+// Every number an output writes (the listing, the decks, the exports, the summary on standard
+// output) comes from the computed result; one that is not finite refuses the run before any
+// of them is written.
+void checkResultRange(const COstrel& source) {
+    if (const std::optional<std::string> what = ostrel::NonFiniteResult(source)) {
+        ostrel::PrintRangeError(*what);
         throw ProgramExit{-1};
     }
 }
@@ -293,6 +305,7 @@ int run(int argc, const char* const* argv) {
         applyReportBremBinning(source, options);
     }
     computeLines(source);
+    checkResultRange(source);
     if (options.m_interactive) {
         printLineSummary(source, options);
     }

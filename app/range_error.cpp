@@ -3,10 +3,12 @@
 
 #include <iostream>
 
+#include "facade/result_range.h"
+
 namespace ostrel {
 
 void PrintRangeError(const std::string& what) {
-    std::cerr << "The result leaves the range of double: " << what << "." << std::endl;
+    std::cerr << ResultRangeError(what).what() << std::endl;
 }
 
 }  // namespace ostrel

@@ -248,6 +248,7 @@ SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
 }  // namespace
 
 void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context) {
+    CheckResultRange(source, context);
     const std::vector<ResultLine> lines = CollectLines(source);
     const std::vector<ResultLine> strongest = strongestLines(lines);
     writeHead(out);

@@ -14,7 +14,10 @@ extern const char* const kHtmlReportTitle;
 // The problem, the composition (with activities when known), the totals (and those of the
 // whole mass when one is known), the strongest lines and an inline SVG plot of the lines and
 // the bremsstrahlung. Nothing is fetched from elsewhere: no script, style sheet, font or image
-// outside the file. The source must have been computed (CPhotonComputer::computeGammas).
+// outside the file. The source must have been computed (CPhotonComputer::computeGammas); a
+// result with a number beyond the range of double is refused with ResultRangeError
+// (CheckResultRange). Text that is not UTF-8 (a problem text's stray bytes) is written with
+// U+FFFD in place of each ill-formed sequence, as the JSON document writes it.
 void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context);
 
 }  // namespace ostrel

@@ -184,6 +184,13 @@ void WriteMcplSource(const std::string& path, const COstrel& source, const RunCo
     if (request.m_count == 0) {
         throw McplError("no photons requested");
     }
+    if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
+        std::ostringstream message;
+        message << "the sphere radius " << request.m_sphereRadiusCm
+                << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
+                << " cm)";
+        throw McplError(message.str());
+    }
     const double perGram = total / static_cast<double>(request.m_count);
     const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
     if (!(std::isfinite(weight) && weight > 0.0)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,10 @@
 #include "run_results.h"
 
 namespace ostrel {
+
+// The largest sphere radius a particle list can hold: MCPL stores positions in single
+// precision, so a photon beyond the range of float would be written at infinity.
+constexpr double kMcplMaxSphereRadiusCm = std::numeric_limits<float>::max();
 
 // What the particle list holds: how many photons, from where, drawn with which seed.
 struct McplRequest {
@@ -39,8 +44,8 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 // photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
 // normalised by the file's weights is in photons per second (per gram). The same request and
 // source give the same file. Throws McplError when the source has no photon to draw, when the
-// weight is no finite positive number, or when the MCPL library fails (the file then holds
-// whatever it had written, for the caller to remove).
+// weight is no finite positive number, when the radius exceeds kMcplMaxSphereRadiusCm, or when
+// the MCPL library fails (the file then holds whatever it had written, for the caller to remove).
 void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
                      const McplRequest& request);
 

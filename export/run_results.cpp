@@ -2,6 +2,7 @@
 #include "run_results.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -340,7 +341,32 @@ std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source) {
     return bins;
 }
 
+std::optional<std::string> NonFiniteResult(const COstrel& source, const RunContext& context) {
+    if (context.m_userAge && !std::isfinite(context.m_userAge->m_value)) {
+        return std::string("the age as given is not a finite number");
+    }
+    if (context.m_activities) {
+        const NuclideActivities& activities = *context.m_activities;
+        if (auto found =
+                NonFiniteActivity(activities.m_input, "input mixture", context.m_massGrams)) {
+            return found;
+        }
+        if (auto found =
+                NonFiniteActivity(activities.m_aged, "aged mixture", context.m_massGrams)) {
+            return found;
+        }
+    }
+    return NonFiniteResult(source, context.m_massGrams);
+}
+
+void CheckResultRange(const COstrel& source, const RunContext& context) {
+    if (const std::optional<std::string> found = NonFiniteResult(source, context)) {
+        throw ResultRangeError(*found);
+    }
+}
+
 void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context) {
+    CheckResultRange(source, context);
     Json document;
     document["program"] = programJson(context);
     document["data"] = dataJson(context);
@@ -356,7 +382,8 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& /*context*/) {
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+    CheckResultRange(source, context);
     out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
     for (const ResultLine& line : CollectLines(source)) {
         std::string emitters;
@@ -374,7 +401,8 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& /
     }
 }
 
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& /*context*/) {
+void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+    CheckResultRange(source, context);
     const std::vector<ResultBin> brem = CollectBremBins(source);
     const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);
     if (prompt.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "facade/result_range.h"
 #include "legacy/data_library_info.h"
 #include "nuclide/isotope.h"
 
@@ -86,6 +87,15 @@ std::vector<ResultBin> CollectBremBins(const COstrel& source);
 // The prompt fission photons on the bremsstrahlung binning, which they share whether the
 // bremsstrahlung is switched on or not; none when the aged source does not fission.
 std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source);
+
+// The first number the outputs of the source with this context would write that is not finite:
+// the context's own quantities (the age as given, the activities and their totals, per gram
+// and for the mass), then the source's (NonFiniteResult with the context's mass). Every writer
+// below refuses such a result (CheckResultRange), so none writes null, inf or nan for a number.
+std::optional<std::string> NonFiniteResult(const COstrel& source, const RunContext& context);
+
+// Throws ResultRangeError naming the first number that is not finite (NonFiniteResult).
+void CheckResultRange(const COstrel& source, const RunContext& context);
 
 // The whole run as one JSON document (program, data, problem, composition, lines,
 // bremsstrahlung, prompt_fission when the source fissions, totals), units in every key.

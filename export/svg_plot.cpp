@@ -184,6 +184,78 @@ void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLab
     }
 }
 
+// U+FFFD REPLACEMENT CHARACTER in UTF-8, written for each ill-formed sequence.
+constexpr const char* kReplacementCharacter = "\xef\xbf\xbd";
+
+// The bounds of the byte after a lead byte of UTF-8, and how many bytes its sequence has
+// (Unicode, table 3-7 "Well-Formed UTF-8 Byte Sequences"); a length of 0 for a byte that
+// starts none (a continuation byte, C0, C1, F5 to FF).
+struct SequenceShape {
+    std::size_t m_length;
+    unsigned char m_secondLow;
+    unsigned char m_secondHigh;
+};
+
+SequenceShape shapeOf(unsigned char lead) {
+    if (lead < 0x80) {
+        return {1, 0, 0};
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        return {2, 0x80, 0xbf};
+    }
+    if (lead == 0xe0) {
+        return {3, 0xa0, 0xbf};
+    }
+    if (lead == 0xed) {
+        return {3, 0x80, 0x9f};  // no surrogates
+    }
+    if (lead >= 0xe1 && lead <= 0xef) {
+        return {3, 0x80, 0xbf};
+    }
+    if (lead == 0xf0) {
+        return {4, 0x90, 0xbf};
+    }
+    if (lead >= 0xf1 && lead <= 0xf3) {
+        return {4, 0x80, 0xbf};
+    }
+    if (lead == 0xf4) {
+        return {4, 0x80, 0x8f};  // nothing above U+10FFFF
+    }
+    return {0, 0, 0};
+}
+
+// How many bytes from `start` fit the sequence its lead byte opens: the whole length for a
+// well-formed sequence, fewer where it breaks off.
+std::size_t fittingBytes(const std::string& text, std::size_t start, const SequenceShape& shape) {
+    std::size_t count = 1;
+    while (count < shape.m_length && start + count < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[start + count]);
+        const unsigned char low = count == 1 ? shape.m_secondLow : 0x80;
+        const unsigned char high = count == 1 ? shape.m_secondHigh : 0xbf;
+        if (byte < low || byte > high) {
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+// The length of the well-formed UTF-8 sequence at `start`, or 0 when it is ill-formed.
+std::size_t wellFormedSequenceLength(const std::string& text, std::size_t start) {
+    const SequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
+    if (shape.m_length == 0) {
+        return 0;
+    }
+    return fittingBytes(text, start, shape) == shape.m_length ? shape.m_length : 0;
+}
+
+// The maximal subpart of an ill-formed sequence, replaced by one U+FFFD (the practice Unicode
+// recommends, section 3.9): a lead byte with the continuation bytes that fit it, else one byte.
+std::size_t illFormedSubpartLength(const std::string& text, std::size_t start) {
+    const SequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
+    return shape.m_length == 0 ? 1 : fittingBytes(text, start, shape);
+}
+
 }  // namespace
 
 LinearAxis EnergyAxis(double largest) {
@@ -282,8 +354,20 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
 std::string EscapeMarkup(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = wellFormedSequenceLength(text, i);
+        if (length == 0) {
+            escaped += kReplacementCharacter;
+            i += illFormedSubpartLength(text, i);
+            continue;
+        }
+        if (length > 1) {
+            escaped.append(text, i, length);
+            i += length;
+            continue;
+        }
+        switch (text[i]) {
             case '&':
                 escaped += "&amp;";
                 break;
@@ -300,8 +384,9 @@ std::string EscapeMarkup(const std::string& text) {
                 escaped += "&#39;";
                 break;
             default:
-                escaped += c;
+                escaped += text[i];
         }
+        ++i;
     }
     return escaped;
 }

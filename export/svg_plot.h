@@ -63,7 +63,8 @@ struct SpectrumPlot {
 // cannot be placed on the axis and are left out.
 std::string SpectrumSvg(const SpectrumPlot& plot);
 
-// Text with &, <, >, " and ' written as character references, for HTML and SVG.
+// Text with &, <, >, " and ' written as character references, for HTML and SVG, and each
+// ill-formed UTF-8 sequence (a stray byte of a problem text) as U+FFFD, so the page is UTF-8.
 std::string EscapeMarkup(const std::string& text);
 
 }  // namespace ostrel

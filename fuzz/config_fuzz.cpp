@@ -8,6 +8,7 @@
 #include <string>
 
 #include "facade/ostrel.h"
+#include "facade/result_range.h"
 #include "fuzz_support.h"
 #include "legacy/database_manager.h"
 #include "nuclide/ostrel_exception.h"
@@ -70,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ostrel::COstrelException&) {
         // An input that weighs nothing (all shares 0) has no intensity per gram, and one aged
         // so far back that an intensity leaves the range of double has none either.
+        return 0;
+    }
+    // What the program, the library's writers and the Python module refuse before writing
+    // anything: a result with a number beyond the range of double (activities far back in
+    // time, absolute values of a huge mass). Every other result is finite throughout.
+    if (ostrel::NonFiniteResult(source)) {
         return 0;
     }
     Require(std::isfinite(photons.getLineIntensity()) && photons.getLineIntensity() >= 0.0);

@@ -3,7 +3,7 @@
 # once (one per core, up to nproc or $OSTREL_FUZZ_JOBS), with a one-second limit per input.
 #
 #   fuzz/run.sh SECONDS [TARGET...]      TARGET: isotope config index decay_data brem fission_file
-#                                        convert dialogue bin_file line_list command_line endf
+#                                        convert dialogue bin_file line_list command_line endf writers
 #                                        (default: all)
 #
 # Environment: OSTREL_FUZZ_BUILD (build directory, default build-fuzz in the repository),
@@ -24,7 +24,7 @@ shift
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] || usage
 
 all_targets=(isotope config index decay_data brem fission_file convert dialogue bin_file line_list
-  command_line endf)
+  command_line endf writers)
 if [ $# -gt 0 ]; then
   targets=("$@")
 else

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "facade/result_range.h"
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
 #include "legacy/database_manager.h"
@@ -252,6 +253,12 @@ std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatab
             "the input weighs nothing (no share with an atomic mass), so it "
             "has no emission per gram: '" +
             text + "'");
+    }
+    // The numbers every answer of the source gives, absolute ones and activities included, are
+    // finite, or the problem is refused as the program refuses it.
+    if (const std::optional<std::string> what = NonFiniteResult(*source)) {
+        throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" + text +
+                              "')");
     }
     return source;
 }

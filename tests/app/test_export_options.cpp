@@ -81,6 +81,10 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
          "--mcpl-sphere: 'inf' is not a radius in cm (a finite number, at least 0)"},
         {{"--mcpl", "10", "--mcpl-sphere", "2cm"},
          "--mcpl-sphere: '2cm' is not a radius in cm (a finite number, at least 0)"},
+        // Finite in double but beyond the float of the file's positions: written as +-inf.
+        {{"--mcpl", "10", "--mcpl-sphere", "1e300"},
+         "--mcpl-sphere: '1e300' is not a radius the particle file can hold (single-precision "
+         "positions: at most 3.40282e+38 cm)"},
         {{"--mcpl", "10", "--seed", "-1"},
          "--seed: '-1' is not a seed (a whole number from 0 to 18446744073709551615)"},
         {{"--seed", "3"},

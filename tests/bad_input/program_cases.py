@@ -137,6 +137,29 @@ CASES = {
         "stderr": ["Problem computing gamma distributions from aged mixture.",
                    RANGE_ERROR + "a gamma-ray intensity is not a finite number."],
         "exist": []},
+    "result_activity_overflowing": {
+        # 0.002261 years back the amounts and lines are finite, Pa-234m's activity is not: the
+        # JSON document would say null and the page inf.
+        "args": ["--json", "--html", "run.cfg"], "files": {"run.cfg": "U238 5\nAge -2261e-6\nn\n"},
+        "status": 255,
+        "stderr": [RANGE_ERROR + "the activity of Pa-234m in the aged mixture is not a finite "
+                   "number."], "exist": []},
+    "result_of_the_mass_overflowing": {
+        # Per gram every number is finite; for 1e300 g the activities and emissions are not.
+        "args": ["--json", "run.cfg"], "files": {"run.cfg": "Co60 100 mass 1e300\nAge 1\nn\n"},
+        "status": 255,
+        "stderr": [RANGE_ERROR + "the activity of Co-60 in the input mixture for the mass of "
+                   "1e+300 g is not a finite number."], "exist": []},
+    "result_line_emission_of_the_mass_overflowing": {
+        "config": "Co60 100 mass 3e294\nAge 0\nn\n", "status": 255,
+        "stderr": [RANGE_ERROR + "the total gamma line intensity for the mass of 3e+294 g is not "
+                   "a finite number."], "exist": []},
+    "mcpl_sphere_beyond_single_precision": {
+        # A radius finite in double, beyond the float of the file's positions (+-inf there).
+        "args": ["--mcpl", "10", "--mcpl-sphere", "1e300", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["--mcpl-sphere: '1e300' is not a radius the particle file can hold "
+                   "(single-precision positions: at most 3.40282e+38 cm)"], "exist": []},
     "age_nan": {
         "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "age_infinite": {

@@ -12,6 +12,7 @@
 #include "export_test_support.h"
 #include "html_report.h"
 #include "run_results.h"
+#include "svg_plot.h"
 
 namespace ostrel {
 namespace {
@@ -333,6 +334,26 @@ TEST(HtmlReport, IsSelfContainedAndEscapesTheProblemText) {
     EXPECT_EQ(html.find("src="), std::string::npos);
     EXPECT_EQ(html.find("href="), std::string::npos);
     EXPECT_NE(html.find("<svg"), std::string::npos);
+}
+
+// Bytes of a problem text that are not UTF-8 go into the page as the JSON document writes them:
+// each ill-formed sequence as one U+FFFD, the well-formed ones kept.
+TEST(HtmlReport, WritesAProblemTextThatIsNotUtf8AsTheJsonDocumentDoes) {
+    ComputedSource computed("Cs137 100 age 1");
+    const std::string texts[] = {
+        "stray \xff\xfe bytes",    "cut \xe2\x82 short",
+        "surrogate \xed\xa0\x80",  "beyond \xf4\x90\x80\x80",
+        "overlong \xc0\xaf",       "lone \x80 continuation",
+        "at the end \xf0\x9f\x98", "kept \xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80"};
+    for (const std::string& text : texts) {
+        RunContext context;
+        context.m_problemText = text;
+        const std::string fromJson = JsonOf(computed.source(), context)["problem"]["configuration"];
+        std::ostringstream out;
+        WriteHtmlReport(out, computed.source(), context);
+        EXPECT_NE(out.str().find("<pre>" + fromJson + "</pre>"), std::string::npos) << text;
+        EXPECT_EQ(EscapeMarkup(text), fromJson) << text;
+    }
 }
 
 // With a mass the page gives the activities and the emission of the whole mass beside the

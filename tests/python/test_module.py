@@ -388,6 +388,10 @@ BAD_SOURCES = [
     (dict(mixture={"Co60": 100}, age="1e301y"), ValueError, "Error parsing"),
     (dict(mixture="units kg Co60 1 age 1"), ValueError, "unknown unit 'kg' after 'units'"),
     (dict(mixture="U238 100 age 1", age=3), ValueError, "carries the whole problem"),
+    # Finite per gram, beyond the range of double for the mass: refused as the program does.
+    (dict(mixture={"Co60": 100}, age=1, mass=1e300), ValueError,
+     "The result leaves the range of double: the activity of Co-60 in the input mixture for "
+     r"the mass of 1e\+300 g is not a finite number"),
 ]
 
 

@@ -1,0 +1,169 @@
+// NonFiniteResult: the scan of a computed run for numbers beyond the range of double.
+#include "facade/result_range.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+
+namespace {
+
+using Finding = std::optional<std::string>;
+
+std::string notFinite(const std::string& what) {
+    return what + " is not a finite number";
+}
+
+// A per-gram value, which the outputs also write for the whole mass when one is known.
+Finding checkValue(double perGram, const std::optional<double>& grams, const std::string& what) {
+    if (!std::isfinite(perGram)) {
+        return notFinite(what);
+    }
+    if (grams && !std::isfinite(perGram * *grams)) {
+        std::ostringstream text;
+        text << what << " for the mass of " << *grams << " g";
+        return notFinite(text.str());
+    }
+    return std::nullopt;
+}
+
+Finding scanAmounts(const CDecayComputer& decay) {
+    if (!HasFiniteAmounts(decay.getInputMixture()) || !HasFiniteAmounts(decay.getAgedMixture())) {
+        return notFinite("an amount of the mixture");
+    }
+    const double seconds = decay.getAge();
+    if (!std::isfinite(seconds) || !std::isfinite(seconds / CDecayComputer::m_secs_per_year)) {
+        return notFinite("the age");
+    }
+    return std::nullopt;
+}
+
+// An input that weighs nothing has no activity per gram, and no output gives one.
+Finding scanActivities(const CDecayComputer& decay, const std::optional<double>& grams) {
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return std::nullopt;
+    }
+    try {
+        if (Finding found = NonFiniteActivity(decay.getInputActivities(), "input mixture", grams)) {
+            return found;
+        }
+        return NonFiniteActivity(decay.getActivities(), "aged mixture", grams);
+    } catch (const COstrelException&) {
+        return std::nullopt;
+    }
+}
+
+Finding scanLines(const CPhotonComputer& photons, const std::optional<double>& grams) {
+    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    for (auto line = photons.beginGammas(); line != end; ++line) {
+        if (!std::isfinite(line->getEnergy())) {
+            return notFinite("a gamma-ray energy");
+        }
+        if (Finding found = checkValue(line->getIntensity(), grams, "a gamma-ray intensity")) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// Edges, contents (entry 0 stands below the first edge) and their sum, as the exports write it.
+Finding scanSpectrum(const CPhotonComputer::CBinnedData& spectrum, const std::string& name,
+                     const std::optional<double>& grams) {
+    for (const double edge : spectrum.m_edges) {
+        if (!std::isfinite(edge)) {
+            return notFinite("a bin edge of the " + name);
+        }
+    }
+    double sum = 0.0;
+    for (const double content : spectrum.m_values) {
+        if (Finding found = checkValue(content, grams, "a bin of the " + name)) {
+            return found;
+        }
+        sum += content;
+    }
+    if (Finding found = checkValue(sum, grams, "the binned total of the " + name)) {
+        return found;
+    }
+    return checkValue(spectrum.m_total, grams, "the binned total of the " + name);
+}
+
+Finding scanTotals(const CPhotonComputer& photons, const std::optional<double>& grams) {
+    const std::pair<double, const char*> totals[] = {
+        {photons.getLineIntensity(), "the total gamma line intensity"},
+        {photons.getBremIntensity(), "the total bremsstrahlung intensity"},
+        {photons.getPromptFissionIntensity(), "the total prompt fission photon intensity"},
+        {photons.getFissionRate(), "the spontaneous fission rate"},
+        {photons.getFissionNeutrons(), "the spontaneous fission neutron emission"},
+        {photons.getTotalIntensity(), "the total intensity"}};
+    for (const auto& [value, name] : totals) {
+        if (Finding found = checkValue(value, grams, name)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ResultRangeError::ResultRangeError(const std::string& what)
+    : std::runtime_error("The result leaves the range of double: " + what + ".") {}
+
+// Each activity, and their sum in nuclide order as the outputs sum them.
+std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& activities,
+                                             const std::string& mixture,
+                                             std::optional<double> grams) {
+    double total = 0.0;
+    for (const auto& [nuclide, activity] : activities) {
+        const std::string what = "the activity of " + nuclide.toString() + " in the " + mixture;
+        if (Finding found = checkValue(activity, grams, what)) {
+            return found;
+        }
+        total += activity;
+    }
+    return checkValue(total, grams, "the total activity of the " + mixture);
+}
+
+std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams) {
+    if (grams && !std::isfinite(*grams)) {
+        return notFinite("the mass");
+    }
+    const CDecayComputer& decay = source.getDecayComputer();
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    if (Finding found = scanAmounts(decay)) {
+        return found;
+    }
+    if (Finding found = scanActivities(decay, grams)) {
+        return found;
+    }
+    if (Finding found = scanLines(photons, grams)) {
+        return found;
+    }
+    if (Finding found = scanSpectrum(photons.getBrem(), "bremsstrahlung", grams)) {
+        return found;
+    }
+    if (Finding found = scanSpectrum(photons.getPromptFission(), "prompt fission photons", grams)) {
+        return found;
+    }
+    if (Finding found = scanSpectrum(photons.getBinnedGammas(), "binned gamma lines", grams)) {
+        return found;
+    }
+    return scanTotals(photons, grams);
+}
+
+std::optional<std::string> NonFiniteResult(const COstrel& source) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    return NonFiniteResult(
+        source, decay.hasInputMass() ? std::optional<double>(decay.getInputMass()) : std::nullopt);
+}
+
+void CheckResultRange(const COstrel& source) {
+    if (const Finding found = NonFiniteResult(source)) {
+        throw ResultRangeError(*found);
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,49 @@
+// NonFiniteResult and ResultRangeError: whether every number a computed run's outputs write is
+// finite, checked once over the whole result before anything is written.
+//
+//     source.getPhotonComputer().computeGammas(0);
+//     if (const std::optional<std::string> what = ostrel::NonFiniteResult(source)) {
+//         throw ostrel::ResultRangeError(*what);  // "The result leaves the range of double: ..."
+//     }
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "facade/ostrel.h"
+
+namespace ostrel {
+
+// A result with a number beyond the range of double; what() is "The result leaves the range of
+// double: <what>." with the quantity named.
+class ResultRangeError : public std::runtime_error {
+  public:
+    explicit ResultRangeError(const std::string& what);
+};
+
+// The first quantity of the computed run (the source after computeGammas) that is not a finite
+// number, named ("the total activity of the aged mixture is not a finite number"); empty when
+// every one is. It covers what the report, the listing, the decks and the exports print: the
+// amounts of both mixtures and their totals in percent, the age in seconds and years, the
+// activities per gram of both mixtures and their totals, every line's energy and intensity,
+// the bremsstrahlung and prompt fission bins, edges and sums, the totals of the photon engine,
+// and each of these per-gram values times the grams when a mass is given. Activities overflow
+// where the amounts do not (a short-lived member far back in time), absolute values where the
+// per-gram ones do not (a huge mass), so each is looked at.
+std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams);
+
+// The same for the mass the decay engine knows (the mass item, or the one activities fix).
+std::optional<std::string> NonFiniteResult(const COstrel& source);
+
+// The first activity of the map (per gram of the input, one mixture's), or their sum, that is
+// not finite per gram or times the grams; named with the mixture ("aged mixture").
+std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& activities,
+                                             const std::string& mixture,
+                                             std::optional<double> grams);
+
+// Throws ResultRangeError naming the first quantity that is not finite (NonFiniteResult).
+void CheckResultRange(const COstrel& source);
+
+}  // namespace ostrel

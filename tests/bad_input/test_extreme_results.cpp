@@ -1,0 +1,90 @@
+// Results beyond the range of double where the amounts are finite: activities of a short-lived
+// member far back in time, absolute values of a huge mass. Each is refused with the quantity
+// named before any writer runs; tiny, subnormal and negative-zero values pass and stay finite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "facade/ostrel.h"
+#include "facade/result_range.h"
+#include "html_report.h"
+#include "run_results.h"
+
+namespace ostrel {
+namespace {
+
+struct ExtremeCase {
+    const char* name;
+    const char* problem;
+    const char* refusal;  // the quantity NonFiniteResult names; empty for a finite result
+};
+
+class ExtremeResult : public ::testing::TestWithParam<ExtremeCase> {
+  protected:
+    // Every COstrel takes the default database; here the small fixture library.
+    void SetUp() override { setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1); }
+};
+
+// Every writer of a result for other programs, into one text.
+std::string WriteEveryExport(const COstrel& source, const RunContext& context) {
+    std::ostringstream out;
+    WriteResultsJson(out, source, context);
+    WriteLinesCsv(out, source, context);
+    WriteBremCsv(out, source, context);
+    WriteHtmlReport(out, source, context);
+    return out.str();
+}
+
+TEST_P(ExtremeResult, IsRefusedWithTheQuantityNamedOrWrittenFinite) {
+    const ExtremeCase& c = GetParam();
+    COstrel source;
+    std::istringstream in(c.problem);
+    ASSERT_TRUE(source.loadConfig(in)) << c.problem;
+    source.getPhotonComputer().computeGammas(0);
+    const std::optional<std::string> found = NonFiniteResult(source);
+    const RunContext context = DescribeDefaultRun(c.problem, source);
+    if (std::string(c.refusal).empty()) {
+        EXPECT_FALSE(found.has_value()) << *found;
+        const std::string written = WriteEveryExport(source, context);
+        for (const char* word : {"null", "inf", "nan"}) {
+            EXPECT_EQ(written.find(word), std::string::npos) << word;
+        }
+        EXPECT_NE(source.getReport("").find("ph/s"), std::string::npos);
+        return;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, std::string(c.refusal) + " is not a finite number");
+    EXPECT_EQ(NonFiniteResult(source, context), found);
+    try {
+        WriteEveryExport(source, context);
+        ADD_FAILURE() << "the writers wrote a result beyond the range of double";
+    } catch (const ResultRangeError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The result leaves the range of double: " + *found + ".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtremeResult,
+    ::testing::Values(
+        // 2.261e-3 years back the amounts and lines are finite; Pa-234m's (T 69.5 s) activity
+        // is not, and a total activity of inf reached the JSON as null and the page as inf.
+        ExtremeCase{"ActivityFarBackInTime", "U238 5 Age -2261e-6",
+                    "the activity of Pa-234m in the aged mixture"},
+        // Per gram every number is finite; times 1e300 g the activities are not.
+        ExtremeCase{"ActivitiesOfAHugeMass", "Co60 100 mass 1e300 Age 1",
+                    "the activity of Co-60 in the input mixture for the mass of 1e+300 g"},
+        // The activity of the mass is 1.3e308 Bq, its two photons a decay are not.
+        ExtremeCase{"LineEmissionOfAHugeMass", "Co60 100 mass 3e294 Age 0",
+                    "the total gamma line intensity for the mass of 3e+294 g"},
+        ExtremeCase{"AMassNearTheTopOfTheRange", "Cs137 100 mass 1e295 Age 1", ""},
+        ExtremeCase{"ATinyMass", "Co60 100 mass 1e-300 Age 1", ""},
+        ExtremeCase{"ASubnormalMass", "Co60 100 mass 4.9e-324 Age 1", ""},
+        ExtremeCase{"ANegativeZeroAge", "Co60 100 K40 1e-310 Age -0", ""}),
+    [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrel
