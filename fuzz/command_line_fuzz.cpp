@@ -17,6 +17,7 @@
 
 #include "command_line.h"
 #include "fuzz_support.h"
+#include "mcpl_source.h"
 #include "options.h"
 #include "program_exit.h"
 
@@ -129,8 +130,8 @@ bool allDigits(const std::string& text) {
 
 // What the run acts on: a configuration file, one of the arguments, exactly when not
 // interactive (an empty name is refused when the run opens it); a count of at least one photon
-// given in digits; a finite radius of 0 or more and a seed only with a count; an output
-// directory that names one. Each value is the last one given on the line.
+// given in digits; a radius of 0 or more that the file's single-precision positions hold, and a
+// seed, only with a count; an output directory that names one. Each value is the last one given on the line.
 void checkAccepted(const ostrel::Options& options, const std::vector<std::string>& arguments) {
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
@@ -143,7 +144,7 @@ void checkAccepted(const ostrel::Options& options, const std::vector<std::string
     } else {
         Require(!exports.m_mcplCount);
     }
-    Require(std::isfinite(exports.m_mcplSphere) && exports.m_mcplSphere >= 0.0);
+    Require(exports.m_mcplSphere >= 0.0 && exports.m_mcplSphere <= ostrel::kMcplMaxSphereRadiusCm);
     Require(exports.m_mcplSphere == 0.0 || exports.m_mcplCount);
     Require(!exports.m_seed || exports.m_mcplCount);
     if (lastValueOf(arguments, "--seed", value)) {
