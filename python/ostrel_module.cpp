@@ -288,6 +288,29 @@ std::string JoinNames(const std::set<CIsotope>& isotopes) {
     return text;
 }
 
+// The texts of a line as Python strings: its emitters and daughters (comma-separated, in the
+// same order), its input nuclides and the listing's description.
+struct LineTexts {
+    py::str m_emitter;
+    py::str m_daughter;
+    py::str m_parents;
+    py::str m_description;
+};
+
+LineTexts TextsOf(const CPhotonComputer::CGammaEntry& line) {
+    std::string emitter, daughter;
+    for (const auto& [from, to] : line.getDecays()) {
+        emitter += (emitter.empty() ? "" : ", ") + from.toString();
+        daughter += (daughter.empty() ? "" : ", ") + to.toString();
+    }
+    return {py::str(emitter), py::str(daughter), py::str(JoinNames(line.getChainParentIsotopes())),
+            py::str(line.getParentDescription())};
+}
+
+// Lines handed to Python between two looks for a signal (Ctrl-C) while the line table is
+// copied: a few milliseconds of work.
+constexpr py::ssize_t kLinesPerSignalCheck = 4096;
+
 // One problem, run once; everything after the construction only reads it, so any number of
 // threads may use one source at once.
 class PySource {
@@ -336,7 +359,8 @@ class PySource {
     double age() const { return decay().getAge() / CDecayComputer::m_secs_per_year; }
 
     // Columns of the line table in energy order: energies, intensities, and per line the
-    // emitters, daughters, input nuclides and the listing's description.
+    // emitters, daughters, input nuclides and the listing's description. Lines of the same
+    // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
         const CPhotonComputer& photons = m_source->getPhotonComputer();
         const auto count = static_cast<py::ssize_t>(photons.getNGammas());
@@ -344,20 +368,24 @@ class PySource {
         py::array_t<double> intensities(count);
         auto energy = energies.mutable_unchecked<1>();
         auto intensity = intensities.mutable_unchecked<1>();
-        py::list emitters, daughters, parents, descriptions;
+        py::list emitters(count), daughters(count), parents(count), descriptions(count);
+        std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
         py::ssize_t i = 0;
         for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line, ++i) {
+            if (i % kLinesPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
+                throw py::error_already_set();
+            }
             energy(i) = line->getEnergy();
             intensity(i) = line->getIntensity();
-            std::string emitter, daughter;
-            for (const auto& [from, to] : line->getDecays()) {
-                emitter += (emitter.empty() ? "" : ", ") + from.toString();
-                daughter += (daughter.empty() ? "" : ", ") + to.toString();
+            auto known = textsOfDecays.find(line->getDecays());
+            if (known == textsOfDecays.end()) {
+                known = textsOfDecays.emplace(line->getDecays(), TextsOf(*line)).first;
             }
-            emitters.append(emitter);
-            daughters.append(daughter);
-            parents.append(JoinNames(line->getChainParentIsotopes()));
-            descriptions.append(line->getParentDescription());
+            const LineTexts& texts = known->second;
+            emitters[i] = texts.m_emitter;
+            daughters[i] = texts.m_daughter;
+            parents[i] = texts.m_parents;
+            descriptions[i] = texts.m_description;
         }
         return py::make_tuple(energies, intensities, emitters, daughters, parents, descriptions);
     }
