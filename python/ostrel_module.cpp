@@ -4,8 +4,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "decay/cancel_check.h"
 #include "facade/ostrel.h"
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
@@ -88,12 +93,82 @@ class GeneratorInstallation {
     ~GeneratorInstallation() { tl_generator = nullptr; }
 };
 
+// Photons drawn between two asks of the signal check: about a millisecond of sampling.
+constexpr py::ssize_t kPhotonsPerSignalCheck = 1 << 15;
+
+// Draws photons 0 to n-1 with draw(i), the interpreter lock released and the generator
+// installed for this thread; false when a signal handler raised meanwhile (the exception then
+// waits in the interpreter), the draw left unfinished.
+template <typename Draw>
+bool SampleInPieces(py::ssize_t n, const CancelCheck& interrupted, CXoshiro256& generator,
+                    Draw draw) {
+    py::gil_scoped_release unlocked;
+    const GeneratorInstallation installed(generator);
+    for (py::ssize_t start = 0; start < n; start += kPhotonsPerSignalCheck) {
+        if (interrupted()) {
+            return false;
+        }
+        const py::ssize_t end = std::min(n, start + kPhotonsPerSignalCheck);
+        for (py::ssize_t i = start; i < end; ++i) {
+            draw(i);
+        }
+    }
+    return true;
+}
+
 std::uint64_t seedOrRandom(const std::optional<std::uint64_t>& seed) {
     if (seed) {
         return *seed;
     }
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The identity of the interpreter's main thread, the only one whose signal handlers Python
+// runs (PyErr_CheckSignals does nothing in the others); first asked when the module is imported.
+unsigned long MainThreadIdent() {
+    static const unsigned long ident =
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+    return ident;
+}
+
+// The least time between two looks for a signal: a look takes the interpreter lock, which
+// another Python thread may hold for up to its switch interval (5 ms).
+constexpr std::chrono::milliseconds kSignalLookInterval{20};
+
+// The library's cancel check for calls from Python: in the main thread, every 20 ms at most,
+// it takes the interpreter lock for a moment and runs the signal handlers. True when a handler
+// raised (KeyboardInterrupt for Ctrl-C); the exception then waits in the interpreter until the
+// library's CCancelled reaches the module's translator, which raises it.
+CancelCheck PythonSignalCheck() {
+    auto lastLook = std::make_shared<std::atomic<std::chrono::steady_clock::rep>>(0);
+    return [lastLook]() {
+        if (PyThread_get_thread_ident() != MainThreadIdent()) {
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        const auto last = std::chrono::steady_clock::duration(lastLook->load());
+        if (now - last < kSignalLookInterval) {
+            return false;
+        }
+        lastLook->store(now.count());
+        py::gil_scoped_acquire locked;
+        return PyErr_CheckSignals() != 0;
+    };
+}
+
+// Raises what a signal handler raised during a call the library cancelled; a cancellation
+// with no exception waiting (a check of the caller's own) becomes a RuntimeError.
+void TranslateCancellation(std::exception_ptr thrown) {
+    try {
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+    } catch (const CCancelled& cancelled) {
+        if (PyErr_Occurred() == nullptr) {
+            PyErr_SetString(PyExc_RuntimeError, cancelled.what());
+        }
+    }
 }
 
 // A nuclide name of a mixture: one word of printable characters, no comment sign, that names a
@@ -220,6 +295,8 @@ bool AgeWithoutLock(COstrel& source, const std::string& text) {
     std::istringstream in(text);
     try {
         return source.loadConfig(in);
+    } catch (const CCancelled&) {
+        throw;
     } catch (...) {
         // The integer exception of a nuclide without data, COstrelException of an unsupported
         // input unit: both mean the problem cannot be run.
@@ -231,6 +308,9 @@ bool AgeWithoutLock(COstrel& source, const std::string& text) {
 std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
     auto source = std::make_unique<COstrel>();
     source->getDecayComputer().initialize(database);
+    // Ctrl-C stops the aging and the line table, and everything later that works out
+    // solutions (the lines' origins, the report), within a fraction of a second.
+    source->getDecayComputer().setCancelCheck(PythonSignalCheck());
     if (!AgeWithoutLock(*source, text)) {
         throw py::value_error(ProblemError(text, *source));
     }
@@ -426,29 +506,30 @@ class PySource {
             throw py::value_error("the source emits no photons: '" + m_text + "'");
         }
         CXoshiro256 generator(seedOrRandom(seed));
+        const CancelCheck interrupted = PythonSignalCheck();
         py::array_t<double> energies(n);
         double* energy = energies.mutable_data();
         if (!directions) {
-            py::gil_scoped_release unlocked;
-            const GeneratorInstallation installed(generator);
-            for (py::ssize_t i = 0; i < n; ++i) {
+            const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
                 energy[i] = photons.getPhoton(&threadUniform);
+            });
+            if (!whole) {
+                throw py::error_already_set();
             }
             return std::move(energies);
         }
         py::array_t<double> vectors({n, static_cast<py::ssize_t>(3)});
         double* vector = vectors.mutable_data();
-        {
-            py::gil_scoped_release unlocked;
-            const GeneratorInstallation installed(generator);
+        const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
             double fourVector[4];
-            for (py::ssize_t i = 0; i < n; ++i) {
-                photons.getFourVector(fourVector, &threadUniform);
-                energy[i] = fourVector[0];
-                for (int axis = 0; axis < 3; ++axis) {
-                    vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];
-                }
+            photons.getFourVector(fourVector, &threadUniform);
+            energy[i] = fourVector[0];
+            for (int axis = 0; axis < 3; ++axis) {
+                vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];
             }
+        });
+        if (!whole) {
+            throw py::error_already_set();
         }
         return py::make_tuple(energies, vectors);
     }
@@ -530,6 +611,8 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
+    ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
+    py::register_exception_translator(&ostrel::TranslateCancellation);
     py::class_<PySource>(module, "Source")
         .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
              py::arg("text"), py::arg("data"), py::arg("bundled"))

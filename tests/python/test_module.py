@@ -5,9 +5,11 @@ import json
 import math
 import os
 import re
+import signal
 import sys
 import subprocess
 import threading
+import time
 
 import numpy
 import pytest
@@ -170,6 +172,43 @@ def test_lines_of_a_large_mixture_take_at_most_twice_the_programs_memory(program
     by_module = peak_kilobytes([sys.executable, "-c", script, text, str(BUNDLED_DATA)],
                                env=dict(os.environ))
     assert by_module <= 2 * by_program
+
+
+INTERRUPTED_CHILD = """
+import sys, time, ostrel
+data, text = sys.argv[1], sys.argv[2]
+source = ostrel.Source({"Co60": 50, "Cs137": 50}, age=1, data=data)
+print("ready", flush=True)
+try:
+    %s
+except KeyboardInterrupt:
+    print("interrupted")
+else:
+    print("finished")
+"""
+
+
+@pytest.mark.parametrize("call, delay", [
+    # Each takes seconds. The whole library: its aging (with the reading of its data) in its
+    # first second, then the origins of its 50,000 lines.
+    ("ostrel.Source(text, data=data)", 0.5),
+    ("ostrel.Source(text, data=data)", 3.0),
+    ("source.sample(200_000_000, seed=1)", 0.5),
+    ("source.sample(100_000_000, seed=1, directions=True)", 0.5),
+], ids=["whole_library_aging", "whole_library_line_table", "sample", "sample_with_directions"])
+def test_ctrl_c_stops_a_long_call_within_a_fraction_of_a_second(call, delay):
+    child = subprocess.Popen(
+        [sys.executable, "-c", INTERRUPTED_CHILD % call, str(BUNDLED_DATA),
+         every_nth_nuclide_of_the_bundled_data(1)],
+        stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(delay)
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    printed, _ = child.communicate(timeout=300)
+    # Bounds for a busy machine: a prompt stop takes a few hundredths of a second.
+    assert (printed.splitlines()[-1], child.returncode) == ("interrupted", 0)
+    assert time.monotonic() - sent < 3.0
 
 
 def counts_of(energies, values):
