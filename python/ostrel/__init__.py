@@ -161,7 +161,9 @@ class Source:
     mass themselves and take none. brem: whether the bremsstrahlung continuum is part of the
     source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
 
-    Bad input raises ValueError with the reason; missing nuclear data raises RuntimeError.
+    Bad input raises ValueError (TypeError for an argument of the wrong kind) with the reason;
+    missing nuclear data raises RuntimeError. Ctrl-C stops a long construction or sample()
+    within a fraction of a second with KeyboardInterrupt.
     """
 
     def __init__(self, mixture, age=None, units="atom", mass=None, brem=True,

@@ -90,6 +90,21 @@ TEST_F(CancelCheckTest, AStoppedAgingLeavesNoAgedMixtureAndRunsAgainWhole) {
               m_fresh.getDecayComputer().getAgedMixture());
 }
 
+TEST_F(CancelCheckTest, AStoppedAgingOfABuiltPlanLeavesNoHalfAgedMixture) {
+    // The same input at another age: the plan is kept, only its aging asks; the mixture of
+    // the age before must not pass for this one's.
+    CountingCheck counting;
+    CDecayComputer& decay = m_source.getDecayComputer();
+    decay.setCancelCheck(counting.check());
+    ASSERT_TRUE(RunProblem(m_source, kProblem));
+    const std::size_t firstAsks = counting.m_asks;
+    decay.ageMixture(100.0);
+    ASSERT_LT(counting.m_asks - firstAsks, firstAsks) << "the second aging rebuilt the plan";
+    counting.m_stopAt = counting.m_asks + 2;
+    EXPECT_THROW(decay.ageMixture(1000.0), CCancelled);
+    EXPECT_TRUE(decay.getAgedMixture().empty());
+}
+
 TEST_F(CancelCheckTest, AStoppedLineTableLeavesNoLinesAndIsBuiltAgainWhole) {
     CountingCheck counting;
     m_source.getDecayComputer().setCancelCheck(counting.check());
