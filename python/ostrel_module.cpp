@@ -13,10 +13,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -391,6 +393,46 @@ LineTexts TextsOf(const CPhotonComputer::CGammaEntry& line) {
 // copied: a few milliseconds of work.
 constexpr py::ssize_t kLinesPerSignalCheck = 4096;
 
+// Text the export writers write, looked after for signals: every few megabytes written (the
+// interpreter lock held) Python's signal handlers run, and one that raised (Ctrl-C) stops the
+// writer with CCancelled; the whole library's JSON document is over 100 MB.
+class SignalCheckedText : private std::streambuf {
+  public:
+    SignalCheckedText() : m_stream(this) { m_stream.exceptions(std::ios::badbit); }
+    SignalCheckedText(const SignalCheckedText&) = delete;
+    SignalCheckedText& operator=(const SignalCheckedText&) = delete;
+
+    std::ostream& stream() { return m_stream; }
+    std::string take() { return std::move(m_text); }
+
+  private:
+    static constexpr std::streamsize kBytesPerSignalCheck = std::streamsize(1) << 22;
+
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char character = traits_type::to_char_type(c);
+            xsputn(&character, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        m_text.append(text, static_cast<std::size_t>(count));
+        m_sinceCheck += count;
+        if (m_sinceCheck >= kBytesPerSignalCheck) {
+            m_sinceCheck = 0;
+            if (PyErr_CheckSignals() != 0) {
+                throw CCancelled();
+            }
+        }
+        return count;
+    }
+
+    std::string m_text;
+    std::streamsize m_sinceCheck = 0;
+    std::ostream m_stream;
+};
+
 // One problem, run once; everything after the construction only reads it, so any number of
 // threads may use one source at once.
 class PySource {
@@ -539,20 +581,21 @@ class PySource {
     // The whole run as the program's JSON document, and its CSV tables ("lines" or
     // "bremsstrahlung"), with the data directory this source was read from.
     std::string json() const {
-        std::ostringstream out;
-        WriteResultsJson(out, *m_source, context());
-        return out.str();
+        SignalCheckedText text;
+        WriteResultsJson(text.stream(), *m_source, context());
+        return text.take();
     }
     std::string csv(const std::string& table) const {
-        std::ostringstream out;
-        if (table == "lines") {
-            WriteLinesCsv(out, *m_source, context());
-        } else if (table == "bremsstrahlung") {
-            WriteBremCsv(out, *m_source, context());
-        } else {
+        if (table != "lines" && table != "bremsstrahlung") {
             throw py::value_error("table must be 'lines' or 'bremsstrahlung', not '" + table + "'");
         }
-        return out.str();
+        SignalCheckedText text;
+        if (table == "lines") {
+            WriteLinesCsv(text.stream(), *m_source, context());
+        } else {
+            WriteBremCsv(text.stream(), *m_source, context());
+        }
+        return text.take();
     }
 
   private:
