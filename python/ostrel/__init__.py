@@ -313,7 +313,10 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
     nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input. The
     shares are in the units, as for Source."""
     words = _problem_words(mixture, units, mass)
-    ages = numpy.asarray(ages, dtype=float).ravel()
+    try:
+        ages = numpy.asarray(ages, dtype=float).ravel()
+    except OverflowError:
+        raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
     columns = [_ostrel.aged_composition(_problem_text(words, age), path, bundled)

@@ -482,6 +482,12 @@ def test_bad_input_raises_with_the_reason(arguments, exception, message):
         ostrel.Source(**arguments, data=FIXTURE_DATA)
 
 
+@pytest.mark.parametrize("ages", [[1, 10**400], [float("inf")]])
+def test_an_age_series_refuses_an_age_that_is_not_a_finite_number(ages):
+    with pytest.raises(ValueError, match="not a finite number"):
+        ostrel.age_series({"Co60": 100}, ages, data=FIXTURE_DATA)
+
+
 def test_a_directory_without_data_raises_runtime_error(tmp_path):
     with pytest.raises(RuntimeError, match="no nuclear data in"):
         ostrel.Source({"U238": 100}, age=1, data=tmp_path)
