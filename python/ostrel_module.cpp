@@ -4,19 +4,26 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "decay/cancel_check.h"
 #include "facade/ostrel.h"
 #include "facade/result_range.h"
 #include "legacy/data_library_info.h"
@@ -89,12 +96,82 @@ class GeneratorInstallation {
     ~GeneratorInstallation() { tl_generator = nullptr; }
 };
 
+// Photons drawn between two asks of the signal check: about a millisecond of sampling.
+constexpr py::ssize_t kPhotonsPerSignalCheck = 1 << 15;
+
+// Draws photons 0 to n-1 with draw(i), the interpreter lock released and the generator
+// installed for this thread; false when a signal handler raised meanwhile (the exception then
+// waits in the interpreter), the draw left unfinished.
+template <typename Draw>
+bool SampleInPieces(py::ssize_t n, const CancelCheck& interrupted, CXoshiro256& generator,
+                    Draw draw) {
+    py::gil_scoped_release unlocked;
+    const GeneratorInstallation installed(generator);
+    for (py::ssize_t start = 0; start < n; start += kPhotonsPerSignalCheck) {
+        if (interrupted()) {
+            return false;
+        }
+        const py::ssize_t end = std::min(n, start + kPhotonsPerSignalCheck);
+        for (py::ssize_t i = start; i < end; ++i) {
+            draw(i);
+        }
+    }
+    return true;
+}
+
 std::uint64_t seedOrRandom(const std::optional<std::uint64_t>& seed) {
     if (seed) {
         return *seed;
     }
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The identity of the interpreter's main thread, the only one whose signal handlers Python
+// runs (PyErr_CheckSignals does nothing in the others); first asked when the module is imported.
+unsigned long MainThreadIdent() {
+    static const unsigned long ident =
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+    return ident;
+}
+
+// The least time between two looks for a signal: a look takes the interpreter lock, which
+// another Python thread may hold for up to its switch interval (5 ms).
+constexpr std::chrono::milliseconds kSignalLookInterval{20};
+
+// The library's cancel check for calls from Python: in the main thread, every 20 ms at most,
+// it takes the interpreter lock for a moment and runs the signal handlers. True when a handler
+// raised (KeyboardInterrupt for Ctrl-C); the exception then waits in the interpreter until the
+// library's CCancelled reaches the module's translator, which raises it.
+CancelCheck PythonSignalCheck() {
+    auto lastLook = std::make_shared<std::atomic<std::chrono::steady_clock::rep>>(0);
+    return [lastLook]() {
+        if (PyThread_get_thread_ident() != MainThreadIdent()) {
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        const auto last = std::chrono::steady_clock::duration(lastLook->load());
+        if (now - last < kSignalLookInterval) {
+            return false;
+        }
+        lastLook->store(now.count());
+        py::gil_scoped_acquire locked;
+        return PyErr_CheckSignals() != 0;
+    };
+}
+
+// Raises what a signal handler raised during a call the library cancelled; a cancellation
+// with no exception waiting (a check of the caller's own) becomes a RuntimeError.
+void TranslateCancellation(std::exception_ptr thrown) {
+    try {
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+    } catch (const CCancelled& cancelled) {
+        if (PyErr_Occurred() == nullptr) {
+            PyErr_SetString(PyExc_RuntimeError, cancelled.what());
+        }
+    }
 }
 
 // A nuclide name of a mixture: one word of printable characters, no comment sign, that names a
@@ -221,6 +298,8 @@ bool AgeWithoutLock(COstrel& source, const std::string& text) {
     std::istringstream in(text);
     try {
         return source.loadConfig(in);
+    } catch (const CCancelled&) {
+        throw;
     } catch (...) {
         // The integer exception of a nuclide without data, COstrelException of an unsupported
         // input unit: both mean the problem cannot be run.
@@ -232,6 +311,9 @@ bool AgeWithoutLock(COstrel& source, const std::string& text) {
 std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
     auto source = std::make_unique<COstrel>();
     source->getDecayComputer().initialize(database);
+    // Ctrl-C stops the aging and the line table, and everything later that works out
+    // solutions (the lines' origins, the report), within a fraction of a second.
+    source->getDecayComputer().setCancelCheck(PythonSignalCheck());
     if (!AgeWithoutLock(*source, text)) {
         throw py::value_error(ProblemError(text, *source));
     }
@@ -295,6 +377,69 @@ std::string JoinNames(const std::set<CIsotope>& isotopes) {
     return text;
 }
 
+// The texts of a line as Python strings: its emitters and daughters (comma-separated, in the
+// same order), its input nuclides and the listing's description.
+struct LineTexts {
+    py::str m_emitter;
+    py::str m_daughter;
+    py::str m_parents;
+    py::str m_description;
+};
+
+LineTexts TextsOf(const CPhotonComputer::CGammaEntry& line) {
+    std::string emitter, daughter;
+    for (const auto& [from, to] : line.getDecays()) {
+        emitter += (emitter.empty() ? "" : ", ") + from.toString();
+        daughter += (daughter.empty() ? "" : ", ") + to.toString();
+    }
+    return {py::str(emitter), py::str(daughter), py::str(JoinNames(line.getChainParentIsotopes())),
+            py::str(line.getParentDescription())};
+}
+
+// Lines handed to Python between two looks for a signal (Ctrl-C) while the line table is
+// copied: a few milliseconds of work.
+constexpr py::ssize_t kLinesPerSignalCheck = 4096;
+
+// Text the export writers write, looked after for signals: every few megabytes written (the
+// interpreter lock held) Python's signal handlers run, and one that raised (Ctrl-C) stops the
+// writer with CCancelled; the whole library's JSON document is over 100 MB.
+class SignalCheckedText : private std::streambuf {
+  public:
+    SignalCheckedText() : m_stream(this) { m_stream.exceptions(std::ios::badbit); }
+    SignalCheckedText(const SignalCheckedText&) = delete;
+    SignalCheckedText& operator=(const SignalCheckedText&) = delete;
+
+    std::ostream& stream() { return m_stream; }
+    std::string take() { return std::move(m_text); }
+
+  private:
+    static constexpr std::streamsize kBytesPerSignalCheck = std::streamsize(1) << 22;
+
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char character = traits_type::to_char_type(c);
+            xsputn(&character, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        m_text.append(text, static_cast<std::size_t>(count));
+        m_sinceCheck += count;
+        if (m_sinceCheck >= kBytesPerSignalCheck) {
+            m_sinceCheck = 0;
+            if (PyErr_CheckSignals() != 0) {
+                throw CCancelled();
+            }
+        }
+        return count;
+    }
+
+    std::string m_text;
+    std::streamsize m_sinceCheck = 0;
+    std::ostream m_stream;
+};
+
 // One problem, run once; everything after the construction only reads it, so any number of
 // threads may use one source at once.
 class PySource {
@@ -343,7 +488,8 @@ class PySource {
     double age() const { return decay().getAge() / CDecayComputer::m_secs_per_year; }
 
     // Columns of the line table in energy order: energies, intensities, and per line the
-    // emitters, daughters, input nuclides and the listing's description.
+    // emitters, daughters, input nuclides and the listing's description. Lines of the same
+    // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
         const CPhotonComputer& photons = m_source->getPhotonComputer();
         const auto count = static_cast<py::ssize_t>(photons.getNGammas());
@@ -351,20 +497,24 @@ class PySource {
         py::array_t<double> intensities(count);
         auto energy = energies.mutable_unchecked<1>();
         auto intensity = intensities.mutable_unchecked<1>();
-        py::list emitters, daughters, parents, descriptions;
+        py::list emitters(count), daughters(count), parents(count), descriptions(count);
+        std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
         py::ssize_t i = 0;
         for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line, ++i) {
+            if (i % kLinesPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
+                throw py::error_already_set();
+            }
             energy(i) = line->getEnergy();
             intensity(i) = line->getIntensity();
-            std::string emitter, daughter;
-            for (const auto& [from, to] : line->getDecays()) {
-                emitter += (emitter.empty() ? "" : ", ") + from.toString();
-                daughter += (daughter.empty() ? "" : ", ") + to.toString();
+            auto known = textsOfDecays.find(line->getDecays());
+            if (known == textsOfDecays.end()) {
+                known = textsOfDecays.emplace(line->getDecays(), TextsOf(*line)).first;
             }
-            emitters.append(emitter);
-            daughters.append(daughter);
-            parents.append(JoinNames(line->getChainParentIsotopes()));
-            descriptions.append(line->getParentDescription());
+            const LineTexts& texts = known->second;
+            emitters[i] = texts.m_emitter;
+            daughters[i] = texts.m_daughter;
+            parents[i] = texts.m_parents;
+            descriptions[i] = texts.m_description;
         }
         return py::make_tuple(energies, intensities, emitters, daughters, parents, descriptions);
     }
@@ -405,29 +555,30 @@ class PySource {
             throw py::value_error("the source emits no photons: '" + m_text + "'");
         }
         CXoshiro256 generator(seedOrRandom(seed));
+        const CancelCheck interrupted = PythonSignalCheck();
         py::array_t<double> energies(n);
         double* energy = energies.mutable_data();
         if (!directions) {
-            py::gil_scoped_release unlocked;
-            const GeneratorInstallation installed(generator);
-            for (py::ssize_t i = 0; i < n; ++i) {
+            const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
                 energy[i] = photons.getPhoton(&threadUniform);
+            });
+            if (!whole) {
+                throw py::error_already_set();
             }
             return std::move(energies);
         }
         py::array_t<double> vectors({n, static_cast<py::ssize_t>(3)});
         double* vector = vectors.mutable_data();
-        {
-            py::gil_scoped_release unlocked;
-            const GeneratorInstallation installed(generator);
+        const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
             double fourVector[4];
-            for (py::ssize_t i = 0; i < n; ++i) {
-                photons.getFourVector(fourVector, &threadUniform);
-                energy[i] = fourVector[0];
-                for (int axis = 0; axis < 3; ++axis) {
-                    vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];
-                }
+            photons.getFourVector(fourVector, &threadUniform);
+            energy[i] = fourVector[0];
+            for (int axis = 0; axis < 3; ++axis) {
+                vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];
             }
+        });
+        if (!whole) {
+            throw py::error_already_set();
         }
         return py::make_tuple(energies, vectors);
     }
@@ -437,20 +588,21 @@ class PySource {
     // The whole run as the program's JSON document, and its CSV tables ("lines" or
     // "bremsstrahlung"), with the data directory this source was read from.
     std::string json() const {
-        std::ostringstream out;
-        WriteResultsJson(out, *m_source, context());
-        return out.str();
+        SignalCheckedText text;
+        WriteResultsJson(text.stream(), *m_source, context());
+        return text.take();
     }
     std::string csv(const std::string& table) const {
-        std::ostringstream out;
-        if (table == "lines") {
-            WriteLinesCsv(out, *m_source, context());
-        } else if (table == "bremsstrahlung") {
-            WriteBremCsv(out, *m_source, context());
-        } else {
+        if (table != "lines" && table != "bremsstrahlung") {
             throw py::value_error("table must be 'lines' or 'bremsstrahlung', not '" + table + "'");
         }
-        return out.str();
+        SignalCheckedText text;
+        if (table == "lines") {
+            WriteLinesCsv(text.stream(), *m_source, context());
+        } else {
+            WriteBremCsv(text.stream(), *m_source, context());
+        }
+        return text.take();
     }
 
   private:
@@ -509,6 +661,8 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
+    ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
+    py::register_exception_translator(&ostrel::TranslateCancellation);
     py::class_<PySource>(module, "Source")
         .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
              py::arg("text"), py::arg("data"), py::arg("bundled"))

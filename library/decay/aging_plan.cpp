@@ -40,6 +40,9 @@ namespace {
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 constexpr std::uint32_t kNobody = std::numeric_limits<std::uint32_t>::max();
+// How often the loops ask the cancel check: about every millisecond of their work.
+constexpr std::uint32_t kNuclidesPerCancelCheck = 16;
+constexpr std::uint32_t kPathsPerCancelCheck = 256;
 
 }  // namespace
 
@@ -96,7 +99,9 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
 
 // Every nuclide the inputs' paths reach; each one read gives its daughters places after it.
 void CAgingPlan::reachAll(const CIsotopeDatabase& database) {
+    CCancelPoll poll(m_cancelCheck, kNuclidesPerCancelCheck);
     for (std::uint32_t n = 0; n < m_nuclides.size(); ++n) {
+        poll.tick();
         resolve(database, n);
     }
 }
@@ -309,7 +314,9 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     m_sumErrors.assign(n, 0.0);
     m_seenBy.assign(n, kNobody);
     m_pathCounts.assign(n, 0);
+    CCancelPoll poll(m_cancelCheck, kNuclidesPerCancelCheck);
     for (const std::uint32_t j : m_order) {
+        poll.tick();
         fillTerms(j);
     }
     for (std::uint64_t r = 0; r < m_equalRateReports; ++r) {
@@ -484,7 +491,9 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
 template <class Visit>
 void CAgingPlan::forEachPath(std::uint32_t nuclide, Visit visit) const {
     std::vector<SEdge> members{{nuclide, 0.0}};
+    CCancelPoll poll(m_cancelCheck, kPathsPerCancelCheck);
     const auto back = [&](auto& self) -> void {
+        poll.tick();
         const SNuclide& entry = m_nuclides[members.back().m_nuclide];
         if (entry.m_input) {
             visit(members);
@@ -506,7 +515,9 @@ double CAgingPlan::amountOverPaths(std::uint32_t j, double time, CChainAmount& e
     std::vector<std::uint32_t> members{j};
     m_rates.assign(1, m_decayRates[j]);
     m_feeds.assign(1, CWide(1.0));
+    CCancelPoll poll(m_cancelCheck, kPathsPerCancelCheck);
     const auto back = [&](auto& self) -> void {
+        poll.tick();
         const SNuclide& entry = m_nuclides[members.back()];
         if (entry.m_input) {
             const double perInput = members.size() == 1 ? m_survival[j].m_value
@@ -559,7 +570,9 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
     // In the order the terms are stored, which the sums then read straight through.
     m_totals.resize(n);
     m_plainExact.assign(n, 0);
+    CCancelPoll poll(m_cancelCheck, kNuclidesPerCancelCheck);
     for (const std::uint32_t j : m_order) {
+        poll.tick();
         double& amount = m_totals[j];
         m_plainExact[j] = plainAmount(j, time, amount);
         if (!m_plainExact[j] && !amountOverEdges(j, time, amount) &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decay/bateman_solution.h"
+#include "decay/cancel_check.h"
 #include "decay/chain_amount.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_database.h"
@@ -48,6 +49,9 @@ class CAgingPlan {
     // The Bateman solution of a nuclide the paths reach (its input nuclides and its terms), or
     // nothing for a nuclide they do not reach.
     std::optional<CBatemanSolution> solution(const CIsotope& isotope) const;
+    // The check that build, age and solution ask now and then; a check that says stop ends
+    // them with CCancelled, the plan then to be built again.
+    void setCancelCheck(CancelCheck check) { m_cancelCheck = std::move(check); }
 
   private:
     struct SEdge {
@@ -124,6 +128,7 @@ class CAgingPlan {
     std::vector<STerm> m_terms;  // the solutions' terms, each nuclide's together
     std::uint64_t m_equalRateReports = 0;
     bool m_agedOnce = false;
+    CancelCheck m_cancelCheck;
     // Scratch space of the builds and agings.
     std::vector<double> m_sumCoefficients;  // per nuclide, the term being summed
     std::vector<double> m_sumErrors;

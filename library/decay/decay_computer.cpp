@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "decay/path_amount.h"
 #include "legacy/database_manager.h"
@@ -153,6 +154,11 @@ const CBatemanSolution* CDecayComputer::getSolution(const CIsotope& isotope) con
     return &m_solutions.emplace(isotope, std::move(*made)).first->second;
 }
 
+void CDecayComputer::setCancelCheck(CancelCheck check) {
+    m_cancelCheck = check;
+    m_plan.setCancelCheck(std::move(check));
+}
+
 CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& isotope) const {
     if (m_database == nullptr) {
         throw COstrelException();
@@ -296,15 +302,21 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     } else {
         // The input is compared as well, so that no way of changing it leaves a stale plan.
         const std::map<CIsotope, double>& input = m_inputMixture;
-        if (!m_planBuilt || input != m_plannedInput) {
-            m_planBuilt = false;
-            m_solutions.clear();
+        try {
+            if (!m_planBuilt || input != m_plannedInput) {
+                m_planBuilt = false;
+                m_solutions.clear();
+                m_agedMixture.clear();
+                m_plan.build(*m_database, m_inputMixture);
+                m_plannedInput = input;
+                m_planBuilt = true;
+            }
+            m_plan.age(time, m_chainAmount, m_agedMixture);
+        } catch (const CCancelled&) {
+            // Half aged, the mixture would pass for a result; a plan half built is rebuilt.
             m_agedMixture.clear();
-            m_plan.build(*m_database, m_inputMixture);
-            m_plannedInput = input;
-            m_planBuilt = true;
+            throw;
         }
-        m_plan.age(time, m_chainAmount, m_agedMixture);
     }
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each

@@ -9,6 +9,7 @@
 
 #include "decay/aging_plan.h"
 #include "decay/bateman_solution.h"
+#include "decay/cancel_check.h"
 #include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
 #include "nuclide/emission_constants.h"
@@ -92,6 +93,12 @@ class CDecayComputer {
     double getInputMass() const { return m_inputMass.value_or(0.0); }
     // Empties the input mixture.
     void clear();
+    // The check the long loops of aging and of the photon engine bound to this computer ask
+    // now and then (see CancelCheck); a check that says stop ends them with CCancelled, and an
+    // aging so ended leaves no aged mixture. Empty by default. Set it before the computer is
+    // shared among threads.
+    void setCancelCheck(CancelCheck check);
+    const CancelCheck& getCancelCheck() const { return m_cancelCheck; }
 
     const CIsotopeDatabase* getDatabase() const { return m_database; }
     const CIsotopeData* getIsotopeData(const CIsotope& isotope) const;
@@ -197,6 +204,7 @@ class CDecayComputer {
     CAgingPlan m_plan;
     std::map<CIsotope, double> m_plannedInput;  // the input it was built for
     bool m_planBuilt = false;
+    CancelCheck m_cancelCheck;
 };
 
 }  // namespace ostrel

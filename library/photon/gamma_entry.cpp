@@ -158,7 +158,11 @@ class COriginMaker {
 
 void CPhotonComputer::describeOrigins() {
     COriginMaker maker(m_decayComputer);
+    // The solutions the origins need take most of a large mixture's table (their paths ask the
+    // check themselves).
+    CCancelPoll poll(m_decayComputer.getCancelCheck(), 64);
     for (auto& [energy, line] : m_lines) {
+        poll.tick();
         line.m_origin = maker.originOf(line.m_decays);
         line.m_originAging = m_decayComputer.getAgingCount();
     }

@@ -13,6 +13,9 @@ namespace ostrel {
 
 namespace {
 
+// How often the table's build asks the cancel check: its nuclides' decay modes and spectra.
+constexpr std::uint32_t kNuclidesPerCancelCheck = 16;
+
 // Photons per second per atom of the input times Avogadro's number over the mean atomic mass.
 // Both the emission per atom and the mean mass scale with the amounts, so the result is
 // moderate, but the order of the two operations must suit the size of the input: for a tiny
@@ -65,7 +68,12 @@ void CPhotonComputer::computeGammas(int sortOrder) {
         forgetGammas();
     }
     if (!m_built) {
-        buildGammas();
+        try {
+            buildGammas();
+        } catch (const CCancelled&) {
+            forgetGammas();  // a table half built would pass for the whole
+            throw;
+        }
     }
     // A stable sort of a list in its own order leaves it as it is: only a new order sorts, and
     // the sampling guides, which index the list, are rebuilt only for a new order or content.
@@ -98,7 +106,9 @@ void CPhotonComputer::buildGammas() {
 
     const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     const bool weighs = meanMass > 0.0 && std::isfinite(meanMass);
+    CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
     for (const auto& [isotope, amount] : aged) {
+        poll.tick();
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
         if (data == nullptr) {
             continue;

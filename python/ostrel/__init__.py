@@ -19,6 +19,7 @@ installed with this package.
 """
 
 import math
+import operator
 import os
 import re
 from collections import namedtuple
@@ -37,11 +38,13 @@ Lines = namedtuple("Lines", "energy intensity emitter daughter parents descripti
 Lines.__doc__ = """The gamma and X-ray lines of a source, one entry per line energy.
 
 energy, intensity: float arrays (keV; photons per second per gram of the input material).
-emitter, daughter: string arrays, the decays that give the line ("Cs-137"; a line that several
+emitter, daughter: arrays of str, the decays that give the line ("Cs-137"; a line that several
 decays give lists them all, comma-separated, emitters and daughters in the same order).
-parents: string array, the input nuclides the emitters descend from, comma-separated.
-description: the line's origin as the program's line listing writes it,
+parents: array of str, the input nuclides the emitters descend from, comma-separated.
+description: array of str, the line's origin as the program's line listing writes it,
 "[ Cs-137 ] Ba-137m -> Ba-137".
+The arrays of str have dtype object, each text taking its own length: an array of fixed
+width would give every line the room of the longest text.
 """
 
 AgeSeries = namedtuple("AgeSeries", "nuclides ages amounts")
@@ -63,9 +66,38 @@ def _number(value, what):
         number = float(value)
     except (TypeError, ValueError):
         raise ValueError(f"{what} is not a number: {value!r}") from None
+    except OverflowError:
+        # An integer beyond the range of double (10**400) is no finite number either.
+        raise ValueError(f"{what} is not a finite number: {value!r}") from None
     if not math.isfinite(number):
         raise ValueError(f"{what} is not a finite number: {value!r}")
     return repr(number)
+
+
+def _flag(value, what):
+    """A yes-or-no argument: only True or False, since any other value ("no", "off", 0.5)
+    would pass for one of them by its truth value."""
+    if not isinstance(value, (bool, numpy.bool_)):
+        raise TypeError(f"{what} must be True or False, not {value!r}")
+    return bool(value)
+
+
+def _whole_number(value, what):
+    """An argument that counts: an integer (a bool or a float, even 2.0, is refused rather
+    than truncated)."""
+    if isinstance(value, (bool, numpy.bool_)):
+        raise TypeError(f"{what} must be an integer, not {value!r}")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be an integer, not {value!r}") from None
+
+
+def _text_array(texts):
+    """A 1-D numpy array of str objects (dtype object) holding the texts."""
+    array = numpy.empty(len(texts), dtype=object)
+    array[:] = texts
+    return array
 
 
 def _problem_words(mixture, units, mass):
@@ -129,13 +161,15 @@ class Source:
     mass themselves and take none. brem: whether the bremsstrahlung continuum is part of the
     source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
 
-    Bad input raises ValueError with the reason; missing nuclear data raises RuntimeError.
+    Bad input raises ValueError (TypeError for an argument of the wrong kind) with the reason;
+    missing nuclear data raises RuntimeError. Ctrl-C stops a long construction or sample()
+    within a fraction of a second with KeyboardInterrupt.
     """
 
     def __init__(self, mixture, age=None, units="atom", mass=None, brem=True,
                  line_range=None, data=None):
         if isinstance(mixture, str):
-            if age is not None or units != "atom" or mass is not None or not brem \
+            if age is not None or units != "atom" or mass is not None or brem is not True \
                     or line_range is not None:
                 raise ValueError("a configuration text carries the whole problem: pass only "
                                  "data= beside it")
@@ -144,7 +178,7 @@ class Source:
             if age is None:
                 raise ValueError("a mixture needs an age in years (age=...)")
             words = _problem_words(mixture, units, mass)
-            if not brem:
+            if not _flag(brem, "brem"):
                 words += ["brem", "off"]
             if line_range is not None:
                 low, high = line_range
@@ -184,16 +218,16 @@ class Source:
         """The aged mixture's activities: a dict of nuclide name to Bq per gram of the input
         material (0 for a stable nuclide); with absolute=True, Bq of the whole mass, which
         needs a known mass (ValueError otherwise)."""
-        return self._core.activities(bool(absolute))
+        return self._core.activities(_flag(absolute, "absolute"))
 
     def input_activities(self, absolute=False):
         """The same for the input mixture, before aging."""
-        return self._core.input_activities(bool(absolute))
+        return self._core.input_activities(_flag(absolute, "absolute"))
 
     def total_activity(self, absolute=False):
         """The aged mixture's activity, Bq per gram of the input material; with absolute=True,
         Bq of the whole mass."""
-        return self._core.total_activity(bool(absolute))
+        return self._core.total_activity(_flag(absolute, "absolute"))
 
     def composition(self):
         """The aged mixture: a dict of nuclide name to atom fraction of the input."""
@@ -207,9 +241,10 @@ class Source:
         """The gamma and X-ray lines as a Lines tuple of arrays, by energy (ascending) or by
         intensity (descending; order="intensity")."""
         energy, intensity, emitter, daughter, parents, description = self._core.lines()
-        columns = [energy, intensity, numpy.array(emitter, dtype=str),
-                   numpy.array(daughter, dtype=str), numpy.array(parents, dtype=str),
-                   numpy.array(description, dtype=str)]
+        # The texts as arrays of str objects: an array of fixed width would give every line the
+        # room of the longest text (tens of thousands of characters in a large mixture).
+        columns = [energy, intensity] + [_text_array(column)
+                                         for column in (emitter, daughter, parents, description)]
         if order == "intensity":
             # Stable, like the listing's sort: equal intensities keep their energy order.
             ranks = numpy.argsort(-intensity, kind="stable")
@@ -227,16 +262,16 @@ class Source:
     def line_intensity(self, absolute=False):
         """Total intensity of the lines, photons per second per gram; with absolute=True,
         photons per second of the whole mass (which needs a known mass)."""
-        return self._core.line_intensity(bool(absolute))
+        return self._core.line_intensity(_flag(absolute, "absolute"))
 
     def brem_intensity(self, absolute=False):
         """Bremsstrahlung intensity of the sampling spectrum (50 keV bins from 50 to
         6550 keV), photons per second per gram; 0 with brem off. absolute as above."""
-        return self._core.brem_intensity(bool(absolute))
+        return self._core.brem_intensity(_flag(absolute, "absolute"))
 
     def total_intensity(self, absolute=False):
         """Lines plus bremsstrahlung, photons per second per gram. absolute as above."""
-        return self._core.total_intensity(bool(absolute))
+        return self._core.total_intensity(_flag(absolute, "absolute"))
 
     def sample(self, n, seed=None, directions=False):
         """n photon energies (keV) drawn from the source: lines in proportion to their
@@ -247,11 +282,12 @@ class Source:
         direction comes from the photon's momentum, so a photon of 0 keV (a line of 0 keV in
         the data) has none (NaN).
         """
+        n = _whole_number(n, "the number of photons")
         if seed is not None:
-            seed = int(seed)
+            seed = _whole_number(seed, "seed")
             if not 0 <= seed < 2**64:
                 raise ValueError(f"seed must lie in [0, 2**64), not {seed}")
-        return self._core.sample(int(n), seed, bool(directions))
+        return self._core.sample(n, seed, _flag(directions, "directions"))
 
     def report(self):
         """The run report: date, input, age, aged mixture with origins, photon totals (and,
@@ -277,7 +313,10 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
     nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input. The
     shares are in the units, as for Source."""
     words = _problem_words(mixture, units, mass)
-    ages = numpy.asarray(ages, dtype=float).ravel()
+    try:
+        ages = numpy.asarray(ages, dtype=float).ravel()
+    except OverflowError:
+        raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
     columns = [_ostrel.aged_composition(_problem_text(words, age), path, bundled)

@@ -5,9 +5,11 @@ import json
 import math
 import os
 import re
+import signal
 import sys
 import subprocess
 import threading
+import time
 
 import numpy
 import pytest
@@ -76,7 +78,9 @@ def test_line_columns_name_the_decays_and_input_nuclides():
     assert (lines.emitter[line], lines.daughter[line], lines.parents[line]) == \
         ("Ba-137m", "Ba-137", "Cs-137")
     assert lines.description[line] == "[ Cs-137 ] Ba-137m -> Ba-137"
-    assert lines.energy.dtype == float and lines.emitter.dtype.kind == "U"
+    assert lines.energy.dtype == float
+    for texts in lines[2:]:  # arrays of str, each text as long as it is
+        assert texts.dtype == object and all(type(text) is str for text in texts)
 
 
 def test_a_mixture_is_the_configuration_text_it_stands_for():
@@ -132,6 +136,79 @@ def test_bremsstrahlung_bins_on_the_sampling_edges_sum_to_its_intensity():
     # The sampling spectrum is the source's own: a spectrum on other edges leaves it as it was.
     source.bremsstrahlung([50, 500, 2000])
     assert bins.sum() == pytest.approx(source.brem_intensity(), rel=1e-12)
+
+
+def every_nth_nuclide_of_the_bundled_data(step):
+    """A configuration text of every step-th nuclide of the bundled data's index, in equal
+    shares, aged 5 years: a mixture of many chains, whose lines have long texts."""
+    index = (BUNDLED_DATA / "Index").read_text().split("\n")
+    ids = [line.strip() for line in index if line.strip() and not line.startswith("#")]
+    chosen = ids[::step]
+    return " ".join(f"{nuclide} {100 / len(chosen)!r}" for nuclide in chosen) + " Age 5"
+
+
+def peak_kilobytes(command, **options):
+    """Runs the command to its end; its peak resident memory in kB."""
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, **options)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    assert child.returncode == 0, command
+    return usage.ru_maxrss
+
+
+def test_lines_of_a_large_mixture_take_at_most_twice_the_programs_memory(program, tmp_path):
+    # A line's texts name every input nuclide its emitters descend from: tens of thousands of
+    # characters in a large mixture, where an array of fixed width would hold that many for
+    # every line (a gigabyte here, 8.7 GB for the whole library).
+    text = every_nth_nuclide_of_the_bundled_data(19)
+    (tmp_path / "run.cfg").write_text(text + "\nn\n")
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("OSTREL_")}
+    environment.update(OSTREL_DATA=str(BUNDLED_DATA), LC_ALL="C")
+    by_program = peak_kilobytes([program, "-q", "run.cfg"], cwd=tmp_path, env=environment)
+    script = ("import sys, ostrel\n"
+              "lines = ostrel.Source(sys.argv[1], data=sys.argv[2]).lines()\n"
+              "assert len(lines.energy) > 10000 and max(map(len, lines.description)) > 2000\n")
+    by_module = peak_kilobytes([sys.executable, "-c", script, text, str(BUNDLED_DATA)],
+                               env=dict(os.environ))
+    assert by_module <= 2 * by_program
+
+
+INTERRUPTED_CHILD = """
+import sys, time, ostrel
+data, text = sys.argv[1], sys.argv[2]
+source = ostrel.Source({"Co60": 50, "Cs137": 50}, age=1, data=data)
+print("ready", flush=True)
+try:
+    %s
+except KeyboardInterrupt:
+    print("interrupted")
+else:
+    print("finished")
+"""
+
+
+@pytest.mark.parametrize("call, delay", [
+    # Each takes seconds. The whole library: its aging (with the reading of its data) in its
+    # first second, then the origins of its 50,000 lines.
+    ("ostrel.Source(text, data=data)", 0.5),
+    ("ostrel.Source(text, data=data)", 3.0),
+    ("source.sample(200_000_000, seed=1)", 0.5),
+    ("source.sample(100_000_000, seed=1, directions=True)", 0.5),
+], ids=["whole_library_aging", "whole_library_line_table", "sample", "sample_with_directions"])
+def test_ctrl_c_stops_a_long_call_within_a_fraction_of_a_second(call, delay):
+    child = subprocess.Popen(
+        [sys.executable, "-c", INTERRUPTED_CHILD % call, str(BUNDLED_DATA),
+         every_nth_nuclide_of_the_bundled_data(1)],
+        stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(delay)
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    printed, _ = child.communicate(timeout=300)
+    # Bounds for a busy machine: a prompt stop takes a few hundredths of a second.
+    assert (printed.splitlines()[-1], child.returncode) == ("interrupted", 0)
+    assert time.monotonic() - sent < 3.0
 
 
 def counts_of(energies, values):
@@ -392,6 +469,14 @@ BAD_SOURCES = [
     (dict(mixture={"Co60": 100}, age=1, mass=1e300), ValueError,
      "The result leaves the range of double: the activity of Co-60 in the input mixture for "
      r"the mass of 1e\+300 g is not a finite number"),
+    (dict(mixture={"Co60": 100}, age=1, brem="no"), TypeError,
+     "brem must be True or False, not 'no'"),
+    (dict(mixture={"Co60": 100}, age=1, brem=0.5), TypeError, "brem must be True or False"),
+    (dict(mixture={"Co60": 100}, age=10**400), ValueError, "the age is not a finite number"),
+    (dict(mixture={"Co60": 10**400}, age=1), ValueError,
+     "the share of 'Co60' is not a finite number"),
+    (dict(mixture={"Co60": 100}, age=1, mass=10**400), ValueError,
+     "the mass is not a finite number"),
 ]
 
 
@@ -399,6 +484,12 @@ BAD_SOURCES = [
 def test_bad_input_raises_with_the_reason(arguments, exception, message):
     with pytest.raises(exception, match=message):
         ostrel.Source(**arguments, data=FIXTURE_DATA)
+
+
+@pytest.mark.parametrize("ages", [[1, 10**400], [float("inf")]])
+def test_an_age_series_refuses_an_age_that_is_not_a_finite_number(ages):
+    with pytest.raises(ValueError, match="not a finite number"):
+        ostrel.age_series({"Co60": 100}, ages, data=FIXTURE_DATA)
 
 
 def test_a_directory_without_data_raises_runtime_error(tmp_path):
@@ -419,6 +510,30 @@ def test_bad_calls_raise_value_error(call, message):
     source = ostrel.Source({"Co60": 100}, age=1, data=FIXTURE_DATA)
     with pytest.raises(ValueError, match=message):
         call(source)
+
+
+@pytest.mark.parametrize("call, exception, message", [
+    # Counts and yes-or-no arguments are taken as given, never truncated or read for truth.
+    (lambda s: s.sample(1.5), TypeError, "the number of photons must be an integer, not 1.5"),
+    (lambda s: s.sample(2.0), TypeError, "the number of photons must be an integer"),
+    (lambda s: s.sample(True), TypeError, "the number of photons must be an integer"),
+    (lambda s: s.sample(10, seed=1.5), TypeError, "seed must be an integer, not 1.5"),
+    (lambda s: s.sample(10, seed="7"), TypeError, "seed must be an integer"),
+    (lambda s: s.sample(10, directions="no"), TypeError, "directions must be True or False"),
+    (lambda s: s.activities(absolute="no"), TypeError, "absolute must be True or False"),
+    (lambda s: s.total_intensity(absolute=1), TypeError, "absolute must be True or False"),
+])
+def test_bad_call_arguments_raise_with_the_reason(call, exception, message):
+    source = ostrel.Source({"Co60": 100}, age=1, data=FIXTURE_DATA)
+    with pytest.raises(exception, match=message):
+        call(source)
+
+
+def test_integer_counts_and_flags_of_numpy_are_taken():
+    source = ostrel.Source({"Co60": 100}, age=1, brem=numpy.False_, data=FIXTURE_DATA)
+    assert source.brem_intensity() == 0
+    numpy.testing.assert_array_equal(source.sample(numpy.int64(100), seed=numpy.uint64(5)),
+                                     source.sample(100, seed=5))
 
 
 def test_a_source_without_photons_refuses_to_sample():
