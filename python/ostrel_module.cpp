@@ -213,13 +213,14 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
     return result;
 }
 
-// Ages the facade's problem. The interpreter lock is released meanwhile: nothing of Python is
-// touched, the facade is the caller's own and the database is only read.
+// Ages the facade's problem, the text as a whole (no word may follow the age's line). The
+// interpreter lock is released meanwhile: nothing of Python is touched, the facade is the
+// caller's own and the database is only read.
 bool AgeWithoutLock(COstrel& source, const std::string& text) {
     py::gil_scoped_release unlocked;
-    std::istringstream in(text);
+    source.setConfigInfo(text);
     try {
-        return source.loadConfig(in);
+        return source.processConfigInfo();
     } catch (...) {
         // The integer exception of a nuclide without data, COstrelException of an unsupported
         // input unit: both mean the problem cannot be run.
