@@ -164,15 +164,10 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, as specific as the engine lets one tell: a nuclide
-// without data, else the word the facade refused and why, else the program's general message.
+// The reason a configuration text failed, as specific as the engine lets one tell: the word
+// the facade refused and why (a nuclide without data among them), else the program's general
+// message.
 std::string ProblemError(const std::string& text, const COstrel& source) {
-    for (const auto& entry : source.getDecayComputer().getInputMixture()) {
-        if (source.getDecayComputer().getIsotopeData(entry.first) == nullptr) {
-            return "no decay data for " + entry.first.toString() +
-                   " in the nuclear data library (problem '" + text + "')";
-        }
-    }
     if (!source.getConfigError().empty()) {
         return source.getConfigError() + " (problem '" + text + "')";
     }

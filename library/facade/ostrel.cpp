@@ -325,7 +325,7 @@ const char* unitsName(int units) {
 
 struct Share {
     CIsotope m_isotope;
-    std::string m_word;  // the nuclide as written
+    std::string m_word;    // the nuclide as written
     double m_value = 0.0;  // percent, or the activity in the text's units
 };
 using Shares = std::vector<Share>;
@@ -485,7 +485,11 @@ void checkShareTotal(const CIsotopeMixture& input) {
         refuse("the shares total 0 %: the problem holds no material");
     }
     if (total > 1.0 + kShareTotalTolerance) {
-        refuse("the shares total " + text(total * 100.0) + " %, more than 100 %");
+        const double percent = total * 100.0;
+        refuse("the shares total " +
+               (std::isfinite(percent) ? text(percent) + " %"
+                                       : std::string("beyond the range of double")) +
+               ", more than 100 %");
     }
 }
 
@@ -511,7 +515,8 @@ void checkMass(const CDecayComputer& decay) {
     }
     const double grams = decay.getInputMass();
     if (!(std::isfinite(grams) && grams >= std::numeric_limits<double>::min())) {
-        refuse("the mass " + text(grams) + " g that the activities fix is not a number to count "
+        refuse("the mass " + text(grams) +
+               " g that the activities fix is not a number to count "
                "with");
     }
     if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
@@ -538,7 +543,6 @@ std::string missingDataMessage(const CDecayComputer& decay) {
     }
     return std::string();
 }
-
 
 double sumAmounts(const CIsotopeMixture& mixture) {
     double sum = 0.0;
@@ -722,8 +726,9 @@ bool COstrel::runProblem(std::istream& in, bool wholeText) {
         // range of double and the engine reports its amount as infinite; every line would then
         // be infinite too, so such a problem is refused rather than run.
         if (!HasFiniteAmounts(m_decayComputer.getInputMixture()) || !HasFiniteAmounts(aged)) {
-            m_decayComputer = before;
-            return false;
+            refuse(
+                "the result leaves the range of double: an amount of the mixture is not a "
+                "finite number");
         }
         checkMass(m_decayComputer);
     } catch (const ConfigRefusal& refusal) {
