@@ -514,10 +514,11 @@ void checkMass(const CDecayComputer& decay) {
         return;
     }
     const double grams = decay.getInputMass();
-    if (!(std::isfinite(grams) && grams >= std::numeric_limits<double>::min())) {
-        refuse("the mass " + text(grams) +
-               " g that the activities fix is not a number to count "
-               "with");
+    if (!std::isfinite(grams)) {
+        refuse("the mass the activities fix leaves the range of double");
+    }
+    if (grams < std::numeric_limits<double>::min()) {
+        refuse("the mass the activities fix, " + text(grams) + " g, is too small to count with");
     }
     if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return;  // weighs nothing: refused by the photon engine, no activity per gram

@@ -195,7 +195,7 @@ CASES = {
         "stderr": ["run.cfg: the mass '1e-320' is too small to count with"], "exist": []},
     "mass_of_activities_underflowing": {
         "config": "units Bq Co60 1e-300\nage 1\nn\n", "status": 255,
-        "stderr": ["run.cfg: the mass 2.3", "g that the activities fix is not a number to count "
+        "stderr": ["run.cfg: the mass the activities fix, 2.38804e-314 g, is too small to count "
                    "with\n" + PARSE_ERROR], "exist": []},
     "total_below_99_9_percent": {
         "config": "Co60 50\nage 1\nn\n", "status": 0, "stdout": [TOTAL_UNDER],

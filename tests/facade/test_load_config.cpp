@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Co60 100 mass 1e308 age 1", "the activity before aging of the mass, 4.18"},
         RefusalCase{"Co60 100 mass 1e-320 age 1",
                     "the mass '1e-320' is too small to count with (below 2.22507e-308 g)"},
-        RefusalCase{"units Bq Co60 1e-300 age 1", "the mass 2.3"}));
+        RefusalCase{"units Bq Co60 1e-300 age 1", "the mass the activities fix, 2.388"}));
 
 // A refused text, and one whose aging fails, leave the engines as the run before left them:
 // the next accepted problem holds nothing of it.
