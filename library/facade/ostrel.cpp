@@ -371,8 +371,8 @@ bool readBremSwitch(std::istream& in) {
     parseError();
 }
 
-// A bound that is NaN or infinite would pass the ordering test below (NaN compares false) and
-// give the photon engine a range nothing can lie in, so such bounds are refused too.
+// Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
+// compares false, and give the photon engine a range nothing can lie in.
 std::pair<double, double> readRange(std::istream& in) {
     const double low = readNumber(in, "the low end of the line range");
     const double high = readNumber(in, "the high end of the line range");
