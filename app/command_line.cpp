@@ -207,11 +207,12 @@ void PrintHelp(std::ostream& out, bool longForm) {
     if (longForm) {
         out << "The problem: <nuclide> <share> ... [units atom|weight|Bq|Ci] [mass <grams>]"
             << std::endl;
-        out << "  [brem on|off] [range <low keV> <high keV>] age <number>[s|min|h|d|y]"
+        out << "  [brem on|off] [range <low keV> <high keV>] age <number> [s|min|h|d|y]"
             << std::endl;
         out << "Shares are atom percent unless units say weight percent or activities;"
             << std::endl;
-        out << "an age without a unit is in years." << std::endl;
+        out << "an age without a unit is in years, and nothing else follows it on its line."
+            << std::endl;
     }
 }
 

@@ -45,11 +45,6 @@ using ostrel::Options;
 using ostrel::OutputFiles;
 using ostrel::ProgramExit;
 
-// Shares are summed in double precision, so a complete mixture such as 33 + 56 + 11 percent
-// may total 1 plus a few units in the last place; the checks allow for that rounding.
-constexpr double kTotalTolerance = 1e-9;
-constexpr double kWarningTotal = 0.999;
-
 void printInputComposition(const COstrel& source) {
     const ostrel::CDecayComputer& decay = source.getDecayComputer();
     std::cout << std::endl;
@@ -60,26 +55,15 @@ void printInputComposition(const COstrel& source) {
               << " yrs " << std::endl;
 }
 
-// Refuses an empty or over-full mixture; warns about one below 99.9 %.
+// Warns about a mixture below 99.9 %; the facade refuses one of 0 or above 100 % (with the
+// rounding of decimal shares, ostrel::kShareTotalTolerance) for every caller alike.
 void checkTotal(double total) {
-    if (total == 0.0) {
-        std::cerr << std::endl;
-        std::cerr << "Error: The total isotope concentration must be "
-                  << "between 99.9% and 100%" << std::endl;
-        throw ProgramExit{-1};
-    }
-    if (total < kWarningTotal - kTotalTolerance) {
+    if (total < ostrel::kShareTotalWarning - ostrel::kShareTotalTolerance) {
         std::cout << std::endl;
         std::cout << "Warning: The total isotope concentration is less than 99.9%" << std::endl;
         std::cout << "  but unspecified isotopes are assumed to be inert and" << std::endl;
         std::cout << "  processing is continuing." << std::endl;
         std::cout << std::endl;
-    }
-    if (total > 1.0 + kTotalTolerance) {
-        std::cerr << std::endl;
-        std::cerr << "Error: The total isotope concentration cannot be "
-                  << "greater than 100%" << std::endl;
-        throw ProgramExit{-1};
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "input_line.h"
 #include "program_exit.h"
-#include "range_error.h"
 
 namespace ostrel {
 
@@ -85,11 +84,6 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
         std::cerr << "Total configuration input was:" << std::endl;
         std::cerr << problem.str() << std::endl;
-        const CDecayComputer& decay = source.getDecayComputer();
-        if (!HasFiniteAmounts(decay.getInputMixture()) ||
-            !HasFiniteAmounts(decay.getAgedMixture())) {
-            PrintRangeError("an amount of the mixture is not a finite number");
-        }
         throw ProgramExit{-1};
     }
     const CPhotonComputer& photons = source.getPhotonComputer();

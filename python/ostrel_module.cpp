@@ -242,15 +242,10 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, as specific as the engine lets one tell: a nuclide
-// without data, else the word the facade refused and why, else the program's general message.
+// The reason a configuration text failed, as specific as the engine lets one tell: the word
+// the facade refused and why (a nuclide without data among them), else the program's general
+// message.
 std::string ProblemError(const std::string& text, const COstrel& source) {
-    for (const auto& entry : source.getDecayComputer().getInputMixture()) {
-        if (source.getDecayComputer().getIsotopeData(entry.first) == nullptr) {
-            return "no decay data for " + entry.first.toString() +
-                   " in the nuclear data library (problem '" + text + "')";
-        }
-    }
     if (!source.getConfigError().empty()) {
         return source.getConfigError() + " (problem '" + text + "')";
     }
@@ -291,13 +286,14 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
     return result;
 }
 
-// Ages the facade's problem. The interpreter lock is released meanwhile: nothing of Python is
-// touched, the facade is the caller's own and the database is only read.
+// Ages the facade's problem, the text as a whole (no word may follow the age's line). The
+// interpreter lock is released meanwhile: nothing of Python is touched, the facade is the
+// caller's own and the database is only read.
 bool AgeWithoutLock(COstrel& source, const std::string& text) {
     py::gil_scoped_release unlocked;
-    std::istringstream in(text);
+    source.setConfigInfo(text);
     try {
-        return source.loadConfig(in);
+        return source.processConfigInfo();
     } catch (const CCancelled&) {
         throw;
     } catch (...) {

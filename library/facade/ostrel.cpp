@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -44,12 +45,6 @@ bool isKeyword(const std::string& word, const char* keyword) {
     return true;
 }
 
-// The leading decimal or scientific-notation number of the word, as atof reads it (a word
-// without a leading number reads as 0).
-double leadingNumber(const std::string& word) {
-    return std::atof(word.c_str());
-}
-
 // Formats a number as the standard stream does by default (six significant digits, %g).
 template <typename T>
 std::string text(const T& value) {
@@ -77,27 +72,91 @@ std::string quoted(const std::string& word) {
     return "'" + word + "'";
 }
 
-// Reads the next word as a number.
-double readNumber(std::istream& in) {
-    std::string word;
-    COstrel::getWord(in, word);
-    return leadingNumber(word);
+// A word of the language read as a decimal number: digits with an optional fraction and an
+// optional exponent, nothing else (no hexadecimal, no inf or nan, which strtod would also
+// read), followed by `m_rest`, the letters the caller may allow (a unit, "%").
+struct DecimalWord {
+    bool m_isNumber = false;
+    double m_value = 0.0;  // may be infinite: an exponent beyond the range of double
+    std::string m_rest;
+};
+
+std::size_t skipDigits(const std::string& word, std::size_t at) {
+    while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])) != 0) {
+        ++at;
+    }
+    return at;
 }
 
-// A share that is NaN, infinite or negative would carry NaN or negative intensities into every
-// output as if the run had succeeded, so it is refused like a malformed item.
+DecimalWord readDecimal(const std::string& word) {
+    std::size_t at = 0;
+    if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+        ++at;
+    }
+    const std::size_t integerEnd = skipDigits(word, at);
+    std::size_t end = integerEnd;
+    bool digits = integerEnd > at;
+    if (end < word.size() && word[end] == '.') {
+        const std::size_t fractionEnd = skipDigits(word, end + 1);
+        digits = digits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    DecimalWord decimal;
+    if (!digits) {
+        return decimal;
+    }
+    if (end < word.size() && (word[end] == 'e' || word[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < word.size() && (word[exponent] == '+' || word[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponentEnd = skipDigits(word, exponent);
+        if (exponentEnd > exponent) {
+            end = exponentEnd;
+        }
+    }
+    decimal.m_isNumber = true;
+    decimal.m_value = std::strtod(word.substr(0, end).c_str(), nullptr);
+    decimal.m_rest = word.substr(end);
+    return decimal;
+}
+
+// "is not a number" for a word the language cannot read as one, "is not a finite number" for
+// one that names or reaches an infinity or NaN.
+std::string notANumber(const std::string& word) {
+    const DecimalWord decimal = readDecimal(word);
+    const bool infinite = decimal.m_isNumber && !std::isfinite(decimal.m_value);
+    const bool named = !decimal.m_isNumber && !std::isfinite(std::strtod(word.c_str(), nullptr));
+    return infinite || named ? "is not a finite number" : "is not a number";
+}
+
+// Reads the next word as a number (a bound of the line range).
+double readNumber(std::istream& in, const char* what) {
+    std::string word;
+    COstrel::getWord(in, word);
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber || !decimal.m_rest.empty() || !std::isfinite(decimal.m_value)) {
+        refuse(std::string(what) + " " + quoted(word) + " " + notANumber(word));
+    }
+    return decimal.m_value;
+}
+
+// A share is a decimal number, optionally followed by "%". One that is not finite or is
+// negative would carry NaN or negative intensities into every output as if the run had
+// succeeded, and one that is no number would be a share of 0 nobody gave.
 double readShare(std::istream& in, const CIsotope& isotope) {
     std::string word;
     COstrel::getWord(in, word);
-    const double share = leadingNumber(word);
-    if (!std::isfinite(share)) {
-        refuse("the share " + quoted(word) + " of " + isotope.toString() +
-               " is not a finite number");
+    const DecimalWord decimal = readDecimal(word);
+    const std::string share = "the share " + quoted(word) + " of " + isotope.toString();
+    if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "%") ||
+        !std::isfinite(decimal.m_value)) {
+        refuse(share + " " + notANumber(word));
     }
-    if (share < 0.0) {
-        refuse("the share " + quoted(word) + " of " + isotope.toString() + " is negative");
+    if (decimal.m_value < 0.0) {
+        refuse(share + " is negative");
     }
-    return share;
+    return decimal.m_value;
 }
 
 // The time units an age may carry, in seconds; the year is the program's year of 365 days.
@@ -111,40 +170,104 @@ constexpr TimeUnit kTimeUnits[] = {{"s", 1.0},
                                    {"d", 86400.0},
                                    {"y", CDecayComputer::m_secs_per_year}};
 
+const TimeUnit* findTimeUnit(const std::string& word) {
+    for (const TimeUnit& unit : kTimeUnits) {
+        if (isKeyword(word, unit.m_name)) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
 struct GivenAge {
     double m_years = 0.0;
-    std::optional<AgeAsGiven> m_asGiven;  // when the word carried a unit
+    std::optional<AgeAsGiven> m_asGiven;  // when the number carried a unit
 };
 
-// Ages may be negative (decay correction back in time) but must be finite, in seconds too:
-// 1e300 years is a number, 3.15e307 s times more is not. A word without a leading number is
-// 0 years, as the language reads every number; a number may carry a time unit right after it.
-GivenAge readAge(std::istream& in) {
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// The words up to the end of the line (the line end is consumed), by the word rule of getWord:
+// a '#' where a word would start comments out the rest of the line.
+std::vector<std::string> wordsToLineEnd(std::istream& in) {
+    std::vector<std::string> words;
     std::string word;
-    COstrel::getWord(in, word);
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    const std::string unit(end);
-    GivenAge age;
-    double seconds = value * CDecayComputer::m_secs_per_year;
-    if (end != word.c_str() && !unit.empty()) {
-        const TimeUnit* found = nullptr;
-        for (const TimeUnit& candidate : kTimeUnits) {
-            if (isKeyword(unit, candidate.m_name)) {
-                found = &candidate;
-            }
+    bool comment = false;
+    char c = 0;
+    while (in.get(c) && !isLineEnd(c)) {
+        if (comment) {
+            continue;
         }
-        if (found == nullptr) {
-            refuse("unknown time unit " + quoted(unit) + " in the age " + quoted(word) +
+        if (!word.empty()) {
+            if (endsWord(c)) {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word.push_back(c);
+            }
+        } else if (c == '#') {
+            comment = true;
+        } else if (startsWord(static_cast<unsigned char>(c))) {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The age: a decimal number of years, or of the time unit right after it or in the next word.
+// It ends the problem, so any other word on its line is refused by name (it would otherwise be
+// dropped: "Age 36 h" read as 36 years, "Age 1 mass 5" without its mass); with wholeText, so is
+// any word on a later line. Ages may be negative (decay correction back in time) but must be
+// finite, in seconds too: 1e300 years is a number, 3.15e307 s times more is not.
+GivenAge readAge(std::istream& in, bool wholeText) {
+    std::string word;
+    const char ending = COstrel::getWord(in, word);
+    std::vector<std::string> after;
+    if (ending != '\0' && !isLineEnd(ending)) {
+        after = wordsToLineEnd(in);
+    }
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber) {
+        refuse("the age " + quoted(word) + " " + notANumber(word));
+    }
+    std::string unitWord = decimal.m_rest;
+    std::string written = word;
+    if (unitWord.empty() && !after.empty() && findTimeUnit(after.front()) != nullptr) {
+        unitWord = after.front();
+        written += " " + unitWord;
+        after.erase(after.begin());
+    }
+    if (!after.empty()) {
+        refuse(quoted(after.front()) + " after the age " + quoted(written) +
+               ": the age ends the problem, and only its time unit (s, min, h, d or y) may "
+               "follow its number");
+    }
+    GivenAge age;
+    double seconds = decimal.m_value * CDecayComputer::m_secs_per_year;
+    if (!unitWord.empty()) {
+        const TimeUnit* unit = findTimeUnit(unitWord);
+        if (unit == nullptr) {
+            refuse("unknown time unit " + quoted(unitWord) + " in the age " + quoted(word) +
                    " (s, min, h, d or y)");
         }
-        seconds = value * found->m_seconds;
-        age.m_asGiven = AgeAsGiven{value, found->m_name};
+        seconds = decimal.m_value * unit->m_seconds;
+        age.m_asGiven = AgeAsGiven{decimal.m_value, unit->m_name};
     }
     if (!std::isfinite(seconds)) {
         parseError();
     }
-    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : value;
+    while (wholeText && in) {
+        const std::vector<std::string> later = wordsToLineEnd(in);
+        if (!later.empty()) {
+            refuse(quoted(later.front()) + " on a line after the age " + quoted(written) +
+                   ": the age ends the problem");
+        }
+    }
+    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : decimal.m_value;
     return age;
 }
 
@@ -166,18 +289,21 @@ int readUnits(std::istream& in) {
     refuse("unknown unit " + quoted(word) + " after 'units' (atom, weight, Bq or Ci)");
 }
 
-// Grams of the input material: a positive finite number, optionally followed by "g".
+// Grams of the input material: a positive finite decimal number, optionally followed by "g".
+// A subnormal mass has lost its digits (and its products underflow), so it is refused too.
 double readMass(std::istream& in) {
     std::string word;
     COstrel::getWord(in, word);
-    char* end = nullptr;
-    const double grams = std::strtod(word.c_str(), &end);
-    const std::string unit(end);
-    if (end == word.c_str() || !(unit.empty() || unit == "g") || !std::isfinite(grams) ||
-        !(grams > 0.0)) {
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "g") ||
+        !std::isfinite(decimal.m_value) || !(decimal.m_value > 0.0)) {
         refuse("the mass " + quoted(word) + " is not a positive number of grams");
     }
-    return grams;
+    if (decimal.m_value < std::numeric_limits<double>::min()) {
+        refuse("the mass " + quoted(word) + " is too small to count with (below " +
+               text(std::numeric_limits<double>::min()) + " g)");
+    }
+    return decimal.m_value;
 }
 
 bool areActivities(int units) {
@@ -197,72 +323,40 @@ const char* unitsName(int units) {
     }
 }
 
-using Shares = std::vector<std::pair<CIsotope, double>>;
+struct Share {
+    CIsotope m_isotope;
+    std::string m_word;    // the nuclide as written
+    double m_value = 0.0;  // percent, or the activity in the text's units
+};
+using Shares = std::vector<Share>;
 
-bool namedIn(const Shares& shares, const CIsotope& isotope) {
-    for (const auto& share : shares) {
-        if (share.first == isotope) {
-            return true;
+const Share* findShare(const Shares& shares, const CIsotope& isotope) {
+    for (const Share& share : shares) {
+        if (share.m_isotope == isotope) {
+            return &share;
         }
     }
-    return false;
+    return nullptr;
 }
 
-// Gives the decay engine the text's units and mass, with the shares as the units read them
-// (fractions for percent, the numbers themselves for activities), after refusing what the
-// conversion into atom fractions cannot do, with the nuclide named.
-void prepareInput(CDecayComputer& decay, int units, std::optional<double> mass,
-                  const Shares& shares) {
-    if (areActivities(units) && mass) {
-        refuse("a mass cannot be given with activities (units " + std::string(unitsName(units)) +
-               "): the activities fix the mass");
-    }
-    if (units != CDecayComputer::ATOM_FRACTIONS) {
-        for (const auto& entry : decay.getInputMixture()) {
-            if (!namedIn(shares, entry.first)) {
-                refuse("units " + std::string(unitsName(units)) +
-                       " apply to a whole mixture, but " + entry.first.toString() +
-                       " comes from an earlier configuration");
-            }
-        }
-    }
-    if (areActivities(units)) {
-        for (const auto& [isotope, activity] : shares) {
-            decay.addInputItem(isotope, activity);
-        }
-    }
-    if (units != CDecayComputer::ATOM_FRACTIONS && decay.getDatabase() != nullptr) {
-        for (const auto& entry : decay.getInputMixture()) {
-            const CIsotopeData* data = decay.getIsotopeData(entry.first);
-            if (data == nullptr) {
-                refuse("no data for " + entry.first.toString() + " in the loaded library");
-            }
-            if (!(data->getAtomicMass() > 0.0)) {
-                refuse("no atomic mass for " + entry.first.toString() + " in the loaded library");
-            }
-            const double rate = data->getDecayRate();
-            if (areActivities(units) && (!data->decays() || !(rate > 0.0 && std::isfinite(rate)))) {
-                refuse(entry.first.toString() + " is stable: it has no activity to give in " +
-                       unitsName(units));
-            }
-        }
-    }
-    decay.setInputUnits(units);
-    decay.setInputMass(mass);
-}
+// Everything a text says, read before anything of it reaches the engines, so that a text
+// refused anywhere leaves them as they were.
+struct ProblemItems {
+    Shares m_shares;
+    std::optional<int> m_units;
+    std::optional<double> m_mass;
+    std::optional<bool> m_brem;
+    std::optional<std::pair<double, double>> m_range;
+    GivenAge m_age;
+};
 
-// The first input nuclide the loaded library has no record of, named for the message; the
-// aging then fails on it.
-std::string missingDataMessage(const CDecayComputer& decay) {
-    if (decay.getDatabase() == nullptr) {
-        return std::string();
+// A keyword item given a second time would silently overrule the first (a second units word
+// applied to every share), so it is refused.
+template <typename T>
+void refuseRepeat(const std::optional<T>& first, const char* keyword) {
+    if (first) {
+        refuse(std::string("a second '") + keyword + "' item: each is given once in a problem");
     }
-    for (const auto& entry : decay.getInputMixture()) {
-        if (decay.getIsotopeData(entry.first) == nullptr) {
-            return "no data for " + entry.first.toString() + " in the loaded library";
-        }
-    }
-    return std::string();
 }
 
 bool readBremSwitch(std::istream& in) {
@@ -277,14 +371,178 @@ bool readBremSwitch(std::istream& in) {
     parseError();
 }
 
-// A bound that is NaN or infinite would pass the ordering test below (NaN compares false) and
-// give the photon engine a range nothing can lie in, so such bounds are refused too.
-void readRange(std::istream& in, double& low, double& high) {
-    low = readNumber(in);
-    high = readNumber(in);
-    if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
+// Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
+// compares false, and give the photon engine a range nothing can lie in.
+std::pair<double, double> readRange(std::istream& in) {
+    const double low = readNumber(in, "the low end of the line range");
+    const double high = readNumber(in, "the high end of the line range");
+    if (high == 0.0 || high < low) {
         parseError();
     }
+    return {low, high};
+}
+
+// A nuclide named twice is refused rather than summed or replaced: the second share may be a
+// correction, a second source or a slip, and the text does not say which.
+void addShare(std::istream& in, const std::string& word, Shares& shares) {
+    CIsotope isotope;
+    isotope.fromProblemText(word);
+    if (isotope.getAtomicNumber() < 1) {
+        refuse("unknown nuclide " + quoted(word));
+    }
+    if (const Share* earlier = findShare(shares, isotope)) {
+        refuse(isotope.toString() + " is named twice (" + quoted(earlier->m_word) + " and " +
+               quoted(word) + "): give each nuclide once");
+    }
+    const double share = readShare(in, isotope);
+    shares.push_back(Share{isotope, word, share});
+}
+
+ProblemItems readProblemItems(std::istream& in, bool wholeText) {
+    ProblemItems items;
+    std::string word;
+    while (true) {
+        COstrel::getWord(in, word);
+        if (isAgeKeyword(word)) {
+            items.m_age = readAge(in, wholeText);
+            return items;
+        }
+        if (isBremKeyword(word)) {
+            refuseRepeat(items.m_brem, "brem");
+            items.m_brem = readBremSwitch(in);
+        } else if (isRangeKeyword(word)) {
+            refuseRepeat(items.m_range, "range");
+            items.m_range = readRange(in);
+        } else if (isUnitsKeyword(word)) {
+            refuseRepeat(items.m_units, "units");
+            items.m_units = readUnits(in);
+        } else if (isMassKeyword(word)) {
+            refuseRepeat(items.m_mass, "mass");
+            items.m_mass = readMass(in);
+        } else {
+            addShare(in, word, items.m_shares);
+        }
+    }
+}
+
+// Refuses, with the nuclide named, what the conversion of the text's units into atom fractions
+// cannot do; reads the engine only.
+void checkUnits(const CDecayComputer& decay, int units, const std::optional<double>& mass,
+                const Shares& shares) {
+    if (areActivities(units) && mass) {
+        refuse("a mass cannot be given with activities (units " + std::string(unitsName(units)) +
+               "): the activities fix the mass");
+    }
+    if (units == CDecayComputer::ATOM_FRACTIONS) {
+        return;
+    }
+    for (const auto& entry : decay.getInputMixture()) {
+        if (findShare(shares, entry.first) == nullptr) {
+            refuse("units " + std::string(unitsName(units)) + " apply to a whole mixture, but " +
+                   entry.first.toString() + " comes from an earlier configuration");
+        }
+    }
+    if (decay.getDatabase() == nullptr) {
+        return;
+    }
+    for (const Share& share : shares) {
+        const CIsotopeData* data = decay.getIsotopeData(share.m_isotope);
+        const std::string name = share.m_isotope.toString();
+        if (data == nullptr) {
+            refuse("no data for " + name + " in the loaded library");
+        }
+        if (!(data->getAtomicMass() > 0.0)) {
+            refuse("no atomic mass for " + name + " in the loaded library");
+        }
+        const double rate = data->getDecayRate();
+        if (areActivities(units) && (!data->decays() || !(rate > 0.0 && std::isfinite(rate)))) {
+            refuse(name + " is stable: it has no activity to give in " + unitsName(units));
+        }
+    }
+}
+
+// Gives the decay engine the text's shares (fractions for percent, the numbers themselves for
+// activities), units and mass.
+void giveInput(CDecayComputer& decay, int units, const std::optional<double>& mass,
+               const Shares& shares) {
+    for (const Share& share : shares) {
+        decay.addInputItem(share.m_isotope,
+                           areActivities(units) ? share.m_value : share.m_value / 100.0);
+    }
+    decay.setInputUnits(units);
+    decay.setInputMass(mass);
+}
+
+// The shares, as atom fractions, total more than 0 and at most 1 (with the rounding of decimal
+// shares): the same check for the program, the library and Python. Weight percent keep their
+// total through the conversion; activities total 1.
+void checkShareTotal(const CIsotopeMixture& input) {
+    double total = 0.0;
+    for (const auto& entry : input) {
+        total += entry.second;
+    }
+    if (!(total > 0.0)) {
+        refuse("the shares total 0 %: the problem holds no material");
+    }
+    if (total > 1.0 + kShareTotalTolerance) {
+        const double percent = total * 100.0;
+        refuse("the shares total " +
+               (std::isfinite(percent) ? text(percent) + " %"
+                                       : std::string("beyond the range of double")) +
+               ", more than 100 %");
+    }
+}
+
+// A quantity of the whole mass is its value per gram times the grams: it must stay a finite
+// number, and one that is not 0 per gram must not underflow to 0 (or lose its digits).
+void checkAbsolute(double perGram, double grams, const std::string& what) {
+    const double absolute = perGram * grams;
+    if (!std::isfinite(absolute)) {
+        refuse(what + " of the mass, " + text(perGram) + " per gram times " + text(grams) +
+               " g, leaves the range of double");
+    }
+    if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
+        refuse(what + " of the mass, " + text(perGram) + " per gram times " + text(grams) +
+               " g, is too small to count with");
+    }
+}
+
+// The mass, given or fixed by activities, is a positive normal number, and the activities of
+// the mass before and after aging are finite numbers.
+void checkMass(const CDecayComputer& decay) {
+    if (!decay.hasInputMass()) {
+        return;
+    }
+    const double grams = decay.getInputMass();
+    if (!std::isfinite(grams)) {
+        refuse("the mass the activities fix leaves the range of double");
+    }
+    if (grams < std::numeric_limits<double>::min()) {
+        refuse("the mass the activities fix, " + text(grams) + " g, is too small to count with");
+    }
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return;  // weighs nothing: refused by the photon engine, no activity per gram
+    }
+    double input = 0.0;
+    for (const auto& entry : decay.getInputActivities()) {
+        input += entry.second;
+    }
+    checkAbsolute(input, grams, "the activity before aging");
+    checkAbsolute(decay.getTotalActivity(), grams, "the activity after aging");
+}
+
+// The first input nuclide the loaded library has no record of, named for the message; the
+// aging then fails on it.
+std::string missingDataMessage(const CDecayComputer& decay) {
+    if (decay.getDatabase() == nullptr) {
+        return std::string();
+    }
+    for (const auto& entry : decay.getInputMixture()) {
+        if (decay.getIsotopeData(entry.first) == nullptr) {
+            return "no data for " + entry.first.toString() + " in the loaded library";
+        }
+    }
+    return std::string();
 }
 
 double sumAmounts(const CIsotopeMixture& mixture) {
@@ -403,7 +661,7 @@ bool isMassKeyword(const std::string& word) {
 
 COstrel::COstrel() : m_decayComputer(), m_photonComputer(m_decayComputer) {}
 
-void COstrel::getWord(std::istream& in, std::string& word) {
+char COstrel::getWord(std::istream& in, std::string& word) {
     word.clear();
     bool found = false;
     char current = 0;
@@ -429,72 +687,69 @@ void COstrel::getWord(std::istream& in, std::string& word) {
     }
     // The end of the input ends the last word; the word is complete, so the stream's error
     // state from that read is left for the next call to report.
+    return in ? next : '\0';
 }
 
 bool COstrel::loadConfig(std::istream& in) {
+    return runProblem(in, false);
+}
+
+bool COstrel::runProblem(std::istream& in, bool wholeText) {
     m_configError.clear();
     m_ageAsGiven.reset();
     m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
     m_quantitiesGiven = false;
-    double age = 0.0;
+    ProblemItems items;
     try {
-        int units = CDecayComputer::ATOM_FRACTIONS;
-        std::optional<AgeAsGiven> ageAsGiven;
-        std::optional<double> mass;
-        Shares shares;  // this text's nuclides with their shares as written
-        std::string word;
-        while (true) {
-            getWord(in, word);
-            if (isAgeKeyword(word)) {
-                const GivenAge given = readAge(in);
-                age = given.m_years;
-                ageAsGiven = given.m_asGiven;
-                m_quantitiesGiven = m_quantitiesGiven || ageAsGiven.has_value();
-                break;
-            }
-            if (isBremKeyword(word)) {
-                m_photonComputer.sampleBrem(readBremSwitch(in));
-            } else if (isRangeKeyword(word)) {
-                double low = 0.0;
-                double high = 0.0;
-                readRange(in, low, high);
-                m_photonComputer.setLinesRange(low, high);
-            } else if (isUnitsKeyword(word)) {
-                units = readUnits(in);
-                m_quantitiesGiven = true;
-            } else if (isMassKeyword(word)) {
-                mass = readMass(in);
-                m_quantitiesGiven = true;
-            } else {
-                CIsotope isotope;
-                isotope.fromProblemText(word);
-                if (isotope.getAtomicNumber() < 1) {
-                    refuse("unknown nuclide " + quoted(word));
-                }
-                const double share = readShare(in, isotope);
-                m_decayComputer.addInputItem(isotope, share / 100.0);
-                shares.emplace_back(isotope, share);
-            }
-        }
-        prepareInput(m_decayComputer, units, mass, shares);
-        m_givenUnits = units;
-        m_ageAsGiven = ageAsGiven;
+        items = readProblemItems(in, wholeText);
+        checkUnits(m_decayComputer, items.m_units.value_or(CDecayComputer::ATOM_FRACTIONS),
+                   items.m_mass, items.m_shares);
     } catch (const ConfigRefusal& refusal) {
         m_configError = refusal.m_message;
         return false;
     } catch (...) {
         return false;
     }
-    // Failures of the aging itself (no database, a nuclide without data) reach the caller; the
-    // message names the nuclide when it is one of the input's.
-    m_configError = missingDataMessage(m_decayComputer);
-    m_decayComputer.normalizeInputUnits();
-    const CIsotopeMixture& aged = m_decayComputer.ageMixture(age);
-    m_configError.clear();
-    // Far enough back in time the decay correction of a short-lived member exceeds the range
-    // of double and the engine reports its amount as infinite; every line would then be
-    // infinite too, so such a problem is refused rather than run.
-    return HasFiniteAmounts(m_decayComputer.getInputMixture()) && HasFiniteAmounts(aged);
+    // The engine as it was, put back when the text is refused or its aging throws: a refused
+    // problem leaves nothing of itself behind (no shares added to the next problem's).
+    const CDecayComputer before = m_decayComputer;
+    const int units = items.m_units.value_or(CDecayComputer::ATOM_FRACTIONS);
+    try {
+        giveInput(m_decayComputer, units, items.m_mass, items.m_shares);
+        // Failures of the aging itself (no database, a nuclide without data) reach the caller;
+        // the message names the nuclide when it is one of the input's.
+        m_configError = missingDataMessage(m_decayComputer);
+        m_decayComputer.normalizeInputUnits();
+        checkShareTotal(m_decayComputer.getInputMixture());
+        const CIsotopeMixture& aged = m_decayComputer.ageMixture(items.m_age.m_years);
+        m_configError.clear();
+        // Far enough back in time the decay correction of a short-lived member exceeds the
+        // range of double and the engine reports its amount as infinite; every line would then
+        // be infinite too, so such a problem is refused rather than run.
+        if (!HasFiniteAmounts(m_decayComputer.getInputMixture()) || !HasFiniteAmounts(aged)) {
+            refuse(
+                "the result leaves the range of double: an amount of the mixture is not a "
+                "finite number");
+        }
+        checkMass(m_decayComputer);
+    } catch (const ConfigRefusal& refusal) {
+        m_decayComputer = before;
+        m_configError = refusal.m_message;
+        return false;
+    } catch (...) {
+        m_decayComputer = before;
+        throw;
+    }
+    if (items.m_brem) {
+        m_photonComputer.sampleBrem(*items.m_brem);
+    }
+    if (items.m_range) {
+        m_photonComputer.setLinesRange(items.m_range->first, items.m_range->second);
+    }
+    m_givenUnits = units;
+    m_ageAsGiven = items.m_age.m_asGiven;
+    m_quantitiesGiven = items.m_units || items.m_mass || m_ageAsGiven;
+    return true;
 }
 
 bool COstrel::loadConfig(const char* fileName) {
@@ -529,7 +784,7 @@ bool COstrel::setupDefault() {
 
 bool COstrel::processConfigInfo() {
     std::istringstream in(m_configInfo);
-    return loadConfig(in);
+    return runProblem(in, true);
 }
 
 void COstrel::getReport(std::vector<std::string>& lines) const {

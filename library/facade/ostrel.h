@@ -29,6 +29,12 @@ std::string BremRangeText(const CPhotonComputer& photons);
 // of double and is refused.
 bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 
+// The total of a problem's shares as atom (or weight) fractions may exceed 1 by this much, the
+// rounding of a sum of decimal shares that total 100 %; a larger total, or none, is refused.
+constexpr double kShareTotalTolerance = 1e-9;
+// Below this total the program warns that the rest of the material is taken as inert.
+constexpr double kShareTotalWarning = 0.999;
+
 // The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
 // 131 edges from 50 keV in steps of 50 keV.
 std::vector<double> DefaultBremBinning();
@@ -44,7 +50,11 @@ struct AgeAsGiven {
 // with their shares, "units atom|weight|Bq|Ci" (what the shares are: atom percent, the
 // default; weight percent; activities in becquerels or curies), "mass <grams>" (of the input
 // material; activities fix it themselves), "brem on|off", "range <low> <high>" in keV, ended by
-// "age <number>[s|min|h|d|y]" (years without a unit). Keywords and units take any case.
+// "age <number> [s|min|h|d|y]" (years without a unit; the unit right after the number or
+// after blanks). Keywords and units take any case. Numbers are decimal (no hexadecimal, no
+// inf or nan); a share may end with "%", a mass with "g". Each nuclide and each keyword item
+// is given once; the shares total more than 0 and at most 100 % (activities: any total). The
+// age's line ends the problem: nothing but the time unit and a comment may follow the number.
 class COstrel {
   public:
     COstrel();
@@ -60,15 +70,20 @@ class COstrel {
     bool setupDefault();
     // Runs a configuration file; a null or empty name means the file named by OSTREL_CONFIG.
     bool loadConfig(const char* fileName);
-    // Runs the configuration text read from the stream. False for a malformed text, and for
-    // an input or aged mixture that leaves the range of double (HasFiniteAmounts), as an age
-    // far back in time can make it.
+    // Runs the configuration text read from the stream, up to the end of the age's line (the
+    // lines after it are left unread: in a program's configuration file the deck dialogue
+    // follows). False for a malformed text, for shares that total 0 or more than 100 %, for a
+    // mass whose absolute quantities leave the range of double, and for an input or aged
+    // mixture that leaves that range (HasFiniteAmounts), as an age far back in time can make
+    // it. A refused text, and one whose aging throws, changes nothing: the engines keep the
+    // input, aging and settings of the run before.
     // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
     // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
     // whole mixture anew; the next computeGammas then builds the line table of that aging.
     bool loadConfig(std::istream& in);
-    // Reads the next word; throws the integer 0 when the input has no further word.
-    static void getWord(std::istream& in, std::string& word);
+    // Reads the next word and returns the character that ended it (0 at the end of the
+    // input); throws the integer 0 when the input has no further word.
+    static char getWord(std::istream& in, std::string& word);
     // Why the last loadConfig refused its text, naming the word ("unknown nuclide 'Xx12'");
     // empty after a success and for refusals it has no words for (such as a missing age).
     const std::string& getConfigError() const { return m_configError; }
@@ -83,7 +98,8 @@ class COstrel {
     // empty for an age in years without a unit, and after a refused text.
     const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_ageAsGiven; }
 
-    // The text that processConfigInfo runs.
+    // The text that processConfigInfo runs: a whole problem, so unlike loadConfig on a stream
+    // it refuses any word on the lines after the age's.
     void setConfigInfo(const std::string& text) { m_configInfo = text; }
     const std::string& getConfigInfo() const { return m_configInfo; }
     bool processConfigInfo();
@@ -94,6 +110,9 @@ class COstrel {
     std::string getReport(const char* prefix) const;
 
   private:
+    // loadConfig and processConfigInfo; wholeText refuses words after the age's line.
+    bool runProblem(std::istream& in, bool wholeText);
+
     CDecayComputer m_decayComputer;
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;

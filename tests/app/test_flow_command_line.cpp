@@ -101,7 +101,7 @@ TEST(Help, TheLongFormAddsTheLongSwitchesAndTheProblemWords) {
     const std::string text = out.str();
     EXPECT_NE(text.find("  --version: "), std::string::npos);
     EXPECT_NE(text.find("[units atom|weight|Bq|Ci] [mass <grams>]"), std::string::npos);
-    EXPECT_NE(text.find("age <number>[s|min|h|d|y]"), std::string::npos);
+    EXPECT_NE(text.find("age <number> [s|min|h|d|y]"), std::string::npos);
     EXPECT_EQ(text.find(kUsage), 0u);
 }
 

@@ -42,8 +42,8 @@ PARSE_ERROR = "Error parsing your problem input and/or computing decay chain."
 NO_DATABASE = "Unable to load database. Exiting..."
 NO_DATA_FILES = ("Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA "
                  "environment variable.")
-TOTAL_ZERO = "Error: The total isotope concentration must be between 99.9% and 100%"
-TOTAL_OVER = "Error: The total isotope concentration cannot be greater than 100%"
+TOTAL_ZERO = "run.cfg: the shares total 0 %: the problem holds no material\n" + PARSE_ERROR
+TOTAL_OVER = "run.cfg: the shares total 110 %, more than 100 %\n" + PARSE_ERROR
 TOTAL_UNDER = "Warning: The total isotope concentration is less than 99.9%"
 PREMATURE_END = "Premature end of input."
 RANGE_ERROR = "The result leaves the range of double: "
@@ -104,10 +104,17 @@ def cut_short(directory, name, length):
 CASES = {
     # -- the problem: shares and ages
     "share_not_a_number_alone": {
-        "config": "Co60 abc\nage 1\nn\n", "status": 255, "stderr": [TOTAL_ZERO], "exist": []},
-    "share_not_a_number_reads_as_zero": {
-        "config": "Co60 abc Cs137 100\nage 1\nn\n", "status": 0,
-        "stdout": ["Co-60  0\n"], "exist": NO_DECKS},
+        "config": "Co60 abc\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the share 'abc' of Co-60 is not a number\n" + PARSE_ERROR],
+        "exist": []},
+    "share_not_a_number_beside_others": {
+        "config": "Co60 abc Cs137 100\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the share 'abc' of Co-60 is not a number\n" + PARSE_ERROR],
+        "exist": []},
+    "share_hexadecimal": {
+        "config": "Co60 0x10 Cs137 84\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the share '0x10' of Co-60 is not a number\n" + PARSE_ERROR],
+        "exist": []},
     "share_negative": {
         "config": "Co60 -5 Cs137 105\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
@@ -121,16 +128,37 @@ CASES = {
         "config": "Co60 1e999\nage 1\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
     "age_not_a_number": {
-        "config": "Co60 100\nage ten\nn\n", "status": 0, "stdout": ["Age: 0 s, 0 yrs "],
-        "exist": NO_DECKS},
+        "config": "Co60 100\nage ten\nn\n", "status": 255,
+        "stderr": ["run.cfg: the age 'ten' is not a number\n" + PARSE_ERROR], "exist": []},
+    "age_hexadecimal": {
+        "config": "Co60 100\nAge 0x10d\nn\n", "status": 255,
+        "stderr": ["run.cfg: unknown time unit 'x10d' in the age '0x10d' (s, min, h, d or y)\n"
+                   + PARSE_ERROR], "exist": []},
+    "age_unit_after_blanks": {
+        "config": "Co60 100 Age 36 h\nn\n", "status": 0,
+        "stdout": ["Age: 129600 s, 0.00410959 yrs "], "exist": NO_DECKS},
+    "age_unit_after_blanks_interactive": {
+        "args": [], "stdin_text": "Co60 100\nAge 8.02 d\nn\n", "status": 0,
+        "stdout": ["Age: 692928 s, 0.0219726 yrs "], "exist": NO_DECKS},
+    "age_followed_by_a_nuclide": {
+        "config": "Cs137 100 Age 10 Co60 5\nn\n", "status": 255,
+        "stderr": ["run.cfg: 'Co60' after the age '10': the age ends the problem, and only its "
+                   "time unit (s, min, h, d or y) may follow its number\n" + PARSE_ERROR],
+        "exist": []},
+    "age_followed_by_a_mass": {
+        "config": "Co60 100\nAge 1 mass 5\nn\n", "status": 255,
+        "stderr": ["run.cfg: 'mass' after the age '1': the age ends the problem"], "exist": []},
+    "age_followed_by_a_word_interactive": {
+        "args": [], "stdin_text": "Co60 100\nAge 36 hours\nn\n", "status": 255,
+        "stderr": ["input: 'hours' after the age '36': the age ends the problem"], "exist": []},
     "age_negative": {
         "config": "Co60 100\nage -3\nn\n", "status": 0, "stdout": ["Age: -9.4608e+07 s, -3 yrs "],
         "exist": NO_DECKS},
     "age_negative_overflowing": {
         # 45 years back Pa-234m (T 69.5 s) below U-238 would need e^(1.4e7) times its amount.
         "config": "U238 95 U234 5\nage -45\nn\n", "status": 255,
-        "stderr": [PARSE_ERROR, RANGE_ERROR + "an amount of the mixture is not a finite number."],
-        "exist": []},
+        "stderr": ["run.cfg: the result leaves the range of double: an amount of the mixture is "
+                   "not a finite number\n" + PARSE_ERROR], "exist": []},
     "age_negative_lines_overflowing": {
         # 0.00232 years back the amounts are finite but Pa-234m's line intensities are not.
         "config": "U-238 1.0\nAge -232e-5\nn\n", "status": 255,
@@ -174,6 +202,25 @@ CASES = {
     # -- the total of the shares
     "total_zero": {
         "config": "Co60 0\nage 1\nn\n", "status": 255, "stderr": [TOTAL_ZERO], "exist": []},
+    "nuclide_named_twice": {
+        "config": "units Bq Co60 1 Co60 2\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: Co-60 is named twice ('Co60' and 'Co60'): give each nuclide once\n"
+                   + PARSE_ERROR], "exist": []},
+    "units_given_twice": {
+        "config": "units Bq Co60 3.7e10 units Ci Cs137 1\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: a second 'units' item: each is given once in a problem\n"
+                   + PARSE_ERROR], "exist": []},
+    "mass_of_infinite_activity": {
+        "config": "Co60 100 mass 1e308\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the activity before aging of the mass, ", "leaves the range of double\n"
+                   + PARSE_ERROR], "exist": []},
+    "mass_subnormal": {
+        "config": "Co60 100 mass 1e-320\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the mass '1e-320' is too small to count with"], "exist": []},
+    "mass_of_activities_underflowing": {
+        "config": "units Bq Co60 1e-300\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the mass the activities fix, 2.38804e-314 g, is too small to count "
+                   "with\n" + PARSE_ERROR], "exist": []},
     "total_below_99_9_percent": {
         "config": "Co60 50\nage 1\nn\n", "status": 0, "stdout": [TOTAL_UNDER],
         "exist": NO_DECKS},
@@ -458,7 +505,11 @@ def run(ostrel, case, root):
     if case.get("stdout_closed"):
         reader, stdout = os.pipe()
         os.close(reader)  # a reader that has gone: every write to the pipe fails
-    with open(case.get("stdin", os.devnull), "rb") as stdin:
+    stdin_path = case.get("stdin", os.devnull)
+    if "stdin_text" in case:
+        stdin_path = work / "stdin.txt"
+        stdin_path.write_bytes(as_bytes(case["stdin_text"]))
+    with open(stdin_path, "rb") as stdin:
         completed = subprocess.run([ostrel] + args, cwd=cwd, env=env, stdin=stdin,
                                    stdout=stdout, stderr=subprocess.PIPE,
                                    timeout=TIMEOUT_SECONDS)
@@ -484,6 +535,7 @@ def check(ostrel, name, case, root):
     if case["status"] != 0 and not case.get("unwritable"):
         inputs = {pathlib.Path(name).parts[0] for name in case.get("files", {})}
         inputs |= set(case.get("fifos", [])) | ({"run.cfg"} if case.get("args") is None else set())
+        inputs |= {"stdin.txt"} if "stdin_text" in case else set()
         left = sorted(path.name for path in work.iterdir() if path.name not in inputs)
         if left != sorted(ALL_FILES):
             failures.append(f"the failed run left {left}, expected only the previous outputs")

@@ -41,7 +41,9 @@ TEST_F(ExtremeAge, AMixtureWhoseTotalOverflowsIsRefused) {
     COstrel source;
     std::istringstream in("Co60 1e308 Cs137 1e308 age 0");
     EXPECT_FALSE(source.loadConfig(in));
-    EXPECT_FALSE(HasFiniteAmounts(source.getDecayComputer().getInputMixture()));
+    EXPECT_EQ(source.getConfigError(),
+              "the shares total beyond the range of double, more than 100 %");
+    EXPECT_TRUE(source.getDecayComputer().getInputMixture().empty());
 }
 
 TEST_F(ExtremeAge, ANearerNegativeAgeIsStillDecayCorrected) {

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AgeCase{"36h", 129600.0, "36 h"}, AgeCase{"90min", 5400.0, "90 min"},
                       AgeCase{"90MIN", 5400.0, "90 min"}, AgeCase{"1e-6s", 1e-6, "1e-06 s"},
                       AgeCase{"2.5y", 2.5 * kSecondsPerYear, "2.5 y"},
-                      AgeCase{"2.5", 2.5 * kSecondsPerYear, ""}, AgeCase{"ten", 0.0, ""}));
+                      AgeCase{"2.5", 2.5 * kSecondsPerYear, ""},
+                      AgeCase{"36 h", 129600.0, "36 h"}));
 
 struct RefusalCase {
     const char* text;

@@ -81,8 +81,8 @@ TEST_F(ReportTest, DescribesTheRunLineByLine) {
 }
 
 TEST_F(ReportTest, BeforeAnyAgingOnlyTheInputIsListed) {
-    std::istringstream in("Cs137 95 Co60 5");
-    EXPECT_FALSE(m_source.loadConfig(in));
+    m_source.getDecayComputer().addInputItem(Nuclide("Cs137"), 0.95);
+    m_source.getDecayComputer().addInputItem(Nuclide("Co60"), 0.05);
     const Lines lines = report();
     const Lines expected = {"\n",
                             "Input Isotopes\n",

@@ -432,6 +432,20 @@ def test_the_readme_example_of_quantities_runs(tmp_path):
     assert "1 kg of plutonium after 20 y: " in printed
 
 
+# The words of a configuration text and the age= string mean the same age.
+@pytest.mark.parametrize("text, age", [
+    ("Co60 100 Age 8.02 d", "8.02 d"),
+    ("Co60 100 Age 36 h # hours", "36h"),
+    ("Co60 100\nAge 90 MIN\n", " 90 MIN "),
+])
+def test_an_age_in_a_text_is_the_age_of_the_same_words(text, age):
+    from_text = ostrel.Source(text, data=FIXTURE_DATA)
+    from_words = ostrel.Source({"Co60": 100}, age=age, data=FIXTURE_DATA)
+    assert from_text.age == from_words.age
+    assert from_text.age_as_given == from_words.age_as_given
+    assert from_text.composition() == from_words.composition()
+
+
 BAD_SOURCES = [
     # (arguments, exception, text the message holds)
     (dict(mixture={"Xx12": 100}, age=1), ValueError, "'Xx12' is not a nuclide name"),
@@ -451,8 +465,23 @@ BAD_SOURCES = [
     (dict(mixture={"U238": 100}, age=float("nan")), ValueError, "the age is not a finite"),
     (dict(mixture={"U238": 100}, age=1, units="kg"), ValueError, "units must be one of"),
     (dict(mixture={"U238": 100}, age=1, mass=float("inf")), ValueError, "the mass"),
-    (dict(mixture={"Fe55": 100}, age=1), ValueError, "no decay data for Fe-55"),
-    (dict(mixture={"U238": 0}, age=1), ValueError, "weighs nothing"),
+    (dict(mixture={"Fe55": 100}, age=1), ValueError, "no data for Fe-55 in the loaded library"),
+    (dict(mixture={"U238": 0}, age=1), ValueError, "the shares total 0 %"),
+    # One rule with the program: the shares' total, repeats, numbers and words after the age.
+    (dict(mixture={"Co60": 60, "Cs137": 60}, age=1), ValueError,
+     "the shares total 120 %, more than 100 %"),
+    (dict(mixture={"Co60": 60, "Cs137": 60}, age=1, units="weight"), ValueError,
+     "the shares total 120 %, more than 100 %"),
+    (dict(mixture="Co60 1 Co60 2 age 1"), ValueError, r"Co-60 is named twice \('Co60' and 'Co60'\)"),
+    (dict(mixture="units Bq Co60 3.7e10 units Ci Cs137 1 age 1"), ValueError,
+     "a second 'units' item"),
+    (dict(mixture="Cs137 abc age 1"), ValueError, "the share 'abc' of Cs-137 is not a number"),
+    (dict(mixture="Cs137 100 Age 10 Co60 5"), ValueError, "'Co60' after the age '10'"),
+    (dict(mixture="Co60 100 Age 1 mass 5"), ValueError, "'mass' after the age '1'"),
+    (dict(mixture="Co60 100 age 1\nCs137 5"), ValueError, "'Cs137' on a line after the age"),
+    (dict(mixture="Co60 100 Age 0x10d"), ValueError, "unknown time unit 'x10d'"),
+    (dict(mixture={"Co60": 100}, age=1, mass=1e308), ValueError, "leaves the range of double"),
+    (dict(mixture={"Co60": 100}, age=1, mass=1e-320), ValueError, "too small to count with"),
     (dict(mixture="U238 100"), ValueError, "Error parsing"),
     (dict(mixture="Xx12 100 age 1"), ValueError, "unknown nuclide 'Xx12'"),
     (dict(mixture={"Co60": 1}, age=1, units="Bq", mass=5), ValueError,
