@@ -176,8 +176,8 @@ CASES = {
         # Per gram every number is finite; for 1e300 g the activities and emissions are not.
         "args": ["--json", "run.cfg"], "files": {"run.cfg": "Co60 100 mass 1e300\nAge 1\nn\n"},
         "status": 255,
-        "stderr": [RANGE_ERROR + "the activity of Co-60 in the input mixture for the mass of "
-                   "1e+300 g is not a finite number."], "exist": []},
+        "stderr": ["run.cfg: the activity before aging of the mass, 4.18754e+13 per gram times "
+                   "1e+300 g, leaves the range of double\n" + PARSE_ERROR], "exist": []},
     "result_line_emission_of_the_mass_overflowing": {
         "config": "Co60 100 mass 3e294\nAge 0\nn\n", "status": 255,
         "stderr": [RANGE_ERROR + "the total gamma line intensity for the mass of 3e+294 g is not "

@@ -1,6 +1,8 @@
 // Results beyond the range of double where the amounts are finite: activities of a short-lived
 // member far back in time, absolute values of a huge mass. Each is refused with the quantity
-// named before any writer runs; tiny, subnormal and negative-zero values pass and stay finite.
+// named before any writer runs (a mass whose activities leave the range, or one too small to
+// count with, is refused with the problem text); tiny and negative-zero values pass and stay
+// finite.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +21,8 @@ namespace {
 struct ExtremeCase {
     const char* name;
     const char* problem;
-    const char* refusal;  // the quantity NonFiniteResult names; empty for a finite result
+    const char* refusal;           // the quantity NonFiniteResult names; empty for a finite result
+    const char* textRefusal = "";  // the start of the reason loadConfig refuses the text with
 };
 
 class ExtremeResult : public ::testing::TestWithParam<ExtremeCase> {
@@ -42,6 +45,11 @@ TEST_P(ExtremeResult, IsRefusedWithTheQuantityNamedOrWrittenFinite) {
     const ExtremeCase& c = GetParam();
     COstrel source;
     std::istringstream in(c.problem);
+    if (!std::string(c.textRefusal).empty()) {
+        EXPECT_FALSE(source.loadConfig(in)) << c.problem;
+        EXPECT_EQ(source.getConfigError().rfind(c.textRefusal, 0), 0u) << source.getConfigError();
+        return;
+    }
     ASSERT_TRUE(source.loadConfig(in)) << c.problem;
     source.getPhotonComputer().computeGammas(0);
     const std::optional<std::string> found = NonFiniteResult(source);
@@ -74,15 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
         // is not, and a total activity of inf reached the JSON as null and the page as inf.
         ExtremeCase{"ActivityFarBackInTime", "U238 5 Age -2261e-6",
                     "the activity of Pa-234m in the aged mixture"},
-        // Per gram every number is finite; times 1e300 g the activities are not.
-        ExtremeCase{"ActivitiesOfAHugeMass", "Co60 100 mass 1e300 Age 1",
-                    "the activity of Co-60 in the input mixture for the mass of 1e+300 g"},
+        // Per gram every number is finite; times 1e300 g the activities are not: the text
+        // itself is refused.
+        ExtremeCase{"ActivitiesOfAHugeMass", "Co60 100 mass 1e300 Age 1", "",
+                    "the activity before aging of the mass, 4.18754e+13 per gram times 1e+300 g, "
+                    "leaves the range of double"},
         // The activity of the mass is 1.3e308 Bq, its two photons a decay are not.
         ExtremeCase{"LineEmissionOfAHugeMass", "Co60 100 mass 3e294 Age 0",
                     "the total gamma line intensity for the mass of 3e+294 g"},
         ExtremeCase{"AMassNearTheTopOfTheRange", "Cs137 100 mass 1e295 Age 1", ""},
         ExtremeCase{"ATinyMass", "Co60 100 mass 1e-300 Age 1", ""},
-        ExtremeCase{"ASubnormalMass", "Co60 100 mass 4.9e-324 Age 1", ""},
+        ExtremeCase{"ASubnormalMass", "Co60 100 mass 4.9e-324 Age 1", "",
+                    "the mass '4.9e-324' is too small to count with"},
         ExtremeCase{"ANegativeZeroAge", "Co60 100 K40 1e-310 Age -0", ""}),
     [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
 

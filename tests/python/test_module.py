@@ -494,10 +494,13 @@ BAD_SOURCES = [
     (dict(mixture={"Co60": 100}, age="1e301y"), ValueError, "Error parsing"),
     (dict(mixture="units kg Co60 1 age 1"), ValueError, "unknown unit 'kg' after 'units'"),
     (dict(mixture="U238 100 age 1", age=3), ValueError, "carries the whole problem"),
-    # Finite per gram, beyond the range of double for the mass: refused as the program does.
+    # Finite per gram, beyond the range of double for the mass: refused as the program does,
+    # the activities of the mass with the text, its line emission with the result.
     (dict(mixture={"Co60": 100}, age=1, mass=1e300), ValueError,
-     "The result leaves the range of double: the activity of Co-60 in the input mixture for "
-     r"the mass of 1e\+300 g is not a finite number"),
+     r"the activity before aging of the mass, .* per gram times 1e\+300 g, leaves the range"),
+    (dict(mixture={"Co60": 100}, age=0, mass=3e294), ValueError,
+     "The result leaves the range of double: the total gamma line intensity for the mass of "
+     r"3e\+294 g is not a finite number"),
     (dict(mixture={"Co60": 100}, age=1, brem="no"), TypeError,
      "brem must be True or False, not 'no'"),
     (dict(mixture={"Co60": 100}, age=1, brem=0.5), TypeError, "brem must be True or False"),
