@@ -1,10 +1,12 @@
 // ReadDataLibraryInfo: the evaluation, converter and completeness mark of a data directory.
 #include "legacy/data_library_info.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "legacy/legacy_collection.h"
 #include "legacy/legacy_line_io.h"
 
 namespace ostrel {
@@ -13,6 +15,8 @@ const char* const kConverterReadmeFirstLine =
     "Ostrel nuclear data directory, written by ostrel-convert.";
 const char* const kConverterIndexFirstLine =
     "# Ostrel data directory: the IDs of the nuclides' decay data files";
+
+const char* const kConverterNoLinesId = "NOLINES";
 
 const char* const kRecordCacheName = ".ostrel-records";
 
@@ -66,6 +70,48 @@ DataFileCounts parseCounts(const std::string& value) {
         return counts;
     }
     return read;
+}
+
+// Whether a file name is one the converter writes: the file ID of a nuclide (CS137, BA137M)
+// with the extension; for a decay data file also that ID followed by a mode letter other than M
+// (K40B), or NOLINES.
+bool isConverterFileName(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    const std::string stem = path.stem().string();
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".SFY") {
+        return false;
+    }
+    if (NuclideOfFileId(stem).isValid()) {
+        return true;
+    }
+    if (extension != ".GAM") {
+        return false;
+    }
+    if (stem == kConverterNoLinesId) {
+        return true;
+    }
+    const char letter = stem.empty() ? '\0' : stem.back();
+    return letter >= 'A' && letter <= 'Z' && letter != 'M' &&
+           NuclideOfFileId(stem.substr(0, stem.size() - 1)).isValid();
+}
+
+bool hasDataExtension(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return extension == ".GAM" || extension == ".BRM" || extension == ".SFY";
+}
+
+// Size and modification time of one file, or a word for a missing one.
+std::string fileMark(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return "none";
+    }
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return "none";
+    }
+    return std::to_string(size) + "@" + std::to_string(modified.time_since_epoch().count());
 }
 
 bool firstLineIs(const std::string& path, const char* expected) {
@@ -150,6 +196,9 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              directory.empty() ? std::string(".") : directory, error)) {
+        if (!isConverterFileName(entry.path().filename())) {
+            continue;
+        }
         const std::string extension = entry.path().extension().string();
         if (extension == ".GAM") {
             ++found.m_decayDataFiles;
@@ -180,5 +229,31 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     }
     return std::string();
 }
+
+std::vector<std::string> StrayDataFiles(const std::string& directory) {
+    std::vector<std::string> strays;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             directory.empty() ? std::string(".") : directory, error)) {
+        const std::filesystem::path name = entry.path().filename();
+        if (hasDataExtension(name) && !isConverterFileName(name)) {
+            strays.push_back(name.string());
+        }
+    }
+    std::sort(strays.begin(), strays.end());
+    return strays;
+}
+
+std::string DataDirectoryMark(const std::string& directory) {
+    return "README " + fileMark(inDirectory(directory, "README")) + ", Index " +
+           fileMark(inDirectory(directory, "Index"));
+}
+
+CDataDirectoryChanged::CDataDirectoryChanged(const std::string& directory)
+    : std::runtime_error(directory +
+                         ": the data directory changed while this process was reading it (its "
+                         "README or index is not the one it first read); records of two "
+                         "libraries would mix, so nothing more is read from it: load the "
+                         "directory anew (a new problem or process)") {}
 
 }  // namespace ostrel

@@ -157,14 +157,10 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
     EXPECT_EQ(first->getNIsotopes(), whole->getNIsotopes());
     ASSERT_TRUE(Exists(cache));
-    // The second read takes every record from the cache: files spoilt behind its back (their
-    // times put back) are not read again.
-    for (const char* name : {"CO60.GAM", "NI60.GAM", "CS137.BRM"}) {
-        const std::string path = dir.str() + "/" + name;
-        const auto modified = std::filesystem::last_write_time(path);
-        dir.write(name, "changed in place, time kept\n");
-        std::filesystem::last_write_time(path, modified);
-    }
+    // The second read takes every record from the cache, which is therefore not written again
+    // (its time, put back by an hour, stays).
+    const auto written = std::filesystem::last_write_time(cache) - std::chrono::hours(1);
+    std::filesystem::last_write_time(cache, written);
     const auto second = ConvertLegacy(DatabaseId(0, dir.str()));
     // A lookup first: Fe-60's file is read and Co-60m's record made, empty, as its daughter;
     // the cache must still fill it in.
@@ -173,6 +169,7 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
     for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
         ExpectSameRecord(*it->second, *second->getIsotopeData(it->first));
     }
+    EXPECT_EQ(std::filesystem::last_write_time(cache), written);
 }
 
 TEST(RecordCache, IsNeverUsedStaleOrWhenBroken) {
