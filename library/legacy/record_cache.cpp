@@ -294,6 +294,10 @@ bool isValidRecord(const SCachedRecord& record) {
         !isQuantity(record.fissionBranch) || !isQuantity(record.neutronsPerFission)) {
         return false;
     }
+    // A nuclide that decays has a half-life: the converter writes one for every mode.
+    if ((!record.modes.empty() || record.fissionBranch > 0.0) && !(record.halflife > 0.0)) {
+        return false;
+    }
     std::set<CIsotope> daughters;
     for (const SCachedMode& mode : record.modes) {
         // The walk links a parent to a daughter once, and never to itself.

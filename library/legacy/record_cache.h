@@ -36,8 +36,8 @@ std::string RecordCacheText(std::uint64_t key, const std::string& records);
 // Fills in the database every record of a cache file's text that wanted() asks for, when the
 // text was written for this key on a machine of the same number layout, is whole (its CRC-32
 // matches), and every value in it is one the data-file readers accept (finite and not negative,
-// bin edges ascending, no nuclide twice, no decay path back to itself). False, with the
-// database unchanged, otherwise.
+// a half-life above 0 for a nuclide that decays, bin edges ascending, no nuclide twice, no decay
+// path back to itself). False, with the database unchanged, otherwise.
 bool DecodeRecordCache(const std::string& text, std::uint64_t key, CIsotopeDatabase& database,
                        const std::function<bool(const CIsotope&)>& wanted);
 
