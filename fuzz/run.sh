@@ -3,7 +3,8 @@
 # once (one per core, up to nproc or $OSTREL_FUZZ_JOBS), with a one-second limit per input.
 #
 #   fuzz/run.sh SECONDS [TARGET...]      TARGET: isotope config index decay_data brem fission_file
-#                                        convert dialogue bin_file line_list endf (default: all)
+#                                        convert record_cache dialogue bin_file line_list endf
+#                                        (default: all)
 #
 # Environment: OSTREL_FUZZ_BUILD (build directory, default build-fuzz in the repository),
 # OSTREL_FUZZ_JOBS (targets run at once). Each target grows its own corpus in
@@ -22,7 +23,8 @@ seconds=$1
 shift
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] || usage
 
-all_targets=(isotope config index decay_data brem fission_file convert dialogue bin_file line_list endf)
+all_targets=(isotope config index decay_data brem fission_file convert record_cache dialogue bin_file line_list
+  endf)
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
