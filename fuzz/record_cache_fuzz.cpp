@@ -115,7 +115,8 @@ bool sameRecord(const ostrel::CIsotopeData& a, const ostrel::CIsotopeData& b) {
         return false;
     }
     for (auto x = a.decaysBegin(), y = b.decaysBegin(); x != a.decaysEnd(); ++x, ++y) {
-        if (x->getDaughter() != y->getDaughter() || x->getBranchFraction() != y->getBranchFraction() ||
+        if (x->getDaughter() != y->getDaughter() ||
+            x->getBranchFraction() != y->getBranchFraction() ||
             x->endPhotons() - x->beginPhotons() != y->endPhotons() - y->beginPhotons()) {
             return false;
         }
@@ -182,7 +183,11 @@ bool isAcceptedRecord(const ostrel::CIsotopeData& record) {
         if (const auto* brem = ostrel::CDatabaseBuilder::brem(*mode)) {
             const auto& edges = brem->m_binEdges;
             const auto& values = brem->m_binValues;
-            if (edges.size() != values.size() + 1 || !std::all_of(edges.begin(), edges.end(), isQuantity) ||
+            const bool noBins = edges.empty() && values.empty();
+            if (!noBins && edges.size() != values.size() + 1) {
+                return false;
+            }
+            if (!std::all_of(edges.begin(), edges.end(), isQuantity) ||
                 !std::all_of(values.begin(), values.end(), isQuantity) ||
                 std::adjacent_find(edges.begin(), edges.end(), std::greater_equal<double>()) !=
                     edges.end()) {

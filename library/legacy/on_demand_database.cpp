@@ -101,18 +101,21 @@ class COnDemandLoader {
         CIsotopeDatabase fresh;
         pass.readAll(fresh);
         const std::string text = RecordCacheText(key, EncodeRecords(fresh));
-        if (pass.m_unreadable == 0 && DataDirectoryContentKey(m_directory) == key) {
-            WriteRecordCache(cache, text);
-        }
         m_refused.insert(pass.m_refused.begin(), pass.m_refused.end());
         m_refusedIds.insert(pass.m_refusedIds.begin(), pass.m_refusedIds.end());
         m_unreadable += pass.m_unreadable;
-        if (DecodeRecordCache(text, key, database, wanted)) {
-            markEverythingDone();
+        // The records reach the database through the cache's own reader, so what the cache
+        // would give next time is what this process gives now.
+        if (!DecodeRecordCache(text, key, database, wanted)) {
+            // Not expected (the walk makes only records the cache takes), but never a record
+            // less; such a cache would be refused when read, so none is written.
+            readAll(database);
             return;
         }
-        // Not expected (the walk makes only records the cache takes), but never a record less.
-        readAll(database);
+        markEverythingDone();
+        if (pass.m_unreadable == 0 && DataDirectoryContentKey(m_directory) == key) {
+            WriteRecordCache(cache, text);
+        }
     }
 
     void readAll(CIsotopeDatabase& database) {

@@ -261,7 +261,8 @@ bool isNuclide(const CIsotope& isotope) {
 }
 
 bool isValidSpectrum(const SCachedMode& mode) {
-    if (!mode.hasBrem) {
+    // A spectrum of no bins is kept without edges.
+    if (!mode.hasBrem || (mode.edges.empty() && mode.values.empty())) {
         return true;
     }
     if (mode.edges.size() != mode.values.size() + 1 ||

@@ -634,6 +634,10 @@ TEST(RecordCache, KeepsASpectrumOfNoBins) {
     ASSERT_TRUE(ReadLegacyBrem(none, dir.str(), "CO60"));
     ASSERT_EQ(none.m_nBins, 0);
     ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    CIsotopeDatabase cached;
+    EXPECT_TRUE(DecodeRecordCache(ReadText(RecordCachePath(dir.str())),
+                                  DataDirectoryContentKey(dir.str()), cached,
+                                  [](const CIsotope&) { return true; }));
     const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
     const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
     ASSERT_EQ(database->getNIsotopes(), whole->getNIsotopes());
