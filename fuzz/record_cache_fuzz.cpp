@@ -27,6 +27,7 @@
 #include "fuzz_support.h"
 #include "legacy/data_library_info.h"
 #include "legacy/legacy_convert.h"
+#include "legacy/legacy_data_reader.h"
 #include "legacy/record_cache.h"
 #include "nuclide/database_builder.h"
 
@@ -66,10 +67,21 @@ std::string makeLibrary() {
         index += std::string(id) + "\n";
     }
     writeText(library + "/Index", index);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "Index") {
-            writeText(library + "/" + name, readText(entry.path().string()));
+    // Each nuclide's file and the files its chains name, nothing else: every input reads
+    // them all.
+    for (const char* id : kIds) {
+        const std::string file = std::string(id) + ".GAM";
+        writeText(library + "/" + file, readText(from + "/" + file));
+        ostrel::CLegacyData data;
+        Require(ostrel::ReadLegacyDataFile(data, from, id, true));
+        for (const auto& chain : data.m_chains) {
+            for (const auto& member : chain) {
+                for (const std::string name : {member.m_gammaFile, member.m_bremFile}) {
+                    if (fs::is_regular_file(from + "/" + name)) {
+                        writeText(library + "/" + name, readText(from + "/" + name));
+                    }
+                }
+            }
         }
     }
     writeText(library + "/CO60B.BRM", kNoBins);
