@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
@@ -217,6 +218,13 @@ void PrintVersion(std::ostream& out) {
     }
     out << std::endl;
     out << "Data directory: " << id.second << std::endl;
+    if (IsConverterDirectory(id.second)) {
+        const std::vector<std::string> strays = StrayDataFiles(id.second);
+        for (const std::string& stray : strays) {
+            out << "Note: " << stray << " is not a file ostrel-convert writes; it is not read"
+                << std::endl;
+        }
+    }
 }
 
 void PrintDataPlaces(std::ostream& out) {
