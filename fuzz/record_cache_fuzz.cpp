@@ -267,10 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cache.size() >= head && ostrel::RecordCacheText(key, cache.substr(head)) == cache;
     const auto database = ostrel::ConvertLegacy(ostrel::DatabaseId(0, library()));
     Require(database != nullptr);
-    Require(database->getNIsotopes() > 0);
     if (!sealed) {
         Require(sameDatabase(*database));
     } else {
+        // A sealed cache made by hand (of no records, or of other values) is beyond what a
+        // checksum can tell from the loader's own; its values must still be ones the files
+        // could hold.
         for (auto it = database->isotopesBegin(); it != database->isotopesEnd(); ++it) {
             Require(isAcceptedRecord(*it->second));
         }
