@@ -32,7 +32,7 @@
 namespace ostrel::convert {
 
 const char* const kReadmeFirstLine = kConverterReadmeFirstLine;
-const char* const kNoLinesId = kConverterNoLinesId;
+const char* const kNoLinesId = "NOLINES";
 
 namespace {
 

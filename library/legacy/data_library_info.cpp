@@ -2,15 +2,12 @@
 #include "legacy/data_library_info.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "legacy/legacy_line_io.h"
-#include "nuclide/elements.h"
 
 namespace ostrel {
 
@@ -18,8 +15,6 @@ const char* const kConverterReadmeFirstLine =
     "Ostrel nuclear data directory, written by ostrel-convert.";
 const char* const kConverterIndexFirstLine =
     "# Ostrel data directory: the IDs of the nuclides' decay data files";
-
-const char* const kConverterNoLinesId = "NOLINES";
 
 const char* const kRecordCacheName = ".ostrel-records";
 
@@ -75,84 +70,26 @@ DataFileCounts parseCounts(const std::string& value) {
     return read;
 }
 
-// An element symbol of at most three letters, packed into one number (case ignored).
-std::uint32_t packedSymbol(std::string_view symbol) {
-    std::uint32_t packed = 0;
-    for (const char c : symbol) {
-        packed =
-            packed << 8 | static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return packed;
-}
+// The longest file ID the converter writes (file names of at most 12 characters).
+constexpr std::size_t kMaxFileIdLength = 8;
 
-// The element symbols, packed and sorted. A library directory holds thousands of names, so
-// they are matched without building a string for each.
-const std::vector<std::uint32_t>& packedSymbols() {
-    static const std::vector<std::uint32_t> symbols = [] {
-        std::vector<std::uint32_t> all;
-        for (int z = 1; ElementSymbol(z) != nullptr; ++z) {
-            all.push_back(packedSymbol(ElementSymbol(z)));
-        }
-        std::sort(all.begin(), all.end());
-        return all;
-    }();
-    return symbols;
-}
-
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr std::size_t kMaxSymbolLength = 3;
-
-// Whether text is a file ID as NuclideFileId writes one, followed by at most `letters` mode
-// letters other than M: an element symbol in capitals, the mass number, and M or M<n> for an
-// isomer (CS137, BA137M, TA180M2; K40B with a letter).
-bool isFileIdWithLetters(std::string_view text, std::size_t letters) {
-    std::size_t at = 0;
-    while (at < text.size() && isUpper(text[at])) {
-        ++at;
-    }
-    if (at == 0 || at > kMaxSymbolLength ||
-        !std::binary_search(packedSymbols().begin(), packedSymbols().end(),
-                            packedSymbol(text.substr(0, at)))) {
-        return false;
-    }
-    const std::size_t digits = at;
-    while (at < text.size() && isDigit(text[at])) {
-        ++at;
-    }
-    if (at == digits || text[digits] == '0') {
-        return false;
-    }
-    if (at < text.size() && text[at] == 'M') {
-        ++at;
-        if (at < text.size() && isDigit(text[at]) && text[at] != '0' && text[at] != '1') {
-            ++at;
-        }
-    }
-    const std::size_t rest = text.size() - at;
-    return rest <= letters && (rest == 0 || (isUpper(text[at]) && text[at] != 'M'));
-}
-
-// Whether a file name is one the converter writes: the file ID of a nuclide (CS137, BA137M)
-// with the extension; for a decay data file also that ID followed by a mode letter other than M
-// (K40B), or NOLINES.
+// Whether a file name is one the converter writes: an ID of capital letters and digits that
+// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES), then .GAM, .BRM or .SFY.
+// A backup or a copy (CS137-backup.GAM, cs137.GAM) is none.
 bool isConverterFileName(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > kMaxFileIdLength) {
         return false;
     }
     const std::string_view extension = name.substr(dot);
-    const std::string_view stem = name.substr(0, dot);
-    if (extension == ".BRM" || extension == ".SFY") {
-        return isFileIdWithLetters(stem, 0);
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".SFY") {
+        return false;
     }
-    return extension == ".GAM" && (stem == kConverterNoLinesId || isFileIdWithLetters(stem, 1));
+    const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::string_view id = name.substr(0, dot);
+    return isCapital(id.front()) &&
+           std::all_of(id.begin(), id.end(), [&](char c) { return isCapital(c) || isDigit(c); });
 }
 
 bool hasDataExtension(const std::filesystem::path& path) {

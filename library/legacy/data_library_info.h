@@ -13,9 +13,6 @@ namespace ostrel {
 extern const char* const kConverterReadmeFirstLine;
 extern const char* const kConverterIndexFirstLine;
 
-// The file ID of the gamma file the converter writes for every decay mode without lines.
-extern const char* const kConverterNoLinesId;
-
 // The name of the loader's record cache inside a data directory (its temporary files add
 // ".tmp-" and a number to it).
 extern const char* const kRecordCacheName;
@@ -52,9 +49,10 @@ DataLibraryInfo ReadDataLibraryInfo(const std::string& directory);
 bool IsConverterDirectory(const std::string& directory);
 
 // For a directory the converter made: empty when its files match the README's mark (indexIds
-// being the number of IDs its index holds), else what is wrong, naming the directory. Only the
-// names the converter writes count (ID.GAM, ID<letter>.GAM, NOLINES.GAM, ID.BRM, ID.SFY with ID
-// a nuclide's file ID); other files beside them (a backup, CS137-backup.GAM) are never read.
+// being the number of IDs its index holds), else what is wrong, naming the directory. Only
+// names of the kind the converter writes count (an ID of capital letters and digits, at most
+// eight, opening with a letter, then .GAM, .BRM or .SFY); other files beside them (a backup,
+// CS137-backup.GAM) are never read.
 std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds);
 
 // The files of a converter-made directory with a data file's extension that the converter
