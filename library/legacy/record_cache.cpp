@@ -422,6 +422,8 @@ std::pair<std::int64_t, std::uint32_t> fileChecksum(const std::string& path,
     if (file == nullptr) {
         return {-1, 0};
     }
+    // Read straight into the caller's buffer: a library holds thousands of small files.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::int64_t size = 0;
     std::uint32_t crc = 0;
     std::size_t got = 0;
