@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
@@ -232,6 +233,13 @@ void PrintVersion(std::ostream& out) {
     }
     out << std::endl;
     out << "Data directory: " << id.second << std::endl;
+    if (IsConverterDirectory(id.second)) {
+        const std::vector<std::string> strays = StrayDataFiles(id.second);
+        for (const std::string& stray : strays) {
+            out << "Note: " << stray << " is not a file ostrel-convert writes; it is not read"
+                << std::endl;
+        }
+    }
 }
 
 void PrintDataPlaces(std::ostream& out) {

@@ -41,12 +41,6 @@ constexpr std::size_t kMaxFiles = 16;
 constexpr std::size_t kMaxNameLength = 16;
 constexpr int kMaxAgedNuclides = 8;
 
-// Whether a nuclide whose file cannot be read is checked to have no record after the lookups of
-// the nuclides whose chains name it, and after iterating the database. The on-demand loader
-// still gives such a nuclide an empty record when a later chain walk reaches it as a daughter
-// (it then passes for a stable nuclide): true once the loader keeps it refused.
-constexpr bool kCheckRefusedNuclidesStayWithoutRecord = false;
-
 bool isSafeName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength || name == "." || name == "..") {
         return false;
@@ -279,11 +273,6 @@ SLayoutDirectory describeLayoutDirectory(const std::string& path) {
     return directory;
 }
 
-bool isUnreadable(const SLayoutDirectory& directory, const ostrel::CIsotope& nuclide) {
-    return std::find(directory.m_unreadable.begin(), directory.m_unreadable.end(), nuclide) !=
-           directory.m_unreadable.end();
-}
-
 void requireUnreadableWithoutRecord(const SLayoutDirectory& directory,
                                     const ostrel::CIsotopeDatabase& database) {
     for (const ostrel::CIsotope& nuclide : directory.m_unreadable) {
@@ -302,14 +291,10 @@ bool hasOwnFile(const SLayoutDirectory& directory, const ostrel::CIsotope& nucli
            directory.m_nuclides.end();
 }
 
-// The record a load gives equals the reference's (both absent alike). A nuclide of an
-// unreadable file is left to requireUnreadableWithoutRecord while that check is off.
+// The record a load gives equals the reference's (both absent alike).
 void requireSameAs(const SLayoutDirectory& directory, const ostrel::CIsotopeDatabase& reference,
                    const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide,
                    EMatch match) {
-    if (!kCheckRefusedNuclidesStayWithoutRecord && isUnreadable(directory, nuclide)) {
-        return;
-    }
     const ostrel::CIsotopeData* expected = reference.getIsotopeData(nuclide);
     const ostrel::CIsotopeData* got = database.getIsotopeData(nuclide);
     if (match == EMatch::kIndexedRecords && !hasOwnFile(directory, nuclide) &&
@@ -364,20 +349,15 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
     }
     for (const ostrel::CIsotope& nuclide : directory.m_nuclides) {
         const ostrel::CIsotopeData* record = onDemand->getIsotopeData(nuclide);
-        Require(!directory.m_inLayout || sameRecord(record, whole->getIsotopeData(nuclide)) ||
-                (!kCheckRefusedNuclidesStayWithoutRecord && isUnreadable(directory, nuclide)));
+        Require(!directory.m_inLayout || sameRecord(record, whole->getIsotopeData(nuclide)));
     }
-    if (kCheckRefusedNuclidesStayWithoutRecord) {
-        requireUnreadableWithoutRecord(directory, *onDemand);
-    }
+    requireUnreadableWithoutRecord(directory, *onDemand);
     // Iterating reads every record.
     static_cast<void>(onDemand->isotopesBegin());
     if (directory.m_inLayout) {
         requireSameRecords(directory, *whole, *onDemand, EMatch::kIndexedRecords);
     }
-    if (kCheckRefusedNuclidesStayWithoutRecord) {
-        requireUnreadableWithoutRecord(directory, *onDemand);
-    }
+    requireUnreadableWithoutRecord(directory, *onDemand);
     // Iterating wrote the record cache (when every file could be read): a second load reads
     // it and must answer as the first, by lookups and by iteration alike.
     const std::unique_ptr<ostrel::CIsotopeDatabase> looked = load(path);
@@ -386,9 +366,7 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
     }
     std::unique_ptr<ostrel::CIsotopeDatabase> cached = load(path);
     requireSameRecords(directory, *onDemand, *cached, EMatch::kEveryRecord);
-    if (kCheckRefusedNuclidesStayWithoutRecord) {
-        requireUnreadableWithoutRecord(directory, *cached);
-    }
+    requireUnreadableWithoutRecord(directory, *cached);
     return cached;
 }
 

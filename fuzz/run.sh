@@ -3,8 +3,8 @@
 # once (one per core, up to nproc or $OSTREL_FUZZ_JOBS), with a one-second limit per input.
 #
 #   fuzz/run.sh SECONDS [TARGET...]      TARGET: isotope config quantities index decay_data brem
-#                                        fission_file convert dialogue bin_file line_list
-#                                        command_line endf writers
+#                                        fission_file convert record_cache dialogue bin_file
+#                                        line_list command_line endf writers
 #                                        (default: all)
 #
 # Environment: OSTREL_FUZZ_BUILD (build directory, default build-fuzz in the repository),
@@ -24,8 +24,8 @@ seconds=$1
 shift
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] || usage
 
-all_targets=(isotope config quantities index decay_data brem fission_file convert dialogue bin_file
-  line_list command_line endf writers)
+all_targets=(isotope config quantities index decay_data brem fission_file convert record_cache
+  dialogue bin_file line_list command_line endf writers)
 if [ $# -gt 0 ]; then
   targets=("$@")
 else

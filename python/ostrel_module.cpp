@@ -226,7 +226,7 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
             throw std::runtime_error("no nuclear data in '" + *data +
                                      "' (a data directory holds an Index file)");
         }
-        return {database, *data};
+        return {database, DataDirectoryOf(*data)};
     }
     const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, "");
     if (database != nullptr) {

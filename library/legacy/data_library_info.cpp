@@ -1,9 +1,11 @@
 // ReadDataLibraryInfo: the evaluation, converter and completeness mark of a data directory.
 #include "legacy/data_library_info.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "legacy/legacy_line_io.h"
 
@@ -66,6 +68,47 @@ DataFileCounts parseCounts(const std::string& value) {
         return counts;
     }
     return read;
+}
+
+// The longest file ID the converter writes (file names of at most 12 characters).
+constexpr std::size_t kMaxFileIdLength = 8;
+
+// Whether a file name is one the converter writes: an ID of capital letters and digits that
+// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES), then .GAM, .BRM or .SFY.
+// A backup or a copy (CS137-backup.GAM, cs137.GAM) is none.
+bool isConverterFileName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > kMaxFileIdLength) {
+        return false;
+    }
+    const std::string_view extension = name.substr(dot);
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".SFY") {
+        return false;
+    }
+    const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::string_view id = name.substr(0, dot);
+    return isCapital(id.front()) &&
+           std::all_of(id.begin(), id.end(), [&](char c) { return isCapital(c) || isDigit(c); });
+}
+
+bool hasDataExtension(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return extension == ".GAM" || extension == ".BRM" || extension == ".SFY";
+}
+
+// Size and modification time of one file, or a word for a missing one.
+std::string fileMark(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return "none";
+    }
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return "none";
+    }
+    return std::to_string(size) + "@" + std::to_string(modified.time_since_epoch().count());
 }
 
 bool firstLineIs(const std::string& path, const char* expected) {
@@ -150,6 +193,9 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              directory.empty() ? std::string(".") : directory, error)) {
+        if (!isConverterFileName(entry.path().filename().native())) {
+            continue;
+        }
         const std::string extension = entry.path().extension().string();
         if (extension == ".GAM") {
             ++found.m_decayDataFiles;
@@ -180,5 +226,31 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     }
     return std::string();
 }
+
+std::vector<std::string> StrayDataFiles(const std::string& directory) {
+    std::vector<std::string> strays;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             directory.empty() ? std::string(".") : directory, error)) {
+        const std::filesystem::path name = entry.path().filename();
+        if (hasDataExtension(name) && !isConverterFileName(name.native())) {
+            strays.push_back(name.string());
+        }
+    }
+    std::sort(strays.begin(), strays.end());
+    return strays;
+}
+
+std::string DataDirectoryMark(const std::string& directory) {
+    return "README " + fileMark(inDirectory(directory, "README")) + ", Index " +
+           fileMark(inDirectory(directory, "Index"));
+}
+
+CDataDirectoryChanged::CDataDirectoryChanged(const std::string& directory)
+    : std::runtime_error(directory +
+                         ": the data directory changed while this process was reading it (its "
+                         "README or index is not the one it first read); records of two "
+                         "libraries would mix, so nothing more is read from it: load the "
+                         "directory anew (a new problem or process)") {}
 
 }  // namespace ostrel

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -47,7 +49,26 @@ DataLibraryInfo ReadDataLibraryInfo(const std::string& directory);
 bool IsConverterDirectory(const std::string& directory);
 
 // For a directory the converter made: empty when its files match the README's mark (indexIds
-// being the number of IDs its index holds), else what is wrong, naming the directory.
+// being the number of IDs its index holds), else what is wrong, naming the directory. Only
+// names of the kind the converter writes count (an ID of capital letters and digits, at most
+// eight, opening with a letter, then .GAM, .BRM or .SFY); other files beside them (a backup,
+// CS137-backup.GAM) are never read.
 std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds);
+
+// The files of a converter-made directory with a data file's extension that the converter
+// never writes, so the loader leaves them unread: what a note names. Sorted.
+std::vector<std::string> StrayDataFiles(const std::string& directory);
+
+// The state of a directory's README (the converter's completeness mark, written last) and
+// index: their sizes and modification times. A re-conversion, or any rewrite of either,
+// changes it; the same text every time while both stay as they are.
+std::string DataDirectoryMark(const std::string& directory);
+
+// A data directory that changed while a database was reading it on demand: the records read
+// before and the files as they are now may come from two different libraries.
+class CDataDirectoryChanged : public std::runtime_error {
+  public:
+    explicit CDataDirectoryChanged(const std::string& directory);
+};
 
 }  // namespace ostrel

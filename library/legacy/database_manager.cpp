@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "legacy/data_library_info.h"
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
 
@@ -15,6 +16,7 @@ CDatabaseManager::~CDatabaseManager() {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_databases.clear();
+        m_replaced.clear();
     }
     const std::lock_guard<std::mutex> lock(s_instanceMutex);
     if (m_instance == this) {
@@ -43,30 +45,33 @@ const CIsotopeDatabase* CDatabaseManager::getIsotopeDatabase(int type, std::stri
 
 const CIsotopeDatabase* CDatabaseManager::findOrLoad(DatabaseId id) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto exact = m_databases.find(id);
-    if (exact != m_databases.end()) {
-        return exact->second.get();
-    }
     if (id.first != 0) {
         return nullptr;
     }
-    // The empty path is resolved anew on every request, so a changed environment is seen.
+    // The empty path is resolved anew on every request, so a changed environment is seen; a
+    // relative one is made absolute once, so a later change of directory is not.
     CanonicalizeId(id);
-    const auto canonical = m_databases.find(id);
-    if (canonical != m_databases.end()) {
-        return canonical->second.get();
+    std::string mark = DataDirectoryMark(id.second);
+    const auto known = m_databases.find(id);
+    if (known != m_databases.end() && known->second.m_mark == mark) {
+        return known->second.m_database.get();
     }
     std::unique_ptr<CIsotopeDatabase> database;
     try {
         database = ConvertLegacy(id);
     } catch (...) {
         // No index file, an incomplete directory, or any other failure: nothing is cached, so
-        // a later request retries.
-        return nullptr;
+        // a later request retries. A directory loaded before and since removed or torn keeps
+        // its database, which reads nothing more from it.
+        return known != m_databases.end() ? known->second.m_database.get() : nullptr;
+    }
+    if (known != m_databases.end()) {
+        m_replaced.push_back(std::move(known->second.m_database));
+        m_databases.erase(known);
     }
     // A null result (an index but no readable data) is cached too: it is not read again.
     const CIsotopeDatabase* result = database.get();
-    m_databases.emplace(std::move(id), std::move(database));
+    m_databases.emplace(std::move(id), SEntry{std::move(database), std::move(mark)});
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "legacy/database_id.h"
 // The installed data of a program built with find_package(ostrel) (see that header).
@@ -14,7 +15,10 @@
 namespace ostrel {
 
 // Builds a database the first time a data directory is asked for and hands out the same
-// database for every later request. Safe to call from several threads at once: each directory
+// database for every later request, as long as the directory's README and index stay as they
+// were (DataDirectoryMark): a request after a re-conversion builds a new database of the new
+// files, and the old one, which refuses to read more from the changed directory, stays alive
+// for whoever holds it. Safe to call from several threads at once: each directory
 // is loaded by one of them while the others wait, and the database it hands out is shared
 // read-only afterwards (records a problem needs later are filled in under the database's own
 // lock, see CIsotopeDatabase).
@@ -50,8 +54,14 @@ class CDatabaseManager {
     // Held while the cache is searched and while a directory is loaded into it, so two threads
     // asking for the same directory at once load it once.
     mutable std::mutex m_mutex;
-    // Keyed by canonical identifier; a null entry remembers a directory that held no data.
-    std::map<DatabaseId, std::unique_ptr<CIsotopeDatabase>> m_databases;
+    struct SEntry {
+        std::unique_ptr<CIsotopeDatabase> m_database;  // null for a directory without data
+        std::string m_mark;                            // DataDirectoryMark when it was loaded
+    };
+    // Keyed by canonical identifier; a null database remembers a directory that held no data.
+    std::map<DatabaseId, SEntry> m_databases;
+    // Databases of directories that changed since: handed out before, so never freed early.
+    std::vector<std::unique_ptr<CIsotopeDatabase>> m_replaced;
 };
 
 }  // namespace ostrel

@@ -5,7 +5,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <unordered_set>
 
@@ -93,16 +96,53 @@ std::vector<DataPlace> DefaultDataPlaces() {
     return places;
 }
 
+namespace {
+
+// A relative data path made absolute against the working directory of its first use, and kept:
+// a database is known by that path, and its files are opened under it, so a later change of the
+// working directory (os.chdir in Python) neither reads another project's files into it nor
+// loses it. Shared by every thread, hence the lock.
+std::string resolvedOnce(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty() || fs::path(path).is_absolute()) {
+        return path;
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::string> resolved;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto known = resolved.find(path);
+    if (known != resolved.end()) {
+        return known->second;
+    }
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) {
+        return path;
+    }
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return resolved.emplace(path, std::move(text)).first->second;
+}
+
+}  // namespace
+
 bool CLegacyCollection::CanonicalizeId(DatabaseId& id) {
     if (id.first != 0) {
         return true;
     }
     if (id.second.empty()) {
-        const std::vector<DataPlace> places = DefaultDataPlaces();
+        std::vector<DataPlace> places = DefaultDataPlaces();
+        for (DataPlace& place : places) {
+            place.m_path = resolvedOnce(place.m_path);
+        }
         const auto found = std::find_if(places.begin(), places.end(), [](const DataPlace& place) {
             return hasIndexFile(place.m_path);
         });
         id.second = found != places.end() ? found->m_path : places.front().m_path;
+    } else {
+        id.second = resolvedOnce(id.second);
     }
     return false;
 }

@@ -38,7 +38,9 @@ class CLegacyCollection {
   public:
     // True when the identifier is not of type 0 (left unchanged). For type 0 an empty path
     // becomes the first of DefaultDataPlaces that holds an index file, or the first place when
-    // none does (so the failure names the first place).
+    // none does (so the failure names the first place). A relative path (given, or a place) is
+    // made absolute against the working directory of the first time it is canonicalized, and
+    // gives that same absolute path for the rest of the process.
     static bool CanonicalizeId(DatabaseId& id);
 
     // Reads the data directory id.second (used as given). Throws COstrelException for a type

@@ -1,10 +1,12 @@
 // MakeOnDemandDatabase: reads a nuclide's files the first time it is looked up.
 #include "legacy/on_demand_database.h"
 
+#include <set>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
+#include "legacy/data_library_info.h"
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
 #include "legacy/legacy_data_reader.h"
@@ -27,7 +29,7 @@ constexpr std::size_t kMembersPerChain = 2;
 class COnDemandLoader {
   public:
     COnDemandLoader(std::string directory, std::vector<std::string> indexIds)
-        : m_directory(std::move(directory)) {
+        : m_directory(std::move(directory)), m_mark(DataDirectoryMark(m_directory)) {
         std::unordered_set<std::string> seen;
         for (std::string& id : indexIds) {
             if (seen.insert(id).second) {
@@ -45,41 +47,118 @@ class COnDemandLoader {
         if (isotope != nullptr) {
             const std::string id = NuclideFileId(*isotope);
             if (m_index.count(id) != 0 && m_done.count(id) == 0) {
+                requireUnchangedDirectory();
                 load(database, id, isotope);
+                dropRefused(database);
             }
             return;
         }
+        requireUnchangedDirectory();
         loadEverything(database);
+        dropRefused(database);
         // Everything is read: the records no longer need the files' contents.
         m_collection = CLegacyCollection();
     }
 
   private:
+    // Records read from two states of the directory would mix two libraries in one answer. The
+    // converter writes the README last, so a re-conversion (or any rewrite of the README or
+    // the index) shows in their sizes and times; from then on nothing more is read.
+    void requireUnchangedDirectory() {
+        if (!m_changed && DataDirectoryMark(m_directory) != m_mark) {
+            m_changed = true;
+        }
+        if (m_changed) {
+            throw CDataDirectoryChanged(m_directory);
+        }
+    }
+
     // Every record at once: from the record cache when it was written for the files as they
-    // are now, else from the files (and the cache is written for the next time, unless a file
-    // could not be read or a file changed meanwhile).
+    // are now, else from the files, read in a pass of their own whose records alone make the
+    // cache (written unless a file could not be read, or a file changed meanwhile).
     void loadEverything(CIsotopeDatabase& database) {
-        const std::uint64_t stamp = DataDirectoryStamp(m_directory);
+        const std::uint64_t key = DataDirectoryContentKey(m_directory);
         const std::string cache = RecordCachePath(m_directory);
         // Records read before are kept; those only created as daughters, whose own files
-        // were not read yet, are still empty and are filled in like absent ones.
+        // were not read yet, are still empty and are filled in like absent ones. A nuclide
+        // whose file was refused stays out, whatever the cache holds.
         const auto wanted = [&](const CIsotope& isotope) {
+            if (m_refused.count(isotope) != 0) {
+                return false;
+            }
             if (!database.hasRecord(isotope)) {
                 return true;
             }
             const std::string id = NuclideFileId(isotope);
             return m_index.count(id) != 0 && m_done.count(id) == 0;
         };
-        if (ReadRecordCache(cache, stamp, database, wanted)) {
+        if (ReadRecordCache(cache, key, database, wanted)) {
+            markEverythingDone();
             return;
         }
+        COnDemandLoader pass(m_directory, m_ids);
+        pass.m_reported = m_refusedIds;
+        CIsotopeDatabase fresh;
+        pass.readAll(fresh);
+        const std::string text = RecordCacheText(key, EncodeRecords(fresh));
+        m_refused.insert(pass.m_refused.begin(), pass.m_refused.end());
+        m_refusedIds.insert(pass.m_refusedIds.begin(), pass.m_refusedIds.end());
+        m_unreadable += pass.m_unreadable;
+        // The records reach the database through the cache's own reader, so what the cache
+        // would give next time is what this process gives now.
+        if (!DecodeRecordCache(text, key, database, wanted)) {
+            // Not expected (the walk makes only records the cache takes), but never a record
+            // less; such a cache would be refused when read, so none is written.
+            readAll(database);
+            return;
+        }
+        markEverythingDone();
+        if (pass.m_unreadable == 0 && DataDirectoryContentKey(m_directory) == key) {
+            WriteRecordCache(cache, text);
+        }
+    }
+
+    void readAll(CIsotopeDatabase& database) {
         for (const std::string& id : m_ids) {
             if (m_done.count(id) == 0) {
                 load(database, id, nullptr);
             }
         }
-        if (m_unreadable == 0 && DataDirectoryStamp(m_directory) == stamp) {
-            WriteRecordCache(cache, stamp, database);
+        dropRefused(database);
+    }
+
+    void markEverythingDone() {
+        for (const std::string& id : m_ids) {
+            m_done.insert(id);
+        }
+    }
+
+    // A nuclide whose file was refused never comes back: a later chain walk that names it as a
+    // daughter creates an empty record, which would pass for a stable nuclide.
+    void dropRefused(CIsotopeDatabase& database) const {
+        for (const CIsotope& isotope : m_refused) {
+            database.removeRecord(isotope);
+        }
+    }
+
+    void refuse(CIsotopeDatabase& database, const std::string& id, const CIsotope& isotope,
+                bool fission) {
+        m_collection.m_data.erase(id);
+        // Created as another nuclide's daughter, it was never handed out: every lookup of it
+        // comes here first.
+        if (isotope.isValid()) {
+            database.removeRecord(isotope);
+            m_refused.insert(isotope);
+        }
+        m_refusedIds.insert(id);
+        ++m_unreadable;
+        if (m_reported.count(id) != 0) {
+            return;
+        }
+        if (fission) {
+            ReportUnreadableFission(m_directory, id, isotope);
+        } else {
+            ReportUnreadableData(m_directory, id, isotope);
         }
     }
 
@@ -105,24 +184,13 @@ class COnDemandLoader {
         const bool read = ReadLegacyDataFile(data, m_directory, id, true);
         const CIsotope head = m_walker.parse(data.m_name);
         if (!read || !fitsLayout(data, id, head)) {
-            m_collection.m_data.erase(id);
-            const CIsotope isotope = expected != nullptr ? *expected : NuclideOfFileId(id);
-            // Created as another nuclide's daughter, it was never handed out: every lookup
-            // of it comes here first.
-            if (isotope.isValid()) {
-                database.removeRecord(isotope);
-            }
-            ReportUnreadableData(m_directory, id, isotope);
-            ++m_unreadable;
+            refuse(database, id, expected != nullptr ? *expected : NuclideOfFileId(id), false);
             return;
         }
         // NuclideFileId names one nuclide only, so the head is the nuclide asked for.
         const CIsotope& isotope = head;
         if (!readFission(data, id)) {
-            m_collection.m_data.erase(id);
-            database.removeRecord(isotope);
-            ReportUnreadableFission(m_directory, id, isotope);
-            ++m_unreadable;
+            refuse(database, id, isotope, true);
             return;
         }
         m_collection.readFilesNamedBy(data, m_directory, m_index);
@@ -212,7 +280,12 @@ class COnDemandLoader {
     std::unordered_set<std::string> m_done;        // IDs read, or found unreadable
     CLegacyCollection m_collection;                // the files read so far
     CChainWalker m_walker;
-    int m_unreadable = 0;  // files found unreadable so far
+    std::string m_mark;  // DataDirectoryMark when the loader was made
+    bool m_changed = false;
+    std::set<CIsotope> m_refused;        // nuclides whose own file was refused
+    std::set<std::string> m_refusedIds;  // their IDs
+    std::set<std::string> m_reported;    // IDs whose refusal was reported already
+    int m_unreadable = 0;                // files found unreadable so far
 };
 
 }  // namespace

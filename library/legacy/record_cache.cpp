@@ -2,18 +2,22 @@
 #include "legacy/record_cache.h"
 
 #include <algorithm>
-#include <chrono>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "legacy/legacy_line_io.h"
 #include "nuclide/database_builder.h"
+#include "nuclide/elements.h"
 
 namespace ostrel {
 
@@ -22,20 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 2\n";
+constexpr char kMagic[] = "ostrel records 3\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
 constexpr double kDoubleProbe = 1.0 / 3.0;
-
-bool isDataFileName(const std::string& name) {
-    const auto endsWith = [&](std::string_view tail) {
-        return name.size() > tail.size() &&
-               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return name == "Index" || name == "README" || endsWith(".GAM") || endsWith(".BRM") ||
-           endsWith(".SFY");
-}
 
 // FNV-1a, 64 bits (G. Fowler, L.C. Noll, K.-P. Vo, "FNV hash", IETF draft-eastlake-fnv).
 class CFnvHash {
@@ -52,6 +47,35 @@ class CFnvHash {
     std::uint64_t m_value = 14695981039346656037ull;
 };
 
+// The eight tables of CRC-32 slicing by 8: table 0 is the byte-wise table of the reflected
+// polynomial, table k advances a byte's remainder by k more zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables() {
+    CrcTables tables{};
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        std::uint32_t crc = byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        tables[0][byte] = crc;
+    }
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            const std::uint32_t previous = tables[k - 1][byte];
+            tables[k][byte] = (previous >> 8) ^ tables[0][previous & 0xFFu];
+        }
+    }
+    return tables;
+}
+
+constexpr CrcTables kCrcTables = makeCrcTables();
+
+std::uint32_t littleEndianWord(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
 class CWriter {
   public:
     template <typename T>
@@ -60,7 +84,10 @@ class CWriter {
     }
     void putDoubles(const std::vector<double>& values) {
         put(static_cast<std::uint64_t>(values.size()));
-        m_text.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
+        if (!values.empty()) {
+            m_text.append(reinterpret_cast<const char*>(values.data()),
+                          values.size() * sizeof(double));
+        }
     }
     void putIsotope(const CIsotope& isotope) {
         put(static_cast<std::int32_t>(isotope.getAtomicNumber()));
@@ -97,11 +124,11 @@ class CReader {
             return {};
         }
         std::vector<double> values(static_cast<std::size_t>(count));
-        // An empty vector may hold no storage at all (a spectrum of zero bins has no values).
+        // A spectrum of no bins has no values: an empty vector may have no storage to copy to.
         if (!values.empty()) {
             std::memcpy(values.data(), m_text.data() + m_position, values.size() * sizeof(double));
+            m_position += values.size() * sizeof(double);
         }
-        m_position += values.size() * sizeof(double);
         return values;
     }
     CIsotope getIsotope() {
@@ -219,6 +246,123 @@ SCachedRecord readRecord(CReader& in) {
     return record;
 }
 
+// The values the data-file readers accept: finite and not negative (half-lives, masses,
+// branches, energies, intensities, bin edges and contents, neutrons and yields).
+bool isQuantity(double value) {
+    return std::isfinite(value) && value >= 0.0;
+}
+
+// The bremsstrahlung reader's bound on a bin's content.
+constexpr double kMaxBinContent = 1e20;
+
+bool isNuclide(const CIsotope& isotope) {
+    return isotope.isValid() && isotope.getState() >= 0 &&
+           ElementSymbol(isotope.getAtomicNumber()) != nullptr;
+}
+
+bool isValidSpectrum(const SCachedMode& mode) {
+    // A spectrum of no bins is kept without edges.
+    if (!mode.hasBrem || (mode.edges.empty() && mode.values.empty())) {
+        return true;
+    }
+    if (mode.edges.size() != mode.values.size() + 1 ||
+        !std::all_of(mode.edges.begin(), mode.edges.end(), isQuantity) ||
+        std::adjacent_find(mode.edges.begin(), mode.edges.end(), std::greater_equal<double>()) !=
+            mode.edges.end()) {
+        return false;
+    }
+    return std::all_of(mode.values.begin(), mode.values.end(),
+                       [](double value) { return isQuantity(value) && value <= kMaxBinContent; });
+}
+
+// A mode as the chain walk makes it: a nuclide as daughter, a branch, type -1 (the walk sets no
+// other), photons of some intensity with a finite energy and uncertainty, a readable spectrum.
+bool isValidMode(const SCachedMode& mode) {
+    if (!isNuclide(mode.daughter) || !isQuantity(mode.branch) || mode.type != -1) {
+        return false;
+    }
+    for (const CPhoton& photon : mode.photons) {
+        if (!isQuantity(photon.getEnergy()) || !isQuantity(photon.getFraction()) ||
+            !(photon.getFraction() > 0.0) || !isQuantity(CDatabaseBuilder::relError(photon))) {
+            return false;
+        }
+    }
+    return isValidSpectrum(mode);
+}
+
+bool isValidRecord(const SCachedRecord& record) {
+    if (!isNuclide(record.isotope) || !isQuantity(record.halflife) || !isQuantity(record.mass) ||
+        !isQuantity(record.fissionBranch) || !isQuantity(record.neutronsPerFission)) {
+        return false;
+    }
+    // A nuclide that decays has a half-life: the converter writes one for every mode.
+    if ((!record.modes.empty() || record.fissionBranch > 0.0) && !(record.halflife > 0.0)) {
+        return false;
+    }
+    std::set<CIsotope> daughters;
+    for (const SCachedMode& mode : record.modes) {
+        // The walk links a parent to a daughter once, and never to itself.
+        if (!isValidMode(mode) || mode.daughter == record.isotope ||
+            !daughters.insert(mode.daughter).second) {
+            return false;
+        }
+    }
+    if (!(record.fissionBranch > 0.0) && !record.fissionProducts.empty()) {
+        return false;
+    }
+    std::set<CIsotope> products;
+    for (const auto& [product, yield] : record.fissionProducts) {
+        if (!isNuclide(product) || product == record.isotope || !(yield > 0.0) ||
+            !std::isfinite(yield) || !products.insert(product).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a decay path (modes or fission products) leads from a record back to itself: the
+// chain walk leaves out every link that would close one, and the aging would never end on it.
+bool hasDecayLoop(const std::vector<SCachedRecord>& records) {
+    std::map<CIsotope, const SCachedRecord*> byNuclide;
+    for (const SCachedRecord& record : records) {
+        byNuclide.emplace(record.isotope, &record);
+    }
+    enum class Mark { kNone, kOpen, kDone };
+    std::map<CIsotope, Mark> marks;
+    // Depth-first, without recursion: (nuclide, index of its next successor to visit).
+    for (const SCachedRecord& start : records) {
+        if (marks[start.isotope] != Mark::kNone) {
+            continue;
+        }
+        std::vector<std::pair<const SCachedRecord*, std::size_t>> path = {{&start, 0}};
+        marks[start.isotope] = Mark::kOpen;
+        while (!path.empty()) {
+            auto& [record, next] = path.back();
+            const std::size_t successors = record->modes.size() + record->fissionProducts.size();
+            if (next == successors) {
+                marks[record->isotope] = Mark::kDone;
+                path.pop_back();
+                continue;
+            }
+            const CIsotope& successor =
+                next < record->modes.size()
+                    ? record->modes[next].daughter
+                    : record->fissionProducts[next - record->modes.size()].first;
+            ++next;
+            Mark& mark = marks[successor];
+            if (mark == Mark::kOpen) {
+                return true;
+            }
+            const auto found = byNuclide.find(successor);
+            if (mark == Mark::kNone && found != byNuclide.end()) {
+                mark = Mark::kOpen;
+                path.emplace_back(found->second, 0);
+            }
+        }
+    }
+    return false;
+}
+
 void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
     CIsotopeData& record = *database.accessIsotopeData(cached.isotope);
     CDatabaseBuilder::setIsotope(record, cached.isotope);
@@ -243,41 +387,94 @@ void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
     }
 }
 
-void writeHeader(CWriter& out, std::uint64_t stamp) {
+// magic, int probe, double probe, key, size of the records, their CRC-32.
+void writeHead(CWriter& out, std::uint64_t key, std::uint64_t recordBytes, std::uint32_t crc) {
     out.text().append(kMagic);
     out.put(kIntProbe);
     out.put(kDoubleProbe);
-    out.put(stamp);
+    out.put(key);
+    out.put(recordBytes);
+    out.put(crc);
+}
+
+// The bytes the head takes (its fields have fixed sizes).
+std::size_t headBytes() {
+    CWriter head;
+    writeHead(head, 0, 0, 0);
+    return head.text().size();
+}
+
+// Whether a file name is one the loader reads: the index, the README, ID.GAM, ID.BRM, ID.SFY.
+bool isDataFileName(const std::string& name) {
+    const auto endsWith = [&](std::string_view tail) {
+        return name.size() > tail.size() &&
+               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return name == "Index" || name == "README" || endsWith(".GAM") || endsWith(".BRM") ||
+           endsWith(".SFY");
+}
+
+// CRC-32 of a regular file's contents and its size; a file that cannot be read counts as
+// one of size -1, so it still changes the key.
+std::pair<std::int64_t, std::uint32_t> fileChecksum(const std::string& path,
+                                                    std::vector<char>& buffer) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {-1, 0};
+    }
+    // Read straight into the caller's buffer: a library holds thousands of small files.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::int64_t size = 0;
+    std::uint32_t crc = 0;
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        crc = Crc32(buffer.data(), got, crc);
+        size += static_cast<std::int64_t>(got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::pair<std::int64_t, std::uint32_t>{-1, 0} : std::pair{size, crc};
 }
 
 }  // namespace
 
-std::uint64_t DataDirectoryStamp(const std::string& directory) {
-    struct SEntry {
-        std::string name;
-        std::int64_t modified;
-    };
-    std::vector<SEntry> entries;
-    std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(directory.empty() ? std::string(".") : directory, error)) {
-        std::string name = entry.path().filename().string();
-        if (!isDataFileName(name)) {
-            continue;
-        }
-        // One status query per file: writing a file sets its modification time (to the
-        // nanosecond), so a changed file is seen without its size.
-        std::error_code ignored;
-        const auto modified = entry.last_write_time(ignored).time_since_epoch();
-        entries.push_back({std::move(name),
-                           std::chrono::duration_cast<std::chrono::nanoseconds>(modified).count()});
+std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    crc = ~crc;
+    for (; size >= 8; size -= 8, bytes += 8) {
+        const std::uint32_t low = littleEndianWord(bytes) ^ crc;
+        const std::uint32_t high = littleEndianWord(bytes + 4);
+        crc = kCrcTables[7][low & 0xFFu] ^ kCrcTables[6][(low >> 8) & 0xFFu] ^
+              kCrcTables[5][(low >> 16) & 0xFFu] ^ kCrcTables[4][low >> 24] ^
+              kCrcTables[3][high & 0xFFu] ^ kCrcTables[2][(high >> 8) & 0xFFu] ^
+              kCrcTables[1][(high >> 16) & 0xFFu] ^ kCrcTables[0][high >> 24];
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const SEntry& a, const SEntry& b) { return a.name < b.name; });
+    for (; size > 0; --size, ++bytes) {
+        crc = (crc >> 8) ^ kCrcTables[0][(crc ^ *bytes) & 0xFFu];
+    }
+    return ~crc;
+}
+
+std::uint64_t DataDirectoryContentKey(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::string where = directory.empty() ? std::string(".") : directory;
+    for (const fs::directory_entry& entry : fs::directory_iterator(where, error)) {
+        std::string name = entry.path().filename().string();
+        std::error_code ignored;
+        // Only regular files are opened: a FIFO would wait for a writer.
+        if (isDataFileName(name) && entry.is_regular_file(ignored)) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::sort(names.begin(), names.end());
     CFnvHash hash;
-    for (const SEntry& entry : entries) {
-        hash.add(entry.name.data(), entry.name.size() + 1);
-        hash.add(&entry.modified, sizeof entry.modified);
+    std::vector<char> buffer(1 << 16);
+    for (const std::string& name : names) {
+        const auto [size, crc] = fileChecksum(where + "/" + name, buffer);
+        hash.add(name.data(), name.size() + 1);
+        hash.add(&size, sizeof size);
+        hash.add(&crc, sizeof crc);
     }
     return hash.value();
 }
@@ -286,7 +483,63 @@ std::string RecordCachePath(const std::string& directory) {
     return (directory.empty() ? std::string(".") : directory) + "/" + kRecordCacheName;
 }
 
-bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatabase& database,
+std::string EncodeRecords(const CIsotopeDatabase& database) {
+    CWriter out;
+    out.put(static_cast<std::uint64_t>(database.currentRecords().size()));
+    for (const auto& entry : database.currentRecords()) {
+        writeRecord(out, *entry.second);
+    }
+    return out.text();
+}
+
+std::string RecordCacheText(std::uint64_t key, const std::string& records) {
+    CWriter out;
+    writeHead(out, key, records.size(), Crc32(records.data(), records.size()));
+    out.text() += records;
+    return out.text();
+}
+
+bool DecodeRecordCache(const std::string& text, std::uint64_t key, CIsotopeDatabase& database,
+                       const std::function<bool(const CIsotope&)>& wanted) {
+    const std::size_t start = headBytes();
+    if (text.size() < start) {
+        return false;
+    }
+    const std::uint64_t recordBytes = text.size() - start;
+    CWriter expected;
+    writeHead(expected, key, recordBytes, Crc32(text.data() + start, text.size() - start));
+    if (text.compare(0, start, expected.text()) != 0) {
+        return false;
+    }
+    CReader in(text, start);
+    std::vector<SCachedRecord> records(in.getCount(kMinRecordBytes));
+    for (SCachedRecord& record : records) {
+        record = readRecord(in);
+        if (!in.good() || !isValidRecord(record)) {
+            return false;
+        }
+    }
+    if (!in.good() || !in.atEnd()) {
+        return false;
+    }
+    // Written in nuclide order, each once: anything else is not a cache this loader wrote.
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        if (!(records[i - 1].isotope < records[i].isotope)) {
+            return false;
+        }
+    }
+    if (hasDecayLoop(records)) {
+        return false;
+    }
+    for (const SCachedRecord& record : records) {
+        if (wanted(record.isotope)) {
+            applyRecord(database, record);
+        }
+    }
+    return true;
+}
+
+bool ReadRecordCache(const std::string& path, std::uint64_t key, CIsotopeDatabase& database,
                      const std::function<bool(const CIsotope&)>& wanted) {
     if (!IsRegularFile(path)) {
         return false;
@@ -304,40 +557,10 @@ bool ReadRecordCache(const std::string& path, std::uint64_t stamp, CIsotopeDatab
     if (!file.read(text.data(), size)) {
         return false;
     }
-    CWriter expected;
-    writeHeader(expected, stamp);
-    if (text.compare(0, expected.text().size(), expected.text()) != 0) {
-        return false;
-    }
-    CReader in(text, expected.text().size());
-    std::vector<SCachedRecord> records(in.getCount(kMinRecordBytes));
-    for (SCachedRecord& record : records) {
-        record = readRecord(in);
-    }
-    if (!in.good() || !in.atEnd()) {
-        return false;
-    }
-    for (const SCachedRecord& record : records) {
-        if (wanted(record.isotope)) {
-            applyRecord(database, record);
-        }
-    }
-    return true;
+    return DecodeRecordCache(text, key, database, wanted);
 }
 
-void WriteRecordCache(const std::string& path, std::uint64_t stamp,
-                      const CIsotopeDatabase& database) {
-    CWriter out;
-    writeHeader(out, stamp);
-    std::uint64_t count = 0;
-    CWriter records;
-    // Called by the record source once everything is read: the records as they stand.
-    for (const auto& entry : database.currentRecords()) {
-        writeRecord(records, *entry.second);
-        ++count;
-    }
-    out.put(count);
-    out.text() += records.text();
+void WriteRecordCache(const std::string& path, const std::string& text) {
     // A name of its own per writer, so writers in several processes never mix their bytes.
     std::random_device entropy;
     const std::string temporary = path + ".tmp-" + std::to_string(entropy());
@@ -346,7 +569,7 @@ void WriteRecordCache(const std::string& path, std::uint64_t stamp,
         if (!file) {
             return;
         }
-        file.write(out.text().data(), static_cast<std::streamsize>(out.text().size()));
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
         file.close();
         if (!file) {
             std::remove(temporary.c_str());

@@ -14,7 +14,9 @@ configuration file run.cfg written from the case's text (@WORK@ in it names the 
 directory), followed by the case's "options". Standard input is empty unless the case names a
 file for it; "stdout_closed" makes standard output a pipe whose reader has gone. "fifos" and
 "data_fifos" are named pipes made in the working and the data directory, which nothing ever
-writes to.
+writes to. "data_relative" copies the data into the working directory under that name and
+gives OSTREL_LEGACYDATA as that relative name; @WORK@ in an expected output names the working
+directory.
 
 A run that fails must leave the working directory as it found it: each failing case starts
 with the four output files of a previous run in place and checks they are still there, byte
@@ -442,6 +444,21 @@ CASES = {
     "data_directory_without_readme": {
         "data_files": {}, "data_copy": BUNDLED, "data_remove": ["README"], "status": 255,
         "stderr": [INCOMPLETE, "README is missing", NO_DATABASE], "exist": []},
+    "data_refused_file_below_an_isomer": {
+        # Co-60's file cut short: Co-60m, whose decay reaches Co-60, is refused with it.
+        "data_files": {"CO60.GAM": cut_short(BUNDLED, "CO60.GAM", 26)}, "data_copy": BUNDLED,
+        "config": "Co60m 100\nage 5\nn\n", "status": 255,
+        "stderr": ["CO60.GAM: the decay data of Co-60 cannot be read", PARSE_ERROR], "exist": []},
+    "data_directory_relative": {
+        # OSTREL_LEGACYDATA=mydata: the directory is named by its absolute path.
+        "data_relative": "mydata", "args": ["--version"], "status": 0,
+        "stdout": ["Data directory: @WORK@/mydata\n"], "exist": []},
+    "data_stray_backup_file": {
+        # A backup beside the converter's files is named, not counted against the mark.
+        "data_files": {"CS137-backup.GAM": (BUNDLED / "CS137.GAM").read_bytes()},
+        "data_copy": BUNDLED, "args": ["--version"], "status": 0,
+        "stdout": ["Note: CS137-backup.GAM is not a file ostrel-convert writes; it is not read\n"],
+        "exist": [], "also": {"args": None, "config": "Cs137 100\nage 1\nn\n", "status": 0}},
     "data_directory_missing_files": {
         "data_files": {}, "data_copy": BUNDLED, "data_remove": ["U238.GAM", "ZR99.GAM"],
         "status": 255, "stderr": [INCOMPLETE, "decay data files (.GAM)", NO_DATABASE],
@@ -485,6 +502,9 @@ def run(ostrel, case, root):
         for name in case["data_fifos"]:
             (data / name).unlink()
             os.mkfifo(data / name)
+    if "data_relative" in case:
+        shutil.copytree(case.get("data_copy", MINI), work / case["data_relative"])
+        data = case["data_relative"]
     env = {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
     env.update({"OSTREL_LEGACYDATA": str(data), "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
     args = case.get("args")
@@ -530,6 +550,7 @@ def check(ostrel, name, case, root):
         if text not in stderr:
             failures.append(f"error stream lacks {text!r}")
     for text in case.get("stdout", []):
+        text = text.replace("@WORK@", os.path.realpath(work))
         if text not in stdout:
             failures.append(f"standard output lacks {text!r}")
     if case["status"] != 0 and not case.get("unwritable"):

@@ -48,7 +48,11 @@ TEST_P(CanonicalEmptyPath, FollowsTheEnvironmentThenTheDefault) {
     const ScopedEnv home("OSTREL_HOME", std::nullopt);
     DatabaseId id(0, "");
     EXPECT_FALSE(CLegacyCollection::CanonicalizeId(id));
-    EXPECT_EQ(id, DatabaseId(0, GetParam().expected));
+    // The relative default is made absolute against the working directory.
+    const std::string expected = GetParam().expected == "./data"
+                                     ? (std::filesystem::current_path() / "data").string()
+                                     : GetParam().expected;
+    EXPECT_EQ(id, DatabaseId(0, expected));
     DatabaseId viaFree(0, "");
     EXPECT_FALSE(CanonicalizeId(viaFree));
     EXPECT_EQ(viaFree, id);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "legacy/data_library_info.h"
 #include "legacy/database_manager.h"
+#include "legacy/legacy_brem_reader.h"
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
 #include "legacy/legacy_data_reader.h"
@@ -157,14 +159,10 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
     EXPECT_EQ(first->getNIsotopes(), whole->getNIsotopes());
     ASSERT_TRUE(Exists(cache));
-    // The second read takes every record from the cache: files spoilt behind its back (their
-    // times put back) are not read again.
-    for (const char* name : {"CO60.GAM", "NI60.GAM", "CS137.BRM"}) {
-        const std::string path = dir.str() + "/" + name;
-        const auto modified = std::filesystem::last_write_time(path);
-        dir.write(name, "changed in place, time kept\n");
-        std::filesystem::last_write_time(path, modified);
-    }
+    // The second read takes every record from the cache, which is therefore not written again
+    // (its time, put back by an hour, stays).
+    const auto written = std::filesystem::last_write_time(cache) - std::chrono::hours(1);
+    std::filesystem::last_write_time(cache, written);
     const auto second = ConvertLegacy(DatabaseId(0, dir.str()));
     // A lookup first: Fe-60's file is read and Co-60m's record made, empty, as its daughter;
     // the cache must still fill it in.
@@ -173,6 +171,7 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
     for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
         ExpectSameRecord(*it->second, *second->getIsotopeData(it->first));
     }
+    EXPECT_EQ(std::filesystem::last_write_time(cache), written);
 }
 
 TEST(RecordCache, IsNeverUsedStaleOrWhenBroken) {
@@ -467,6 +466,344 @@ TEST(Collection, AnIndexRepeatingOneIdTwoMillionTimesReadsItOnce) {
     ASSERT_EQ(repeated.m_data.size(), once.m_data.size());
     EXPECT_EQ(repeated.m_data.at("U238").m_chains.size(), once.m_data.at("U238").m_chains.size());
     EXPECT_TRUE(repeated.m_unreadable.empty());
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+const std::vector<std::string> kCaesiumAndIron = {"CS137", "BA137M", "BA137", "FE60",
+                                                  "CO60M", "CO60",   "NI60"};
+
+// The bytes of a number as the cache holds it.
+std::string BytesOf(double value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A cache's records with the number `from` (its first occurrence) replaced by `to`, sealed
+// again for the directory as it is: only the check of the values can refuse it.
+std::string ResealedWith(const ScratchDir& dir, const std::string& cache, double from, double to) {
+    std::string records = cache.substr(RecordCacheText(0, "").size());
+    const std::size_t at = records.find(BytesOf(from));
+    EXPECT_NE(at, std::string::npos);
+    records.replace(at, sizeof(double), BytesOf(to));
+    return RecordCacheText(DataDirectoryContentKey(dir.str()), records);
+}
+
+// Values of the records a whole read of the directory gives.
+double Cs137HalfLife(const ScratchDir& dir) {
+    return ConvertLegacyWhole(DatabaseId(0, dir.str()))
+        ->getIsotopeData(Nuclide("Cs-137"))
+        ->getHalflife();
+}
+
+double FirstLineEnergy(const ScratchDir& dir) {
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
+        for (auto mode = it->second->decaysBegin(); mode != it->second->decaysEnd(); ++mode) {
+            if (mode->beginPhotons() != mode->endPhotons()) {
+                return mode->beginPhotons()->getEnergy();
+            }
+        }
+    }
+    return 0.0;
+}
+
+// How a record cache gets damaged: the new text of the cache file, given the directory and the
+// cache the loader wrote.
+struct SCacheDamage {
+    const char* name;
+    std::string (*apply)(const ScratchDir& dir, const std::string& cache);
+};
+
+const SCacheDamage kCacheDamages[] = {
+    // The lowest bit of the exponent of Cs-137's half-life: twice or half the value.
+    {"FlippedBit",
+     [](const ScratchDir& dir, const std::string& cache) {
+         std::string text = cache;
+         const std::size_t at = text.find(BytesOf(Cs137HalfLife(dir)));
+         EXPECT_NE(at, std::string::npos);
+         text[at + 6] = static_cast<char>(text[at + 6] ^ 0x10);
+         return text;
+     }},
+    {"NaNHalfLife",
+     [](const ScratchDir& dir, const std::string& cache) {
+         return ResealedWith(dir, cache, Cs137HalfLife(dir), std::nan(""));
+     }},
+    {"ZeroHalfLife",
+     [](const ScratchDir& dir, const std::string& cache) {
+         return ResealedWith(dir, cache, Cs137HalfLife(dir), 0.0);
+     }},
+    {"NegativeHalfLife",
+     [](const ScratchDir& dir, const std::string& cache) {
+         return ResealedWith(dir, cache, Cs137HalfLife(dir), -Cs137HalfLife(dir));
+     }},
+    {"InfiniteHalfLife",
+     [](const ScratchDir& dir, const std::string& cache) {
+         return ResealedWith(dir, cache, Cs137HalfLife(dir), HUGE_VAL);
+     }},
+    {"NaNLineEnergy",
+     [](const ScratchDir& dir, const std::string& cache) {
+         return ResealedWith(dir, cache, FirstLineEnergy(dir), std::nan(""));
+     }},
+    {"WrittenForOtherFiles",
+     [](const ScratchDir& dir, const std::string& cache) {
+         const std::string records = cache.substr(RecordCacheText(0, "").size());
+         return RecordCacheText(DataDirectoryContentKey(dir.str()) + 1, records);
+     }},
+};
+
+class DamagedRecordCache : public ::testing::TestWithParam<SCacheDamage> {};
+
+// Whatever the cache holds, every record is the one the files give, and the cache is written
+// anew from them.
+TEST_P(DamagedRecordCache, NeverGivesAnAnswerTheFilesWouldNot) {
+    ScratchDir dir;
+    CopyBundled(dir, kCaesiumAndIron, true);
+    const std::string cache = RecordCachePath(dir.str());
+    ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    test::WriteText(cache, GetParam().apply(dir, ReadText(cache)));
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    const auto fromCache = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_EQ(fromCache->getNIsotopes(), whole->getNIsotopes());
+    for (auto it = whole->isotopesBegin(); it != whole->isotopesEnd(); ++it) {
+        ExpectSameRecord(*it->second, *fromCache->getIsotopeData(it->first));
+    }
+    CIsotopeDatabase again;
+    EXPECT_TRUE(DecodeRecordCache(ReadText(cache), DataDirectoryContentKey(dir.str()), again,
+                                  [](const CIsotope&) { return true; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecordCache, ::testing::ValuesIn(kCacheDamages),
+                         [](const ::testing::TestParamInfo<SCacheDamage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Replaces every `from` in a data file by a text of the same length, its time put back, as a
+// hand edit that keeps the time or an archive extracted with fixed times leaves it.
+void EditKeepingTime(const ScratchDir& dir, const std::string& name, const std::string& from,
+                     const std::string& to) {
+    const std::string path = dir.str() + "/" + name;
+    const auto modified = std::filesystem::last_write_time(path);
+    std::string text = ReadText(path);
+    ASSERT_EQ(from.size(), to.size());
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+    }
+    dir.write(name, text);
+    std::filesystem::last_write_time(path, modified);
+}
+
+TEST(RecordCache, AFileEditedWithItsTimeKeptIsReadAgain) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    EditKeepingTime(dir, "CO60.GAM", "59.933815536", "59.000000000");
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_GT(database->getNIsotopes(), 0);
+    EXPECT_DOUBLE_EQ(database->getIsotopeData(Nuclide("Co-60"))->getAtomicMass(), 59.0);
+}
+
+// A process that read Cs-137 before its file changed writes the cache from the files as they
+// are, never from the record it holds.
+TEST(RecordCache, IsWrittenFromTheFilesItDescribesOnly) {
+    ScratchDir dir;
+    CopyBundled(dir, kCaesiumAndIron, true);
+    const auto early = ConvertLegacy(DatabaseId(0, dir.str()));
+    const double before = early->getIsotopeData(Nuclide("Cs-137"))->getHalflife();
+    EditKeepingTime(dir, "CS137.GAM", "9.492526e8", "1.898505e9");
+    ASSERT_GT(early->getNIsotopes(), 0);
+    ASSERT_TRUE(Exists(RecordCachePath(dir.str())));
+    const auto later = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_GT(later->getNIsotopes(), 0);
+    const double after = later->getIsotopeData(Nuclide("Cs-137"))->getHalflife();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, ConvertLegacyWhole(DatabaseId(0, dir.str()))
+                         ->getIsotopeData(Nuclide("Cs-137"))
+                         ->getHalflife());
+}
+
+// A spectrum of no bins (one edge, no contents) is a valid .BRM; the cache keeps it as it is.
+TEST(RecordCache, KeepsASpectrumOfNoBins) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    CLegacyBrem none;
+    dir.write("CO60.BRM", ReadText(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/brem/BREM0.BRM"));
+    ASSERT_TRUE(ReadLegacyBrem(none, dir.str(), "CO60"));
+    ASSERT_EQ(none.m_nBins, 0);
+    ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+    CIsotopeDatabase cached;
+    EXPECT_TRUE(DecodeRecordCache(ReadText(RecordCachePath(dir.str())),
+                                  DataDirectoryContentKey(dir.str()), cached,
+                                  [](const CIsotope&) { return true; }));
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    ASSERT_EQ(database->getNIsotopes(), whole->getNIsotopes());
+    ExpectSameRecord(*whole->getIsotopeData(Nuclide("Co-60")),
+                     *database->getIsotopeData(Nuclide("Co-60")));
+}
+
+// The order of lookups and walks after Co-60's file was found cut short; whatever it is,
+// Co-60 stays refused.
+struct SLaterPath {
+    const char* name;
+    void (*walk)(const ScratchDir& dir, const CIsotopeDatabase& database);
+};
+
+const SLaterPath kLaterPaths[] = {
+    {"IsomerAbove",
+     [](const ScratchDir&, const CIsotopeDatabase& database) {
+         EXPECT_NE(database.getIsotopeData(Nuclide("Co-60m")), nullptr);
+     }},
+    {"ParentAboveTheIsomer",
+     [](const ScratchDir&, const CIsotopeDatabase& database) {
+         EXPECT_NE(database.getIsotopeData(Nuclide("Co-60m")), nullptr);
+         EXPECT_NE(database.getIsotopeData(Nuclide("Fe-60")), nullptr);
+     }},
+    {"EveryRecord",
+     [](const ScratchDir&, const CIsotopeDatabase& database) {
+         for (auto it = database.isotopesBegin(); it != database.isotopesEnd(); ++it) {
+             EXPECT_NE(it->first, Nuclide("Co-60"));
+         }
+     }},
+    // The file mended behind the process's back: the cache written now holds Co-60, this
+    // process still refuses it.
+    {"CacheAfterTheFileIsMended",
+     [](const ScratchDir& dir, const CIsotopeDatabase& database) {
+         dir.write("CO60.GAM", ReadText(kBundled + "/CO60.GAM"));
+         EXPECT_GT(database.getNIsotopes(), 0);
+         EXPECT_TRUE(Exists(RecordCachePath(dir.str())));
+     }},
+};
+
+class RefusedNuclide : public ::testing::TestWithParam<SLaterPath> {};
+
+TEST_P(RefusedNuclide, StaysRefusedByEveryLaterPath) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    dir.write("CO60.GAM", ReadText(kBundled + "/CO60.GAM").substr(0, 26));
+    CerrCapture errors;
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+    GetParam().walk(dir, *database);
+    EXPECT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+    EXPECT_NE(database->getIsotopeData(Nuclide("Ni-60")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RefusedNuclide, ::testing::ValuesIn(kLaterPaths),
+                         [](const ::testing::TestParamInfo<SLaterPath>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Rewrites the README as a re-conversion does: the same text, a later time.
+void Reconvert(const ScratchDir& dir) {
+    const std::string readme = dir.str() + "/README";
+    const auto written = std::filesystem::last_write_time(readme);
+    dir.write("README", ReadText(readme));
+    std::filesystem::last_write_time(readme, written + std::chrono::seconds(5));
+}
+
+TEST(ChangedDirectory, RefusesToReadMoreIntoTheDatabaseOfTheOldState) {
+    ScratchDir dir;
+    CopyBundled(dir, kCaesiumAndIron, true);
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    ASSERT_NE(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+    Reconvert(dir);
+    try {
+        database->getIsotopeData(Nuclide("Cs-137"));
+        ADD_FAILURE() << "Cs-137 read from the changed directory";
+    } catch (const CDataDirectoryChanged& changed) {
+        EXPECT_EQ(std::string(changed.what()).rfind(dir.str() + ": the data directory changed", 0),
+                  0u)
+            << changed.what();
+    }
+    EXPECT_THROW(database->getNIsotopes(), CDataDirectoryChanged);
+    // What was read before stays, from the one state it was read in.
+    EXPECT_NE(database->getIsotopeData(Nuclide("Co-60")), nullptr);
+}
+
+TEST(ChangedDirectory, TheManagerLoadsTheNewStateForTheNextRequest) {
+    ScratchDir dir;
+    CopyBundled(dir, kCaesiumAndIron, true);
+    delete CDatabaseManager::getDatabaseManager();
+    const CIsotopeDatabase* before = CDatabaseManager::getIsotopeDatabase(0, dir.str());
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->getIsotopeData(Nuclide("Co-60")), nullptr);
+    EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, dir.str()), before);
+    EditKeepingTime(dir, "CS137.GAM", "9.492526e8", "1.898505e9");
+    Reconvert(dir);
+    const CIsotopeDatabase* after = CDatabaseManager::getIsotopeDatabase(0, dir.str());
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_DOUBLE_EQ(after->getIsotopeData(Nuclide("Cs-137"))->getHalflife(), 1.898505e9);
+    EXPECT_NE(before->getIsotopeData(Nuclide("Co-60")), nullptr);
+    EXPECT_EQ(CDatabaseManager::getDatabaseManager()->getNDatabases(), 1);
+    delete CDatabaseManager::getDatabaseManager();
+}
+
+// Goes to a directory and back when it goes out of scope.
+class ScopedWorkingDirectory {
+  public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& path)
+        : m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~ScopedWorkingDirectory() { std::filesystem::current_path(m_old); }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path m_old;
+};
+
+TEST(RelativeDataDirectory, IsTheDirectoryOfItsFirstUseForTheRestOfTheProcess) {
+    ScratchDir first;
+    ScratchDir other;
+    ScratchDir nowhere;
+    const std::string relative = "relative-data";
+    for (const ScratchDir* project : {&first, &other}) {
+        ScratchDir data;
+        CopyBundled(data, kCaesiumAndIron, true);
+        std::filesystem::copy(data.path(), project->path() / relative,
+                              std::filesystem::copy_options::recursive);
+    }
+    test::WriteText(other.path() / relative / "CS137.GAM",
+                    ReadText(kBundled + "/CS137.GAM").substr(0, 26));
+    delete CDatabaseManager::getDatabaseManager();
+    const CIsotopeDatabase* database = nullptr;
+    {
+        const ScopedWorkingDirectory inFirst(first.path());
+        database = CDatabaseManager::getIsotopeDatabase(0, relative);
+        ASSERT_NE(database, nullptr);
+    }
+    CerrCapture errors;
+    for (const ScratchDir* elsewhere : {&other, &nowhere}) {
+        const ScopedWorkingDirectory moved(elsewhere->path());
+        DatabaseId id(0, relative);
+        CanonicalizeId(id);
+        EXPECT_EQ(id.second, (first.path() / relative).string());
+        EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, relative), database);
+    }
+    {
+        const ScopedWorkingDirectory moved(other.path());
+        EXPECT_NE(database->getIsotopeData(Nuclide("Cs-137")), nullptr) << errors.text();
+    }
+    delete CDatabaseManager::getDatabaseManager();
+}
+
+TEST(StrayFile, BesideTheConvertersFilesIsNamedNotCounted) {
+    ScratchDir dir;
+    CopyBundled(dir, kCaesiumAndIron, true);
+    dir.write("CS137-backup.GAM", ReadText(dir.str() + "/CS137.GAM"));
+    dir.write("old.BRM", "a spectrum of another day\n");
+    EXPECT_EQ(CheckDataDirectoryComplete(dir.str(), kCaesiumAndIron.size()), "");
+    EXPECT_EQ(StrayDataFiles(dir.str()), (std::vector<std::string>{"CS137-backup.GAM", "old.BRM"}));
+    const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+    EXPECT_NE(database->getIsotopeData(Nuclide("Cs-137")), nullptr);
+    // The converter's own names, files of further modes and the shared file included, are none.
+    EXPECT_TRUE(StrayDataFiles(kBundled).empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ import json
 import math
 import os
 import re
+import shutil
 import signal
 import sys
 import subprocess
@@ -596,3 +597,40 @@ def test_the_readme_example_plots_the_csv_lines(program, tmp_path):
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run([sys.executable, example], cwd=tmp_path, env=environment, check=True)
     assert (tmp_path / "lines.png").stat().st_size > 0
+
+
+def bundled_copy(directory, changes=None):
+    """A copy of the bundled data directory, without its record cache, some files replaced."""
+    shutil.copytree(BUNDLED_DATA, directory, ignore=shutil.ignore_patterns(".ostrel-records*"))
+    for name, content in (changes or {}).items():
+        (directory / name).write_bytes(content)
+    return directory
+
+
+def test_a_nuclide_whose_file_cannot_be_read_stays_refused(tmp_path):
+    cut_short = (BUNDLED_DATA / "CO60.GAM").read_bytes()[:26]
+    data = bundled_copy(tmp_path / "data", {"CO60.GAM": cut_short})
+    # Co-60m and Fe-60 decay through Co-60: each later problem that reaches it is refused too,
+    # however its record was reached (a chain walk, a whole-library walk).
+    for name in ["Co60", "Co60m", "Co60", "Fe60"]:
+        with pytest.raises(ValueError):
+            ostrel.Source({name: 100}, age=5, data=data)
+    assert "Co60" not in ostrel.Source({"Ni60": 100}, age=5, data=data).composition()
+
+
+def test_a_relative_data_directory_is_the_one_of_its_first_use(tmp_path, monkeypatch):
+    name = "relative-data"
+    first, other, empty = (tmp_path / part for part in ("first", "other", "empty"))
+    bundled_copy(first / name)
+    # Another project's data, with a Cs-137 half-life twice the bundled one.
+    doubled = (BUNDLED_DATA / "CS137.GAM").read_bytes().replace(b"9.492526e8", b"1.898505e9")
+    bundled_copy(other / name, {"CS137.GAM": doubled})
+    empty.mkdir()
+    expected = ostrel.Source({"Cs137": 100}, age=30, data=BUNDLED_DATA).composition()
+    monkeypatch.chdir(first)
+    document = json.loads(ostrel.Source({"Co60": 100}, age=5, data=name).to_json())
+    assert document["data"]["directory"] == str(first / name)
+    monkeypatch.chdir(other)
+    assert ostrel.Source({"Cs137": 100}, age=30, data=name).composition() == expected
+    monkeypatch.chdir(empty)
+    assert ostrel.Source({"Co57": 100}, age=1, data=name).composition()
