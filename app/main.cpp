@@ -19,6 +19,7 @@
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
+#include "nuclide/ostrel_exception.h"
 #include "options.h"
 #include "output_files.h"
 #include "photon/photon_computer.h"
@@ -118,11 +119,11 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
 void computeLines(COstrel& source) {
     try {
         source.getPhotonComputer().computeGammas(0);
-    } catch (...) {
+    } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
         const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
         if (meanMass > 0.0 && std::isfinite(meanMass)) {
-            ostrel::PrintRangeError("a gamma-ray intensity is not a finite number");
+            ostrel::PrintRangeError(error.what());
         }
         throw ProgramExit{-1};
     }
@@ -223,12 +224,18 @@ void readingInput(const Options& options, Stage stage) {
 int run(int argc, const char* const* argv) {
     ostrel::UseDistributionBesideProgram();
     ostrel::AnswerInformationSwitches(argc, argv);
-    if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
+    Options options;
+    const ostrel::CIsotopeDatabase* database = ostrel::CDatabaseManager::getIsotopeDatabase(0, "");
+    if (database == nullptr) {
+        const std::string reason = ostrel::CDatabaseManager::getLoadError(0, "");
+        if (!reason.empty()) {
+            std::cerr << reason << std::endl;
+        }
         std::cerr << "Unable to load database. Exiting..." << std::endl;
         ostrel::PrintDataPlaces(std::cerr);
         return -1;
     }
-    Options options;
+    options.m_shownDiagnostics.show(database->getDiagnostics());
     ostrel::ReadCommandLine(argc, argv, options);
     ostrel::CheckOutputDirectory(options.m_outputDir);
     ostrel::OutputFiles files(options.m_outputDir);
@@ -259,6 +266,7 @@ int run(int argc, const char* const* argv) {
         applyReportBremBinning(source, options);
     }
     computeLines(source);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
     if (options.m_interactive) {
         printLineSummary(source, options);
     }
@@ -273,6 +281,7 @@ int run(int argc, const char* const* argv) {
     mc.m_comment = source.getReport("");
     ostrel::WriteLineListing(ostrel::OpenLineListing(files, "output.lin"), mc.m_comment, source);
     ostrel::WriteRequestedExports(files, source, options);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
     // Every file of the run is put in place together, and only when the whole run succeeded.
     files.commit();
     if (options.m_interactive) {

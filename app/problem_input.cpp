@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input_line.h"
+#include "nuclide/ostrel_exception.h"
 #include "program_exit.h"
 #include "range_error.h"
 
@@ -40,11 +41,12 @@ void printIntroduction() {
     std::cout << std::endl;
 }
 
-// Any exception from parsing or aging counts as a refusal, like a false result.
+// A failure of the aging counts as a refusal, like a false result; its reason is the facade's
+// getConfigError, as for every refusal.
 bool runProblem(COstrel& source, std::istream& problem) {
     try {
         return source.loadConfig(problem);
-    } catch (...) {
+    } catch (const COstrelException&) {
         return false;
     }
 }
@@ -75,7 +77,9 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         }
     }
     problem.seekg(0);
-    if (!runProblem(source, problem)) {
+    const bool ran = runProblem(source, problem);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
+    if (!ran) {
         // The facade's reason, naming the word, comes first; where the text came from leads it.
         if (!source.getConfigError().empty()) {
             const bool named = !options.m_interactive && !options.m_configFile.empty();

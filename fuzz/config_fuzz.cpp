@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool accepted = false;
     try {
         accepted = source.loadConfig(in);
-    } catch (int) {
-        // A nuclide of the input, or of its chains, without data: the documented refusal.
-        return 0;
-    } catch (const ostrel::COstrelException&) {
+    } catch (const ostrel::COstrelException& refusal) {
+        // A nuclide of the input, or of its chains, without data: the documented refusal, with
+        // its reason kept for getConfigError too.
+        Require(source.getConfigError() == refusal.what());
         return 0;
     }
     if (!accepted) {

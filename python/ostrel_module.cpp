@@ -164,15 +164,9 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, as specific as the engine lets one tell: a nuclide
-// without data, else the word the facade refused and why, else the program's general message.
+// The reason a configuration text failed, in the facade's words (the word it refused, the
+// nuclide the aging found without data), else the program's general message.
 std::string ProblemError(const std::string& text, const COstrel& source) {
-    for (const auto& entry : source.getDecayComputer().getInputMixture()) {
-        if (source.getDecayComputer().getIsotopeData(entry.first) == nullptr) {
-            return "no decay data for " + entry.first.toString() +
-                   " in the nuclear data library (problem '" + text + "')";
-        }
-    }
     if (!source.getConfigError().empty()) {
         return source.getConfigError() + " (problem '" + text + "')";
     }
@@ -199,8 +193,8 @@ template <typename Compute>
 auto PerGram(Compute compute) {
     try {
         return compute();
-    } catch (const COstrelException&) {
-        throw py::value_error("the input weighs nothing, so it has no activity per gram");
+    } catch (const COstrelException& refusal) {
+        throw py::value_error(refusal.what());
     }
 }
 
@@ -220,9 +214,8 @@ bool AgeWithoutLock(COstrel& source, const std::string& text) {
     std::istringstream in(text);
     try {
         return source.loadConfig(in);
-    } catch (...) {
-        // The integer exception of a nuclide without data, COstrelException of an unsupported
-        // input unit: both mean the problem cannot be run.
+    } catch (const COstrelException&) {
+        // The aging failed (a nuclide without data); getConfigError holds its reason.
         return false;
     }
 }
@@ -247,11 +240,8 @@ std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatab
         py::gil_scoped_release unlocked;
         source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
         source->getPhotonComputer().computeGammas(0);
-    } catch (const COstrelException&) {
-        throw py::value_error(
-            "the input weighs nothing (no share with an atomic mass), so it "
-            "has no emission per gram: '" +
-            text + "'");
+    } catch (const COstrelException& refusal) {
+        throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
     }
     return source;
 }
@@ -427,6 +417,17 @@ class PySource {
 
     std::string report() const { return m_source->getReport(""); }
 
+    // What the data read so far and the aging said about the results, each distinct message
+    // once, in the order they arose (the library prints none of them).
+    std::vector<std::string> diagnostics() const {
+        std::vector<std::string> messages;
+        const CDiagnostics diagnostics = m_source->getDiagnostics();
+        for (const SDiagnostic& entry : diagnostics.entries()) {
+            messages.push_back(entry.m_message);
+        }
+        return messages;
+    }
+
     // The whole run as the program's JSON document, and its CSV tables ("lines" or
     // "bremsstrahlung"), with the data directory this source was read from.
     std::string json() const {
@@ -522,6 +523,7 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("total_intensity", &PySource::totalIntensity, py::arg("absolute"))
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)
+        .def_property_readonly("diagnostics", &PySource::diagnostics)
         .def("json", &PySource::json)
         .def("csv", &PySource::csv, py::arg("table"));
 }

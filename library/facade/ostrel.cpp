@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "legacy/database_manager.h"
+#include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
 
 namespace ostrel {
@@ -58,19 +59,13 @@ std::string text(const T& value) {
     return out.str();
 }
 
-// Thrown, like the missing-word exception of getWord, for a malformed item; loadConfig
-// catches both and returns false.
-[[noreturn]] void parseError() {
-    throw 0;
-}
-
 // A refusal that names the word and the reason; loadConfig keeps the message and returns false.
-struct ConfigRefusal {
-    std::string m_message;
+struct ConfigRefusal : COstrelException {
+    using COstrelException::COstrelException;
 };
 
 [[noreturn]] void refuse(const std::string& message) {
-    throw ConfigRefusal{message};
+    throw ConfigRefusal(message);
 }
 
 std::string quoted(const std::string& word) {
@@ -142,7 +137,7 @@ GivenAge readAge(std::istream& in) {
         age.m_asGiven = AgeAsGiven{value, found->m_name};
     }
     if (!std::isfinite(seconds)) {
-        parseError();
+        refuse("the age " + quoted(word) + " is not a finite number of seconds");
     }
     age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : value;
     return age;
@@ -251,20 +246,6 @@ void prepareInput(CDecayComputer& decay, int units, std::optional<double> mass,
     decay.setInputMass(mass);
 }
 
-// The first input nuclide the loaded library has no record of, named for the message; the
-// aging then fails on it.
-std::string missingDataMessage(const CDecayComputer& decay) {
-    if (decay.getDatabase() == nullptr) {
-        return std::string();
-    }
-    for (const auto& entry : decay.getInputMixture()) {
-        if (decay.getIsotopeData(entry.first) == nullptr) {
-            return "no data for " + entry.first.toString() + " in the loaded library";
-        }
-    }
-    return std::string();
-}
-
 bool readBremSwitch(std::istream& in) {
     std::string word;
     COstrel::getWord(in, word);
@@ -274,7 +255,7 @@ bool readBremSwitch(std::istream& in) {
     if (word == "off" || word == "OFF" || word == "Off") {
         return false;
     }
-    parseError();
+    refuse("unknown switch " + quoted(word) + " after 'brem' (on or off)");
 }
 
 // A bound that is NaN or infinite would pass the ordering test below (NaN compares false) and
@@ -283,7 +264,8 @@ void readRange(std::istream& in, double& low, double& high) {
     low = readNumber(in);
     high = readNumber(in);
     if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
-        parseError();
+        refuse("the range " + text(low) + " " + text(high) +
+               " keV is not two finite bounds, the upper above 0 and not below the lower");
     }
 }
 
@@ -420,7 +402,7 @@ void COstrel::getWord(std::istream& in, std::string& word) {
         }
     }
     if (!found) {
-        throw 0;  // no further word in the input
+        throw COstrelException(kTextEndsEarly);
     }
     word.push_back(current);
     char next = 0;
@@ -480,17 +462,21 @@ bool COstrel::loadConfig(std::istream& in) {
         m_givenUnits = units;
         m_ageAsGiven = ageAsGiven;
     } catch (const ConfigRefusal& refusal) {
-        m_configError = refusal.m_message;
+        m_configError = refusal.what();
         return false;
-    } catch (...) {
-        return false;
+    } catch (const COstrelException&) {
+        return false;  // the text ends before its age: the general parse error says it
     }
-    // Failures of the aging itself (no database, a nuclide without data) reach the caller; the
-    // message names the nuclide when it is one of the input's.
-    m_configError = missingDataMessage(m_decayComputer);
-    m_decayComputer.normalizeInputUnits();
-    const CIsotopeMixture& aged = m_decayComputer.ageMixture(age);
-    m_configError.clear();
+    // Failures of the aging itself (no database, a nuclide without data) reach the caller, with
+    // the same reason kept for getConfigError.
+    try {
+        m_decayComputer.normalizeInputUnits();
+        m_decayComputer.ageMixture(age);
+    } catch (const COstrelException& failure) {
+        m_configError = failure.what();
+        throw;
+    }
+    const CIsotopeMixture& aged = m_decayComputer.getAgedMixture();
     // Far enough back in time the decay correction of a short-lived member exceeds the range
     // of double and the engine reports its amount as infinite; every line would then be
     // infinite too, so such a problem is refused rather than run.
@@ -525,6 +511,15 @@ bool COstrel::setupDefault() {
     m_photonComputer.setBinning(CPhotonComputer::BREM, DefaultBremBinning());
     m_photonComputer.computeGammas(1);
     return true;
+}
+
+CDiagnostics COstrel::getDiagnostics() const {
+    CDiagnostics diagnostics;
+    if (m_decayComputer.getDatabase() != nullptr) {
+        diagnostics = m_decayComputer.getDatabase()->getDiagnostics();
+    }
+    diagnostics.add(m_decayComputer.getDiagnostics());
+    return diagnostics;
 }
 
 bool COstrel::processConfigInfo() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decay/decay_computer.h"
+#include "nuclide/diagnostics.h"
 // The installed data of a program built with find_package(ostrel) (see that header).
 #include "legacy/installed_distribution.h"
 #include "photon/photon_computer.h"
@@ -28,6 +29,10 @@ std::string BremRangeText(const CPhotonComputer& photons);
 // them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
 // of double and is refused.
 bool HasFiniteAmounts(const CIsotopeMixture& mixture);
+
+// The reason a configuration text is refused when it ends before its age.
+constexpr const char* kTextEndsEarly =
+    "the text ends before its age ('age <number>' ends a problem)";
 
 // The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
 // 131 edges from 50 keV in steps of 50 keV.
@@ -62,15 +67,20 @@ class COstrel {
     bool loadConfig(const char* fileName);
     // Runs the configuration text read from the stream. False for a malformed text, and for
     // an input or aged mixture that leaves the range of double (HasFiniteAmounts), as an age
-    // far back in time can make it.
+    // far back in time can make it. A text that cannot be aged (no database, a nuclide on a
+    // decay path without data) throws the aging's COstrelException, whose reason getConfigError
+    // gives too.
     // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
     // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
     // whole mixture anew; the next computeGammas then builds the line table of that aging.
     bool loadConfig(std::istream& in);
-    // Reads the next word; throws the integer 0 when the input has no further word.
+    // Reads the next word; throws COstrelException (kTextEndsEarly) when the input has no
+    // further word.
     static void getWord(std::istream& in, std::string& word);
-    // Why the last loadConfig refused its text, naming the word ("unknown nuclide 'Xx12'");
-    // empty after a success and for refusals it has no words for (such as a missing age).
+    // Why the last loadConfig refused its text or failed to age it, naming the word ("unknown
+    // nuclide 'Xx12'") or the nuclide ("no data for Fe-55 in the loaded library": the reason of
+    // the exception the aging threw); empty after a success and for a text that ends before
+    // its age.
     const std::string& getConfigError() const { return m_configError; }
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
@@ -87,6 +97,11 @@ class COstrel {
     void setConfigInfo(const std::string& text) { m_configInfo = text; }
     const std::string& getConfigInfo() const { return m_configInfo; }
     bool processConfigInfo();
+
+    // What the data read so far and the last aging have to say about the results they gave (a
+    // data file left out, equal half-lives on a decay path), each distinct message once with
+    // the times it arose. The library prints none of them: a program shows them as it sees fit.
+    CDiagnostics getDiagnostics() const;
 
     // The run report, one element per line, each ending with its line end.
     void getReport(std::vector<std::string>& lines) const;

@@ -1,10 +1,13 @@
 // CDatabaseManager: builds each data directory's isotope database once and caches it.
 #include "legacy/database_manager.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_convert.h"
+#include "legacy/legacy_index_reader.h"
 
 namespace ostrel {
 
@@ -41,28 +44,52 @@ const CIsotopeDatabase* CDatabaseManager::getIsotopeDatabase(int type, std::stri
     return getDatabaseManager()->findOrLoad(DatabaseId(type, std::move(path)));
 }
 
+std::string CDatabaseManager::getLoadError(int type, std::string path) {
+    CDatabaseManager* manager = getDatabaseManager();
+    const std::lock_guard<std::mutex> lock(manager->m_mutex);
+    const auto found = manager->m_loadErrors.find(DatabaseId(type, std::move(path)));
+    return found == manager->m_loadErrors.end() ? std::string() : found->second;
+}
+
 const CIsotopeDatabase* CDatabaseManager::findOrLoad(DatabaseId id) {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    const DatabaseId asked = id;
     const auto exact = m_databases.find(id);
     if (exact != m_databases.end()) {
         return exact->second.get();
     }
     if (id.first != 0) {
+        m_loadErrors[asked] = "database type " + std::to_string(id.first) + " of '" + id.second +
+                              "' is not served: only type 0, a data directory, is";
         return nullptr;
     }
     // The empty path is resolved anew on every request, so a changed environment is seen.
     CanonicalizeId(id);
     const auto canonical = m_databases.find(id);
     if (canonical != m_databases.end()) {
+        if (canonical->second == nullptr) {
+            m_loadErrors[asked] = kNoDataFilesMessage;
+        }
         return canonical->second.get();
     }
     std::unique_ptr<CIsotopeDatabase> database;
     try {
         database = ConvertLegacy(id);
-    } catch (...) {
-        // No index file, an incomplete directory, or any other failure: nothing is cached, so
-        // a later request retries.
+    } catch (const CNoIndexError&) {
+        // No data directory there at all: nothing is cached, and there is no reason to keep
+        // beyond the place itself, which the caller names.
+        m_loadErrors.erase(asked);
         return nullptr;
+    } catch (const std::exception& error) {
+        // No index file, an incomplete directory, no readable data, or any other failure:
+        // nothing is cached, so a later request retries; the reason is kept for getLoadError.
+        m_loadErrors[asked] = error.what();
+        return nullptr;
+    }
+    if (database == nullptr) {
+        m_loadErrors[asked] = kNoDataFilesMessage;
+    } else {
+        m_loadErrors.erase(asked);
     }
     // A null result (an index but no readable data) is cached too: it is not read again.
     const CIsotopeDatabase* result = database.get();

@@ -34,6 +34,12 @@ class CDatabaseManager {
     // OSTREL_LEGACYDATA, else OSTREL_DATA, else DefaultLegacyDataDir.
     static const CIsotopeDatabase* getIsotopeDatabase(int type, std::string path);
 
+    // Why the last request for (type, path), as given, found no database although the
+    // directory holds an index ("incomplete data directory ...", kNoDataFilesMessage); empty
+    // when it found one, when the directory has no index (no data directory is there), or
+    // when it was never made. The library prints nothing: a program shows this reason itself.
+    static std::string getLoadError(int type, std::string path);
+
     // Number of cached identifiers, null results included.
     int getNDatabases() const;
 
@@ -52,6 +58,8 @@ class CDatabaseManager {
     mutable std::mutex m_mutex;
     // Keyed by canonical identifier; a null entry remembers a directory that held no data.
     std::map<DatabaseId, std::unique_ptr<CIsotopeDatabase>> m_databases;
+    // The reason of the last failed request, by identifier as given.
+    std::map<DatabaseId, std::string> m_loadErrors;
 };
 
 }  // namespace ostrel

@@ -96,6 +96,16 @@ class COnDemandLoader {
         return true;
     }
 
+    // What reading the files said goes to the database, which hands it to its callers, after
+    // the message given (if any).
+    void passOnDiagnostics(CIsotopeDatabase& database, const std::string& message = "") {
+        if (!message.empty()) {
+            m_collection.m_diagnostics.add(DiagnosticTopic::DATA, message);
+        }
+        database.addDiagnostics(m_collection.m_diagnostics);
+        m_collection.m_diagnostics.clear();
+    }
+
     // Reads the file of one index ID; expected is the nuclide a lookup asked for, or null when
     // everything is read (the file's own name then gives the nuclide, checked against the ID).
     void load(CIsotopeDatabase& database, const std::string& id, const CIsotope* expected) {
@@ -112,7 +122,7 @@ class COnDemandLoader {
             if (isotope.isValid()) {
                 database.removeRecord(isotope);
             }
-            ReportUnreadableData(m_directory, id, isotope);
+            passOnDiagnostics(database, UnreadableDataMessage(m_directory, id, isotope));
             ++m_unreadable;
             return;
         }
@@ -121,11 +131,12 @@ class COnDemandLoader {
         if (!readFission(data, id)) {
             m_collection.m_data.erase(id);
             database.removeRecord(isotope);
-            ReportUnreadableFission(m_directory, id, isotope);
+            passOnDiagnostics(database, UnreadableFissionMessage(m_directory, id, isotope));
             ++m_unreadable;
             return;
         }
         m_collection.readFilesNamedBy(data, m_directory, m_index);
+        passOnDiagnostics(database);
         const std::vector<CIsotope> fresh = newMembers(database, data, id);
         m_walker.walk(database, m_collection, id, data);
         fixMass(database, isotope);
@@ -145,7 +156,7 @@ class COnDemandLoader {
             return true;
         }
         CLegacyFission fission;
-        if (ReadLegacyFission(fission, m_directory, id)) {
+        if (ReadLegacyFission(fission, m_directory, id, m_collection.m_diagnostics)) {
             m_collection.m_fission[id] = std::move(fission);
             return true;
         }

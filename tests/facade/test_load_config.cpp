@@ -158,8 +158,9 @@ TEST_F(LoadConfigTest, ARefusedShareAddsNothing) {
     EXPECT_TRUE(m_source.getDecayComputer().getInputMixture().empty());
 }
 
-TEST_F(LoadConfigTest, ANuclideWithoutDataFailsTheAgingWithTheIntegerException) {
-    EXPECT_THROW(run("Xe135 100 age 1"), int);
+TEST_F(LoadConfigTest, ANuclideWithoutDataFailsTheAgingWithItsReason) {
+    EXPECT_THROW(run("Xe135 100 age 1"), COstrelException);
+    EXPECT_EQ(m_source.getConfigError(), "no data for Xe-135 in the loaded library");
 }
 
 TEST_F(LoadConfigTest, AgingWithoutADatabaseThrowsTheLibraryException) {
