@@ -5,7 +5,6 @@
 #include <string>
 
 #include "input_line.h"
-#include "nuclide/ostrel_exception.h"
 #include "program_exit.h"
 #include "range_error.h"
 
@@ -41,16 +40,6 @@ void printIntroduction() {
     std::cout << std::endl;
 }
 
-// A failure of the aging counts as a refusal, like a false result; its reason is the facade's
-// getConfigError, as for every refusal.
-bool runProblem(COstrel& source, std::istream& problem) {
-    try {
-        return source.loadConfig(problem);
-    } catch (const COstrelException&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
@@ -77,7 +66,8 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         }
     }
     problem.seekg(0);
-    const bool ran = runProblem(source, problem);
+    // A refused problem's reason, naming the word or the nuclide, is the facade's getConfigError.
+    const bool ran = source.loadConfig(problem);
     options.m_shownDiagnostics.show(source.getDiagnostics());
     if (!ran) {
         // The facade's reason, naming the word, comes first; where the text came from leads it.

@@ -44,11 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool accepted = false;
     try {
         accepted = source.loadConfig(in);
-    } catch (const ostrel::COstrelException& refusal) {
-        // A nuclide of the input, or of its chains, without data: the documented refusal, with
-        // its reason kept for getConfigError too.
-        Require(source.getConfigError() == refusal.what());
-        return 0;
+    } catch (const ostrel::COstrelException&) {
+        // loadConfig refuses every problem it cannot run with false and a reason.
+        Require(false);
     }
     if (!accepted) {
         return 0;

@@ -212,12 +212,7 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
 bool AgeWithoutLock(COstrel& source, const std::string& text) {
     py::gil_scoped_release unlocked;
     std::istringstream in(text);
-    try {
-        return source.loadConfig(in);
-    } catch (const COstrelException&) {
-        // The aging failed (a nuclide without data); getConfigError holds its reason.
-        return false;
-    }
+    return source.loadConfig(in);
 }
 
 // A fresh facade bound to the database, its configuration text run and aged.

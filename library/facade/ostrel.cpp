@@ -467,14 +467,14 @@ bool COstrel::loadConfig(std::istream& in) {
     } catch (const COstrelException&) {
         return false;  // the text ends before its age: the general parse error says it
     }
-    // Failures of the aging itself (no database, a nuclide without data) reach the caller, with
-    // the same reason kept for getConfigError.
+    // A problem that cannot be aged (no database, a nuclide without data) is refused like a
+    // malformed one, with the aging's reason.
     try {
         m_decayComputer.normalizeInputUnits();
         m_decayComputer.ageMixture(age);
     } catch (const COstrelException& failure) {
         m_configError = failure.what();
-        throw;
+        return false;
     }
     const CIsotopeMixture& aged = m_decayComputer.getAgedMixture();
     // Far enough back in time the decay correction of a short-lived member exceeds the range

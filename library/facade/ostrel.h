@@ -67,9 +67,8 @@ class COstrel {
     bool loadConfig(const char* fileName);
     // Runs the configuration text read from the stream. False for a malformed text, and for
     // an input or aged mixture that leaves the range of double (HasFiniteAmounts), as an age
-    // far back in time can make it. A text that cannot be aged (no database, a nuclide on a
-    // decay path without data) throws the aging's COstrelException, whose reason getConfigError
-    // gives too.
+    // far back in time can make it; false too for a text that cannot be aged (no database, a
+    // nuclide on a decay path without data), getConfigError giving the aging's reason.
     // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
     // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
     // whole mixture anew; the next computeGammas then builds the line table of that aging.

@@ -229,6 +229,7 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
     if (collection.m_unreadable.empty() && collection.m_unreadableFission.empty()) {
         return;
     }
+    // Called once the walk is over: every record the files give is there.
     const std::set<std::string> unreadable(collection.m_unreadable.begin(),
                                            collection.m_unreadable.end());
     const std::set<std::string> unreadableFission(collection.m_unreadableFission.begin(),
@@ -244,9 +245,21 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
         }
     }
     CDiagnostics diagnostics;
+    std::set<std::string> named;
     for (const auto& [isotope, fileId] : dropped) {
         diagnostics.add(DiagnosticTopic::DATA, UnreadableDataMessage(directory, fileId, isotope));
         database.removeRecord(isotope);
+        named.insert(fileId);
+    }
+    // An unreadable file of a nuclide that no chain names leaves no record to drop; it is
+    // named all the same, unless another file gave its nuclide a record.
+    for (const std::string& fileId : collection.m_unreadable) {
+        const CIsotope isotope = NuclideOfFileId(fileId);
+        if (named.insert(fileId).second &&
+            !(isotope.isValid() && database.findRecord(isotope) != nullptr)) {
+            diagnostics.add(DiagnosticTopic::DATA,
+                            UnreadableDataMessage(directory, fileId, isotope));
+        }
     }
     for (const auto& [isotope, fileId] : droppedFission) {
         diagnostics.add(DiagnosticTopic::DATA,

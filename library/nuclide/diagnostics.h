@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -51,7 +52,9 @@ class CDiagnostics {
         }
     }
 
-    const std::vector<SDiagnostic>& entries() const { return m_entries; }
+    const std::vector<SDiagnostic>& entries() const& { return m_entries; }
+    // Of a temporary (getDiagnostics() returns one), a copy, so a loop over it never dangles.
+    std::vector<SDiagnostic> entries() && { return std::move(m_entries); }
     bool empty() const { return m_entries.empty(); }
     // How many times the message arose (0 when it did not).
     std::uint64_t count(const std::string& message) const {

@@ -243,7 +243,7 @@ TEST_F(Quantities, AMassInGramsMayCarryItsUnit) {
 
 // With atom percent the aging itself meets the missing record, as before; the reason is kept.
 TEST_F(Quantities, ANuclideWithoutDataIsNamed) {
-    EXPECT_THROW(run("Fe99 100 age 1"), COstrelException);
+    EXPECT_FALSE(run("Fe99 100 age 1"));
     EXPECT_EQ(m_source.getConfigError(), "no data for Fe-99 in the loaded library");
 }
 
