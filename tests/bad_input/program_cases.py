@@ -150,7 +150,8 @@ CASES = {
         "config": "Co60 100\nage -inf\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
     "age_beyond_seconds": {
-        "config": "Co60 100\nage 9.9e300\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "config": "Co60 100\nage 9.9e300\nn\n", "status": 255,
+        "stderr": ["run.cfg: the age '9.9e300' is not a finite number of seconds\n" + PARSE_ERROR],
         "exist": []},
     "age_missing": {
         "config": "Co60 100\n", "status": 255, "stderr": [PARSE_ERROR, "Co60 100 "],
