@@ -264,8 +264,9 @@ void readRange(std::istream& in, double& low, double& high) {
     low = readNumber(in);
     high = readNumber(in);
     if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
-        refuse("the range " + text(low) + " " + text(high) +
-               " keV is not two finite bounds, the upper above 0 and not below the lower");
+        refuse("the line range " + text(low) + " to " + text(high) +
+               " keV is refused: its bounds must be finite, the upper above 0 and not below the "
+               "lower");
     }
 }
 

@@ -22,7 +22,7 @@ constexpr const char* kNoDataFilesMessage =
 // (files left out, spectra cut to their first) is in the database's diagnostics.
 //
 // A directory ostrel-convert made is first checked against the completeness mark of its README
-// (an incomplete one is refused with a message naming it: COstrelException) and then read on
+// (an incomplete one is refused: COstrelException, its reason naming it) and then read on
 // demand: a lookup reads the file of the nuclide asked for and the files its chains name,
 // nothing else (see MakeOnDemandDatabase). Any other directory is read whole.
 //
