@@ -145,8 +145,11 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     if (data) {
         const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, *data);
         if (database == nullptr) {
-            throw std::runtime_error("no nuclear data in '" + *data +
-                                     "' (a data directory holds an Index file)");
+            // The manager's reason for a directory with an index (torn, no readable file).
+            const std::string reason = CDatabaseManager::getLoadError(0, *data);
+            throw std::runtime_error(
+                "no nuclear data in '" + *data + "' (" +
+                (reason.empty() ? "a data directory holds an Index file" : reason) + ")");
         }
         return {database, *data};
     }

@@ -431,6 +431,10 @@ def test_diagnostics_come_with_the_source_and_nothing_is_printed(tmp_path, capfd
 def test_a_directory_without_data_raises_runtime_error(tmp_path):
     with pytest.raises(RuntimeError, match="no nuclear data in"):
         ostrel.Source({"U238": 100}, age=1, data=tmp_path)
+    # An index whose files cannot be read: the library's reason, in the program's words.
+    (tmp_path / "Index").write_text("U238\n")
+    with pytest.raises(RuntimeError, match="Unable to read legacy DB files"):
+        ostrel.Source({"U238": 100}, age=1, data=tmp_path)
 
 
 @pytest.mark.parametrize("call, message", [
