@@ -129,6 +129,30 @@ void CAgingPlan::reachAll(const CIsotopeDatabase& database) {
     }
 }
 
+// A nuclide on a loop, given what Kahn's order left unfed: every such nuclide has a parent that
+// is left too, so n steps back from any of them end on the loop.
+std::uint32_t CAgingPlan::memberOfALoop(const std::vector<std::uint32_t>& feedsLeft) const {
+    std::uint32_t member = 0;
+    while (feedsLeft[member] == 0) {
+        ++member;
+    }
+    for (std::size_t step = 0; step < m_nuclides.size(); ++step) {
+        for (std::uint32_t p = 0; p < m_nuclides.size(); ++p) {
+            const SNuclide& parent = m_nuclides[p];
+            const auto first =
+                m_childEdges.begin() + static_cast<std::ptrdiff_t>(parent.m_firstChild);
+            const auto last = first + static_cast<std::ptrdiff_t>(parent.m_children);
+            if (feedsLeft[p] != 0 && std::any_of(first, last, [&](const SEdge& edge) {
+                    return edge.m_nuclide == member;
+                })) {
+                member = p;
+                break;
+            }
+        }
+    }
+    return member;
+}
+
 // Kahn's order (A. B. Kahn, Commun. ACM 5 (1962) 558): a nuclide comes once every edge that
 // feeds it has come. The converter and the loader leave out any decay mode that would close a
 // loop; a database built otherwise that has one is refused rather than aged forever.
@@ -154,11 +178,8 @@ void CAgingPlan::orderByFeeds() {
         }
     }
     if (m_order.size() != n) {
-        std::uint32_t inLoop = 0;
-        while (feedsLeft[inLoop] == 0) {
-            ++inLoop;
-        }
-        throw COstrelException("the decay modes of " + m_nuclides[inLoop].m_isotope.toString() +
+        throw COstrelException("the decay modes of " +
+                               m_nuclides[memberOfALoop(feedsLeft)].m_isotope.toString() +
                                " lead back to it: a loop has no order to age in");
     }
     m_rank.resize(n);

@@ -95,6 +95,7 @@ class CAgingPlan {
     void resolve(const CIsotopeDatabase& database, std::uint32_t nuclide);
     void reachAll(const CIsotopeDatabase& database);
     void orderByFeeds();
+    std::uint32_t memberOfALoop(const std::vector<std::uint32_t>& feedsLeft) const;
     void linkParents();
     void fillTerms(std::uint32_t nuclide);
     void feedTerm(std::uint32_t nuclide, std::uint32_t power, double fc, double feed, double error,

@@ -286,7 +286,13 @@ TEST_F(Aging, DecayModesInALoopAreRefused) {
     AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
     AddNuclide(database, "Ni60", 1e9, {{"Co60", 1.0}});
     computer.addInputItem(Iso("Co60"), 1.0);
-    EXPECT_THROW(computer.ageMixture(1.0), COstrelException);
+    try {
+        computer.ageMixture(1.0);
+        ADD_FAILURE() << "no exception";
+    } catch (const COstrelException& error) {
+        EXPECT_STREQ(error.what(),
+                     "the decay modes of Co-60 lead back to it: a loop has no order to age in");
+    }
     EXPECT_TRUE(computer.getAgedMixture().empty());
     EXPECT_EQ(computer.getSolution(Iso("Co60")), nullptr);
 }
