@@ -27,6 +27,7 @@
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
+#include "nuclide/ostrel_exception.h"
 #include "options.h"
 #include "output_files.h"
 #include "output_names.h"
@@ -111,11 +112,11 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
 void computeLines(COstrel& source) {
     try {
         source.getPhotonComputer().computeGammas(0);
-    } catch (...) {
+    } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
         const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
         if (meanMass > 0.0 && std::isfinite(meanMass)) {
-            ostrel::PrintRangeError("a gamma-ray intensity is not a finite number");
+            ostrel::PrintRangeError(error.what());
         }
         throw ProgramExit{-1};
     }
@@ -252,12 +253,18 @@ void readingInput(const Options& options, Stage stage) {
 int run(int argc, const char* const* argv) {
     ostrel::UseDistributionBesideProgram();
     ostrel::AnswerInformationSwitches(argc, argv);
-    if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
+    Options options;
+    const ostrel::CIsotopeDatabase* database = ostrel::CDatabaseManager::getIsotopeDatabase(0, "");
+    if (database == nullptr) {
+        const std::string reason = ostrel::CDatabaseManager::getLoadError(0, "");
+        if (!reason.empty()) {
+            std::cerr << reason << std::endl;
+        }
         std::cerr << "Unable to load database. Exiting..." << std::endl;
         ostrel::PrintDataPlaces(std::cerr);
         return -1;
     }
-    Options options;
+    options.m_shownDiagnostics.show(database->getDiagnostics());
     ostrel::ReadCommandLine(argc, argv, options);
     ostrel::CheckOutputDirectory(options.m_outputDir);
     ostrel::OutputFiles files(options.m_outputDir);
@@ -289,6 +296,7 @@ int run(int argc, const char* const* argv) {
         applyReportBremBinning(source, options);
     }
     computeLines(source);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
     checkResultRange(source);
     if (options.m_interactive) {
         printLineSummary(source, options);
@@ -305,6 +313,7 @@ int run(int argc, const char* const* argv) {
     ostrel::WriteLineListing(ostrel::OpenLineListing(files, ostrel::kLinesFile), mc.m_comment,
                              source);
     ostrel::WriteRequestedExports(files, source, options);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
     // Every file of the run is put in place together, and only when the whole run succeeded.
     checkStandardOutput();
     const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics_output.h"
+
 namespace ostrel {
 
 // Codes of Options::SubOptions::m_kind. The dialogue's binning menu lists kinds 1 to 7 at
@@ -71,6 +73,8 @@ struct Options {
         std::optional<std::uint64_t> m_seed;       // none: a seed from the system, recorded
     };
     ExportRequests m_exports;
+    // The library's messages the run has shown so far.
+    ShownDiagnostics m_shownDiagnostics;
 };
 
 }  // namespace ostrel

@@ -39,15 +39,6 @@ void printIntroduction() {
     std::cout << std::endl;
 }
 
-// Any exception from parsing or aging counts as a refusal, like a false result.
-bool runProblem(COstrel& source, std::istream& problem) {
-    try {
-        return source.loadConfig(problem);
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
@@ -74,7 +65,10 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         }
     }
     problem.seekg(0);
-    if (!runProblem(source, problem)) {
+    // A refused problem's reason, naming the word or the nuclide, is the facade's getConfigError.
+    const bool ran = source.loadConfig(problem);
+    options.m_shownDiagnostics.show(source.getDiagnostics());
+    if (!ran) {
         // The facade's reason, naming the word, comes first; where the text came from leads it.
         if (!source.getConfigError().empty()) {
             const bool named = !options.m_interactive && !options.m_configFile.empty();

@@ -9,7 +9,6 @@
 //   ./build/bench/bench_aging
 #include <benchmark/benchmark.h>
 
-#include <iostream>
 #include <string>
 
 #include "decay/decay_computer.h"
@@ -40,11 +39,9 @@ void AgeLibrary(benchmark::State& state, double years, bool plain) {
         computer.addInputItem(entry->first, share);
     }
     UsePlainBatemanSum(computer, plain);
-    std::cout.setstate(std::ios::failbit);  // a failed stream writes nothing
     for (auto _ : state) {
         benchmark::DoNotOptimize(computer.ageMixture(years).size());
     }
-    std::cout.clear();
     state.counters["nuclides"] = static_cast<double>(database->getNIsotopes());
 }
 

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -80,9 +79,7 @@ void Run(benchmark::State& state, Body body) {
     }
     const std::vector<CIsotope> nuclides = Inventory(*database);
     CDecayComputer computer;
-    std::cout.setstate(std::ios::failbit);  // a failed stream writes nothing
     body(state, computer, nuclides);
-    std::cout.clear();
     state.counters["nuclides"] = static_cast<double>(nuclides.size());
 }
 

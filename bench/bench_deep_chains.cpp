@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -78,7 +77,6 @@ void MembersByDepth(benchmark::State& state) {
     const double time = kAgeYears * CDecayComputer::m_secs_per_year;
     std::vector<double> seconds(kDeepest + 1, 0.0);
     std::vector<double> members(kDeepest + 1, 0.0);
-    std::cout.setstate(std::ios::failbit);  // the engine's equal-rate messages stay out
     for (auto _ : state) {
         ostrel::CChainAmount evaluator;
         std::vector<CDecayComputer::CPathInfo> info;
@@ -109,7 +107,6 @@ void MembersByDepth(benchmark::State& state) {
             previous = &path;
         }
     }
-    std::cout.clear();
     const auto perMember = [&](std::size_t depth) {
         return members[depth] > 0.0 ? 1e9 * seconds[depth] / members[depth] : 0.0;
     };
@@ -199,7 +196,6 @@ void AgingByDepth(benchmark::State& state) {
     std::vector<double> members(kDeepest + 1, 0.0);
     CDecayComputer computer;
     computer.initialize(database);
-    std::cout.setstate(std::ios::failbit);
     for (auto _ : state) {
         for (std::size_t h = 0; h < heads.size(); ++h) {
             computer.clear();
@@ -212,7 +208,6 @@ void AgingByDepth(benchmark::State& state) {
             members[depth] += counts[h].m_members;
         }
     }
-    std::cout.clear();
     const auto perMember = [&](std::size_t depth) {
         return members[depth] > 0.0 ? 1e9 * seconds[depth] / members[depth] : 0.0;
     };

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,7 +106,6 @@ void FissionCost(benchmark::State& state, Problem problem, double years) {
         state.SkipWithError("no bundled data directory");
         return;
     }
-    std::cout.setstate(std::ios::failbit);  // the engine's "halflives equal" notes
     std::vector<double> ratios;
     double withFission = 0.0;
     double without = 0.0;
@@ -119,7 +117,6 @@ void FissionCost(benchmark::State& state, Problem problem, double years) {
             ratios.push_back(withFission / without);
         }
     }
-    std::cout.clear();
     std::sort(ratios.begin(), ratios.end());
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_median"] = ratios[ratios.size() / 2];

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/FUZZ.BRM", data, size);
     ostrel::CLegacyBrem brem;
-    const bool read = ostrel::ReadLegacyBrem(brem, ostrel_fuzz::Scratch().path(), "FUZZ");
+    ostrel::CDiagnostics notes;
+    const bool read = ostrel::ReadLegacyBrem(brem, ostrel_fuzz::Scratch().path(), "FUZZ", notes);
     if (read) {
         // A spectrum read has as many values as bins and one edge more.
         Require(brem.m_nBins >= 0);

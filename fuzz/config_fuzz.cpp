@@ -45,11 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool accepted = false;
     try {
         accepted = source.loadConfig(in);
-    } catch (int) {
-        // A nuclide of the input, or of its chains, without data: the documented refusal.
-        return 0;
     } catch (const ostrel::COstrelException&) {
-        return 0;
+        // loadConfig refuses every problem it cannot run with false and a reason.
+        Require(false);
     }
     if (!accepted) {
         return 0;

@@ -93,14 +93,17 @@ void writeDirectory(std::string_view input) {
     }
 }
 
-// Whether aging the nuclide alone throws the integer of a path without a record.
+// Whether aging the nuclide alone is refused for a path without a record (or without a
+// half-life), with the reason naming the nuclide.
 bool agingIsRefused(const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide) {
     ostrel::CDecayComputer decay;
     decay.initialize(&database);
     decay.addInputItem(nuclide, 1.0);
     try {
         decay.ageMixture(1.0);
-    } catch (int) {
+    } catch (const ostrel::COstrelException& refusal) {
+        Require(std::string(refusal.what()).find(" in the loaded library") != std::string::npos ||
+                std::string(refusal.what()).find("no half-life") != std::string::npos);
         return true;
     }
     return false;
@@ -163,7 +166,7 @@ void ageEachNuclide(const ostrel::CIsotopeDatabase& database) {
             if (finite) {
                 computeLines(decay);
             }
-        } catch (int) {
+        } catch (const ostrel::COstrelException&) {
             // A nuclide on a path without a record: the documented refusal.
         }
     }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ostrel_fuzz::WriteFile(ostrel_fuzz::Scratch().path() + "/FUZZ.SFY", data, size);
     ostrel::CLegacyFission fission;
-    if (ostrel::ReadLegacyFission(fission, ostrel_fuzz::Scratch().path(), "FUZZ")) {
+    ostrel::CDiagnostics notes;
+    if (ostrel::ReadLegacyFission(fission, ostrel_fuzz::Scratch().path(), "FUZZ", notes)) {
         // What is read names nuclides and holds finite, non-negative numbers only.
         ostrel::CIsotope fissioning;
         fissioning.fromString(fission.m_name);

@@ -223,8 +223,11 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     if (data) {
         const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, *data);
         if (database == nullptr) {
-            throw std::runtime_error("no nuclear data in '" + *data +
-                                     "' (a data directory holds an Index file)");
+            // The manager's reason for a directory with an index (torn, no readable file).
+            const std::string reason = CDatabaseManager::getLoadError(0, *data);
+            throw std::runtime_error(
+                "no nuclear data in '" + *data + "' (" +
+                (reason.empty() ? "a data directory holds an Index file" : reason) + ")");
         }
         return {database, DataDirectoryOf(*data)};
     }
@@ -242,9 +245,8 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, as specific as the engine lets one tell: the word
-// the facade refused and why (a nuclide without data among them), else the program's general
-// message.
+// The reason a configuration text failed, in the facade's words (the word it refused, the
+// nuclide the aging found without data), else the program's general message.
 std::string ProblemError(const std::string& text, const COstrel& source) {
     if (!source.getConfigError().empty()) {
         return source.getConfigError() + " (problem '" + text + "')";
@@ -272,8 +274,8 @@ template <typename Compute>
 auto PerGram(Compute compute) {
     try {
         return compute();
-    } catch (const COstrelException&) {
-        throw py::value_error("the input weighs nothing, so it has no activity per gram");
+    } catch (const COstrelException& refusal) {
+        throw py::value_error(refusal.what());
     }
 }
 
@@ -292,15 +294,7 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
 bool AgeWithoutLock(COstrel& source, const std::string& text) {
     py::gil_scoped_release unlocked;
     source.setConfigInfo(text);
-    try {
-        return source.processConfigInfo();
-    } catch (const CCancelled&) {
-        throw;
-    } catch (...) {
-        // The integer exception of a nuclide without data, COstrelException of an unsupported
-        // input unit: both mean the problem cannot be run.
-        return false;
-    }
+    return source.processConfigInfo();
 }
 
 // A fresh facade bound to the database, its configuration text run and aged.
@@ -326,11 +320,8 @@ std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatab
         py::gil_scoped_release unlocked;
         source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
         source->getPhotonComputer().computeGammas(0);
-    } catch (const COstrelException&) {
-        throw py::value_error(
-            "the input weighs nothing (no share with an atomic mass), so it "
-            "has no emission per gram: '" +
-            text + "'");
+    } catch (const COstrelException& refusal) {
+        throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
     }
     // The numbers every answer of the source gives, absolute ones and activities included, are
     // finite, or the problem is refused as the program refuses it.
@@ -581,6 +572,17 @@ class PySource {
 
     std::string report() const { return m_source->getReport(""); }
 
+    // What the data read so far and the aging said about the results, each distinct message
+    // once, in the order they arose (the library prints none of them).
+    std::vector<std::string> diagnostics() const {
+        std::vector<std::string> messages;
+        const CDiagnostics diagnostics = m_source->getDiagnostics();
+        for (const SDiagnostic& entry : diagnostics.entries()) {
+            messages.push_back(entry.m_message);
+        }
+        return messages;
+    }
+
     // The whole run as the program's JSON document, and its CSV tables ("lines" or
     // "bremsstrahlung"), with the data directory this source was read from.
     std::string json() const {
@@ -679,6 +681,7 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("total_intensity", &PySource::totalIntensity, py::arg("absolute"))
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)
+        .def_property_readonly("diagnostics", &PySource::diagnostics)
         .def("json", &PySource::json)
         .def("csv", &PySource::csv, py::arg("table"));
 }

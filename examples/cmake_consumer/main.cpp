@@ -22,8 +22,14 @@ int main() {
     std::printf("installed distribution: %s\n", ostrel::InstalledDistributionDir().c_str());
     ostrel::COstrel source;
     std::istringstream problem("Co60 100 Age 5");
-    if (!source.loadConfig(problem)) {
-        std::fprintf(stderr, "the problem did not run\n");
+    const bool ran = source.loadConfig(problem);
+    // What the library has to say about the data and the aging: it prints nothing itself.
+    const ostrel::CDiagnostics notes = source.getDiagnostics();
+    for (const ostrel::SDiagnostic& note : notes.entries()) {
+        std::fprintf(stderr, "%s\n", note.m_message.c_str());
+    }
+    if (!ran) {
+        std::fprintf(stderr, "the problem did not run: %s\n", source.getConfigError().c_str());
         return 1;
     }
     for (const auto& [nuclide, amount] : source.getDecayComputer().getAgedMixture()) {

@@ -46,6 +46,34 @@ constexpr std::uint32_t kPathsPerCancelCheck = 256;
 
 }  // namespace
 
+std::string NoDataReason(const CIsotope& isotope, const CIsotope* parent) {
+    const std::string reached =
+        parent == nullptr ? std::string() : ", which " + parent->toString() + " decays into,";
+    return "no data for " + isotope.toString() + reached + " in the loaded library";
+}
+
+std::string NoHalfLifeReason(const CIsotope& isotope) {
+    return isotope.toString() +
+           " decays, but its data give it no half-life (0, or not a positive finite number)";
+}
+
+// A nuclide read so far that decays into `nuclide`, or null for an input nuclide (whose
+// record is read before any other's).
+const CIsotope* CAgingPlan::parentOf(std::uint32_t nuclide) const {
+    if (m_nuclides[nuclide].m_input) {
+        return nullptr;
+    }
+    for (const SNuclide& candidate : m_nuclides) {
+        for (std::size_t c = candidate.m_firstChild;
+             candidate.m_resolved && c < candidate.m_firstChild + candidate.m_children; ++c) {
+            if (m_childEdges[c].m_nuclide == nuclide) {
+                return &candidate.m_isotope;
+            }
+        }
+    }
+    return nullptr;
+}
+
 std::uint32_t CAgingPlan::indexOf(const CIsotope& isotope) {
     const auto found = m_index.try_emplace(isotope, static_cast<std::uint32_t>(m_nuclides.size()));
     if (found.second) {
@@ -64,7 +92,7 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
     }
     const CIsotopeData* data = database.getIsotopeData(m_nuclides[nuclide].m_isotope);
     if (data == nullptr) {
-        throw kMissingRecord;
+        throw COstrelException(NoDataReason(m_nuclides[nuclide].m_isotope, parentOf(nuclide)));
     }
     double rate = 0.0;
     if (data->decays()) {
@@ -73,7 +101,7 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
         // would only make up numbers.
         rate = data->getDecayRate();
         if (!(rate > 0.0 && std::isfinite(rate))) {
-            throw kMissingRecord;
+            throw COstrelException(NoHalfLifeReason(m_nuclides[nuclide].m_isotope));
         }
     }
     const std::size_t first = m_childEdges.size();
@@ -106,6 +134,30 @@ void CAgingPlan::reachAll(const CIsotopeDatabase& database) {
     }
 }
 
+// A nuclide on a loop, given what Kahn's order left unfed: every such nuclide has a parent that
+// is left too, so n steps back from any of them end on the loop.
+std::uint32_t CAgingPlan::memberOfALoop(const std::vector<std::uint32_t>& feedsLeft) const {
+    std::uint32_t member = 0;
+    while (feedsLeft[member] == 0) {
+        ++member;
+    }
+    for (std::size_t step = 0; step < m_nuclides.size(); ++step) {
+        for (std::uint32_t p = 0; p < m_nuclides.size(); ++p) {
+            const SNuclide& parent = m_nuclides[p];
+            const auto first =
+                m_childEdges.begin() + static_cast<std::ptrdiff_t>(parent.m_firstChild);
+            const auto last = first + static_cast<std::ptrdiff_t>(parent.m_children);
+            if (feedsLeft[p] != 0 && std::any_of(first, last, [&](const SEdge& edge) {
+                    return edge.m_nuclide == member;
+                })) {
+                member = p;
+                break;
+            }
+        }
+    }
+    return member;
+}
+
 // Kahn's order (A. B. Kahn, Commun. ACM 5 (1962) 558): a nuclide comes once every edge that
 // feeds it has come. The converter and the loader leave out any decay mode that would close a
 // loop; a database built otherwise that has one is refused rather than aged forever.
@@ -131,7 +183,9 @@ void CAgingPlan::orderByFeeds() {
         }
     }
     if (m_order.size() != n) {
-        throw COstrelException();
+        throw COstrelException("the decay modes of " +
+                               m_nuclides[memberOfALoop(feedsLeft)].m_isotope.toString() +
+                               " lead back to it: a loop has no order to age in");
     }
     m_rank.resize(n);
     for (std::size_t o = 0; o < n; ++o) {
@@ -298,7 +352,6 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     m_childEdges.clear();
     m_terms.clear();
     m_equalRateReports = 0;
-    m_agedOnce = false;
     for (const auto& item : input) {
         const std::uint32_t nuclide = indexOf(item.first);
         m_nuclides[nuclide].m_input = true;
@@ -318,9 +371,6 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     for (const std::uint32_t j : m_order) {
         poll.tick();
         fillTerms(j);
-    }
-    for (std::uint64_t r = 0; r < m_equalRateReports; ++r) {
-        ReportEqualHalflives();
     }
 }
 
@@ -541,12 +591,6 @@ double CAgingPlan::amountOverPaths(std::uint32_t j, double time, CChainAmount& e
 }
 
 void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged) {
-    if (m_agedOnce) {
-        for (std::uint64_t r = 0; r < m_equalRateReports; ++r) {
-            ReportEqualHalflives();
-        }
-    }
-    m_agedOnce = true;
     const std::size_t n = m_nuclides.size();
     m_survival.resize(n);
     const double age = std::fabs(time);
@@ -590,7 +634,7 @@ void CAgingPlan::age(double time, CChainAmount& evaluator, CIsotopeMixture& aged
 
 // The exact coefficients of every path to a nuclide whose paths hold equal rates, summed per
 // nuclide: no sum of exponentials holds that solution, and the per-path form keeps it finite
-// and right at age 0 (see FillExactCoefficients).
+// and right at age 0 (see ExactCoefficients).
 void CAgingPlan::addPathCoefficients(std::uint32_t j, CBatemanSolution& solution) const {
     std::vector<CDecayComputer::CPathInfo> path;
     forEachPath(j, [&](const std::vector<SEdge>& members) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,9 +18,11 @@
 
 namespace ostrel {
 
-// The integer aging throws when a path reaches a nuclide without decay data: no record in the
-// database, or decay modes without a half-life.
-constexpr int kMissingRecord = 0;
+// The reasons of the COstrelException aging throws when a path reaches a nuclide without decay
+// data: no record in the database ("no data for Co-60 in the loaded library", with the nuclide
+// that decays into it when it is no input nuclide), or decay modes without a half-life.
+std::string NoDataReason(const CIsotope& isotope, const CIsotope* parent = nullptr);
+std::string NoHalfLifeReason(const CIsotope& isotope);
 
 // The decay network of an input mixture: every nuclide its paths reach, in an order where each
 // comes after all nuclides that feed it, and per nuclide the Bateman solution of its amount,
@@ -35,16 +38,19 @@ constexpr int kMissingRecord = 0;
 // database is read-only while a plan made from it lives.
 class CAgingPlan {
   public:
-    // Reads the records the mixture's paths reach and works out the solutions. Throws the
-    // integer 0 when a nuclide on a path has no record, or has decay modes but no half-life,
-    // and COstrelException when the decay modes form a loop; "Error, halflives equal" is
-    // printed once for every path and every pair of exactly equal rates on it.
+    // Reads the records the mixture's paths reach and works out the solutions. Throws
+    // COstrelException when a nuclide on a path has no record, or has decay modes but no
+    // half-life, and when the decay modes form a loop.
     void build(const CIsotopeDatabase& database, const CIsotopeMixture& input);
 
     // Fills `aged` (emptied first) with every reached nuclide's amount after `time` seconds; no
-    // cut to 0. Prints the equal-rate messages again when the plan is aged more than once, as
-    // every aging reports them.
+    // cut to 0.
     void age(double time, CChainAmount& evaluator, CIsotopeMixture& aged);
+
+    // How many times a path and a pair of exactly equal rates on it meet: once for every path
+    // and every earlier member whose rate equals the last one's (each one "Error, halflives
+    // equal" of the aging).
+    std::uint64_t equalRateCount() const { return m_equalRateReports; }
 
     // The Bateman solution of a nuclide the paths reach (its input nuclides and its terms), or
     // nothing for a nuclide they do not reach.
@@ -89,9 +95,11 @@ class CAgingPlan {
     };
 
     std::uint32_t indexOf(const CIsotope& isotope);
+    const CIsotope* parentOf(std::uint32_t nuclide) const;
     void resolve(const CIsotopeDatabase& database, std::uint32_t nuclide);
     void reachAll(const CIsotopeDatabase& database);
     void orderByFeeds();
+    std::uint32_t memberOfALoop(const std::vector<std::uint32_t>& feedsLeft) const;
     void linkParents();
     void fillTerms(std::uint32_t nuclide);
     void feedTerm(std::uint32_t nuclide, std::uint32_t power, double fc, double feed, double error,
@@ -127,7 +135,6 @@ class CAgingPlan {
     std::vector<double> m_decayRates;
     std::vector<STerm> m_terms;  // the solutions' terms, each nuclide's together
     std::uint64_t m_equalRateReports = 0;
-    bool m_agedOnce = false;
     CancelCheck m_cancelCheck;
     // Scratch space of the builds and agings.
     std::vector<double> m_sumCoefficients;  // per nuclide, the term being summed

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "decay/path_amount.h"
@@ -17,10 +18,12 @@ namespace ostrel {
 
 namespace {
 
-const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& isotope) {
+// The record of a nuclide on a decay path; parent is the member before it, if any.
+const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& isotope,
+                             const CIsotope* parent) {
     const CIsotopeData* data = database.getIsotopeData(isotope);
     if (data == nullptr) {
-        throw kMissingRecord;
+        throw COstrelException(NoDataReason(isotope, parent));
     }
     return *data;
 }
@@ -30,13 +33,17 @@ const CIsotopeData& RecordOf(const CIsotopeDatabase& database, const CIsotope& i
 const CIsotopeData& ConvertibleRecord(const CIsotopeDatabase& database, const CIsotope& isotope,
                                       bool needsHalfLife) {
     const CIsotopeData* data = database.getIsotopeData(isotope);
-    if (data == nullptr || !(data->getAtomicMass() > 0.0)) {
-        throw COstrelException();
+    if (data == nullptr) {
+        throw COstrelException(NoDataReason(isotope));
+    }
+    if (!(data->getAtomicMass() > 0.0)) {
+        throw COstrelException("no atomic mass for " + isotope.toString() +
+                               " in the loaded library");
     }
     // A nuclide without decay modes or fission is stable whatever its half-life field holds.
     const double rate = data->getDecayRate();
     if (needsHalfLife && (!data->decays() || !(rate > 0.0 && std::isfinite(rate)))) {
-        throw COstrelException();
+        throw COstrelException(isotope.toString() + " is stable: it has no activity to give");
     }
     return *data;
 }
@@ -54,7 +61,7 @@ void MassToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixture& mixt
         moles += fraction / m;
     }
     if (!std::isfinite(given) || !std::isfinite(moles)) {
-        throw COstrelException();  // shares beyond the range of double
+        throw COstrelException("the shares add up beyond the range of double");
     }
     for (auto& [isotope, fraction] : mixture) {
         fraction = moles > 0.0 ? given * (perMass[isotope] / moles) : 0.0;
@@ -76,7 +83,7 @@ double ActivitiesToAtomFractions(const CIsotopeDatabase& database, CIsotopeMixtu
         gramMoles += n * data.getAtomicMass();
     }
     if (!std::isfinite(totalAtoms) || !std::isfinite(gramMoles)) {
-        throw COstrelException();  // more atoms than a double counts
+        throw COstrelException("the activities give more atoms than a double counts");
     }
     for (auto& [isotope, fraction] : mixture) {
         fraction = totalAtoms > 0.0 ? atoms[isotope] / totalAtoms : 0.0;
@@ -110,6 +117,7 @@ CDecayComputer::CDecayComputer() {
 
 void CDecayComputer::initialize(const CIsotopeDatabase* database) {
     ++m_agingCount;
+    m_diagnostics.clear();
     m_database = database;
     m_inputMixture.setDatabase(database);
     m_agedMixture.clear();
@@ -161,12 +169,14 @@ void CDecayComputer::setCancelCheck(CancelCheck check) {
 
 CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& isotope) const {
     if (m_database == nullptr) {
-        throw COstrelException();
+        throw COstrelException(kNoDatabase);
     }
     DecayChains chains(1);
     // Extends the last chain of the set from nuclide x; depth first over the decay modes.
     auto extend = [&](auto& self, const CIsotope& x) -> void {
-        const CIsotopeData& data = RecordOf(*m_database, x);
+        const DecayChain& sofar = chains.back();
+        const CIsotopeData& data =
+            RecordOf(*m_database, x, sofar.empty() ? nullptr : &sofar.back().m_isotope);
         if (!data.decays()) {
             chains.back().push_back({x, nullptr});
             return;
@@ -198,7 +208,7 @@ void CDecayComputer::normalizeInputUnits() {
         return;
     }
     if (m_database == nullptr) {
-        throw COstrelException();
+        throw COstrelException(kNoDatabase);
     }
     // Converted on a copy, so a refusal leaves the input as it was.
     CIsotopeMixture converted = m_inputMixture;
@@ -214,7 +224,8 @@ void CDecayComputer::normalizeInputUnits() {
             mass = ActivitiesToAtomFractions(*m_database, converted, m_becquerels_per_curie);
             break;
         default:
-            throw COstrelException();
+            throw COstrelException("unknown code " + std::to_string(m_inputUnits) +
+                                   " of the input units (0 atom, 1 weight, 2 Bq, 3 Ci)");
     }
     m_inputMixture = converted;
     m_inputMass = mass;
@@ -226,14 +237,15 @@ void CDecayComputer::normalizeInputUnits() {
 double CDecayComputer::meanInputMass() const {
     const double meanMass = m_inputMixture.computeAverageMass();
     if (!(meanMass > 0.0 && std::isfinite(meanMass))) {
-        throw COstrelException();
+        throw COstrelException("the input weighs nothing, so it has no activity per gram");
     }
     return meanMass;
 }
 
 double CDecayComputer::inputMassOrThrow() const {
     if (!m_inputMass) {
-        throw COstrelException();
+        throw COstrelException(
+            "no mass of the input is known: give one ('mass <grams>') or the activities");
     }
     return *m_inputMass;
 }
@@ -287,9 +299,10 @@ double CDecayComputer::getTotalAbsoluteActivity() const {
 
 const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     if (m_database == nullptr) {
-        throw COstrelException();
+        throw COstrelException(kNoDatabase);
     }
     ++m_agingCount;
+    m_diagnostics.clear();
     const double time = years * m_secs_per_year;
     if (m_plainSum) {
         m_agedMixture.clear();
@@ -317,6 +330,7 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
             m_agedMixture.clear();
             throw;
         }
+        m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, m_plan.equalRateCount());
     }
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each
@@ -337,7 +351,8 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
 void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
                                      double amount) {
     for (;;) {
-        const CIsotopeData& data = RecordOf(*m_database, isotope);
+        const CIsotopeData& data =
+            RecordOf(*m_database, isotope, path.empty() ? nullptr : &path.back().m_isotope);
         const int modes = data.getNDecayModes();
         path.emplace_back();
         if (!data.decays()) {
@@ -350,7 +365,7 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
         // would only make up numbers.
         const double rate = data.getDecayRate();
         if (!(rate > 0.0 && std::isfinite(rate))) {
-            throw kMissingRecord;
+            throw COstrelException(NoHalfLifeReason(isotope));
         }
         path.back().setInfo(isotope, rate, 1.0);
         computeAddAgedIsotope(time, isotope, amount, path);
@@ -383,7 +398,9 @@ void CDecayComputer::followBranches(double time, std::vector<CPathInfo>& path,
 
 void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
                                            std::vector<CPathInfo>& path) {
-    const double v = PlainPathAmount(time, path);
+    std::uint64_t equalRates = 0;
+    const double v = PlainPathAmount(time, path, equalRates);
+    m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, equalRates);
     CBatemanSolution& solution = m_solutions[isotope];
     solution.setIsotope(isotope);
     solution.addChainParent(path.front().m_isotope);

@@ -12,6 +12,7 @@
 #include "decay/cancel_check.h"
 #include "decay/chain_amount.h"
 #include "nuclide/decay_mode.h"
+#include "nuclide/diagnostics.h"
 #include "nuclide/emission_constants.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_data.h"
@@ -26,6 +27,9 @@ namespace ostrel {
 // spontaneous fission), otherwise 1. For one of the parent's fission products, the fission
 // branch times the product's independent yield per fission.
 double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode);
+
+// The reason the decay engine refuses to work without a database.
+constexpr const char* kNoDatabase = "no nuclear data loaded: the decay engine has no database";
 
 class CDecayComputer {
   public:
@@ -113,12 +117,15 @@ class CDecayComputer {
     // asked for, and then kept until the input or the database changes; safe to ask from several
     // threads at once.
     const CBatemanSolution* getSolution(const CIsotope& isotope) const;
+    // What the last aging has to say about its result (kEqualHalflivesMessage with the number
+    // of paths and equal-rate pairs that met); empty before the first aging and after a failed
+    // one begins.
+    const CDiagnostics& getDiagnostics() const { return m_diagnostics; }
 
     // Every decay path from the nuclide to a stable end, depth first: paths through an earlier
     // decay mode come first at every branching, then those through the fission products in
-    // their order. Throws the integer 0 when a nuclide on a path
-    // (the nuclide itself included) has no record in the database, and COstrelException when
-    // there is no database.
+    // their order. Throws COstrelException when a nuclide on a path (the nuclide itself
+    // included) has no record in the database (NoDataReason), and when there is no database.
     DecayChains computeDecayChains(const CIsotope& isotope) const;
 
     // Turns the input amounts into atom fractions and sets the input units to ATOM_FRACTIONS
@@ -134,11 +141,11 @@ class CDecayComputer {
     // changed when it throws.
     void normalizeInputUnits();
     // Ages the whole input mixture by the given number of years (negative ages decay-correct
-    // back in time). Throws COstrelException without a database or when the decay modes form a
-    // loop, and the integer 0 when a nuclide on a path has no record, or has decay modes but no
-    // half-life. Every nuclide's amount keeps its relative accuracy at any age, however small it
-    // is (CAgingPlan); each nuclide's total is cut to 0 when it is negative (back in time, a
-    // mixture no past state decays into).
+    // back in time). Throws COstrelException without a database, when the decay modes form a
+    // loop, and when a nuclide on a path has no record (NoDataReason), or has decay modes but
+    // no half-life (NoHalfLifeReason). Every nuclide's amount keeps its relative accuracy at any
+    // age, however small it is (CAgingPlan); each nuclide's total is cut to 0 when it is negative
+    // (back in time, a mixture no past state decays into).
     const CIsotopeMixture& ageMixture(double years);
 
     // Activities of the aged mixture, decays per second per gram of the input material
@@ -197,6 +204,7 @@ class CDecayComputer {
     double m_age = 0.0;
     std::optional<double> m_inputMass;
     std::uint64_t m_agingCount = 0;
+    CDiagnostics m_diagnostics;  // of the last aging
     bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
     // The paths, coefficients and solutions of the input mixture, kept from one aging to the

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iostream>
 #include <limits>
 
 #include "decay/bateman_solution.h"
@@ -71,13 +70,9 @@ void RepeatedRateCoefficients(const std::vector<PathInfo>& path, std::vector<dou
 
 }  // namespace
 
-void ReportEqualHalflives() {
-    std::cout << "Error, halflives equal" << std::endl;
-}
-
 // The textbook recursion: c_k[i] = c_{k-1}[i] f / (lambda_k - lambda_i), c_k[k] the negative
 // sum of the others, v = sum c_k[i] e^(-lambda_i t), cut to 0 when negative.
-double PlainPathAmount(double time, std::vector<PathInfo>& path) {
+double PlainPathAmount(double time, std::vector<PathInfo>& path, std::uint64_t& equalRates) {
     const std::size_t k = path.size();
     PathInfo& last = path.back();
     std::vector<double>& c = last.m_coefficients;
@@ -91,7 +86,7 @@ double PlainPathAmount(double time, std::vector<PathInfo>& path) {
         for (std::size_t i = 0; i + 1 < k; ++i) {
             const double gap = last.m_decayRate - path[i].m_decayRate;
             if (gap == 0.0) {
-                ReportEqualHalflives();
+                ++equalRates;
             } else {
                 c[i] = before.m_coefficients[i] * feed / gap;
             }
@@ -107,12 +102,9 @@ double PlainPathAmount(double time, std::vector<PathInfo>& path) {
     return v < 0.0 ? 0.0 : v;
 }
 
-std::size_t FillExactCoefficients(std::vector<PathInfo>& path) {
-    const std::size_t reports = ExactCoefficients(path);
-    for (std::size_t r = 0; r < reports; ++r) {
-        ReportEqualHalflives();
-    }
-    return reports;
+double PlainPathAmount(double time, std::vector<PathInfo>& path) {
+    std::uint64_t equalRates = 0;
+    return PlainPathAmount(time, path, equalRates);
 }
 
 std::size_t ExactCoefficients(std::vector<PathInfo>& path) {
@@ -153,7 +145,7 @@ double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount
     const std::size_t k = path.size();
     PathInfo& last = path.back();
     last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
-    FillExactCoefficients(path);
+    ExactCoefficients(path);
     if (k == 1) {
         return last.m_survival;
     }

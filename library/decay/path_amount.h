@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -17,21 +18,20 @@ namespace ostrel {
 // coefficients (one per member, per unit input amount) and return its amount per unit input
 // amount after `time` seconds.
 
+// The diagnostic of an aging whose decay paths hold two exactly equal rates (the Bateman sum
+// has no term for them); it counts every path and every earlier member whose rate equals the
+// last one's.
+constexpr const char* kEqualHalflivesMessage = "Error, halflives equal";
+
 // The amount to full relative accuracy at any age, negative ages included (not cut to 0).
-// Prints "Error, halflives equal" for every earlier member whose rate equals the last one's.
 // The evaluator's scratch space is reused from call to call.
 double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path,
                           CChainAmount& evaluator);
 double AccuratePathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path);
 
-// Prints the message of a path with two exactly equal decay rates.
-void ReportEqualHalflives();
-
 // Fills the last member's exact Bateman coefficients (each to a few units of rounding) and its
-// m_repeatedRates, from the earlier members'; prints "Error, halflives equal" for every earlier
-// member whose rate equals the last one's and returns how many times it printed that.
-std::size_t FillExactCoefficients(std::vector<CDecayComputer::CPathInfo>& path);
-// The same without printing: returns how many earlier members have the last one's rate.
+// m_repeatedRates, from the earlier members'; returns how many earlier members have the last
+// one's rate.
 std::size_t ExactCoefficients(std::vector<CDecayComputer::CPathInfo>& path);
 
 // The plain Bateman sum v = sum_i c_i e^(-lambda_i t) of a path of k members without repeated
@@ -69,7 +69,10 @@ bool ExactPlainSum(double time, std::size_t k, TermOf termOf, double& amount) {
 }
 
 // The textbook Bateman sum, cut to 0 when negative; exact only where its terms do not cancel.
-// Kept as the reference that benchmarks and accuracy tests compare with.
+// Kept as the reference that benchmarks and accuracy tests compare with. Adds to equalRates
+// the number of earlier members whose rate equals the last one's (their terms are left out).
+double PlainPathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path,
+                       std::uint64_t& equalRates);
 double PlainPathAmount(double time, std::vector<CDecayComputer::CPathInfo>& path);
 
 }  // namespace ostrel

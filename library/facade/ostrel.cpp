@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "legacy/database_manager.h"
+#include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
 
 namespace ostrel {
@@ -53,19 +54,13 @@ std::string text(const T& value) {
     return out.str();
 }
 
-// Thrown, like the missing-word exception of getWord, for a malformed item; loadConfig
-// catches both and returns false.
-[[noreturn]] void parseError() {
-    throw 0;
-}
-
 // A refusal that names the word and the reason; loadConfig keeps the message and returns false.
-struct ConfigRefusal {
-    std::string m_message;
+struct ConfigRefusal : COstrelException {
+    using COstrelException::COstrelException;
 };
 
 [[noreturn]] void refuse(const std::string& message) {
-    throw ConfigRefusal{message};
+    throw ConfigRefusal(message);
 }
 
 std::string quoted(const std::string& word) {
@@ -258,7 +253,7 @@ GivenAge readAge(std::istream& in, bool wholeText) {
         age.m_asGiven = AgeAsGiven{decimal.m_value, unit->m_name};
     }
     if (!std::isfinite(seconds)) {
-        parseError();
+        refuse("the age " + quoted(word) + " is not a finite number of seconds");
     }
     while (wholeText && in) {
         const std::vector<std::string> later = wordsToLineEnd(in);
@@ -368,7 +363,7 @@ bool readBremSwitch(std::istream& in) {
     if (word == "off" || word == "OFF" || word == "Off") {
         return false;
     }
-    parseError();
+    refuse("unknown switch " + quoted(word) + " after 'brem' (on or off)");
 }
 
 // Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
@@ -377,7 +372,9 @@ std::pair<double, double> readRange(std::istream& in) {
     const double low = readNumber(in, "the low end of the line range");
     const double high = readNumber(in, "the high end of the line range");
     if (high == 0.0 || high < low) {
-        parseError();
+        refuse("the line range " + text(low) + " to " + text(high) +
+               " keV is refused: its bounds must be finite, the upper above 0 and not below the "
+               "lower");
     }
     return {low, high};
 }
@@ -531,20 +528,6 @@ void checkMass(const CDecayComputer& decay) {
     checkAbsolute(decay.getTotalActivity(), grams, "the activity after aging");
 }
 
-// The first input nuclide the loaded library has no record of, named for the message; the
-// aging then fails on it.
-std::string missingDataMessage(const CDecayComputer& decay) {
-    if (decay.getDatabase() == nullptr) {
-        return std::string();
-    }
-    for (const auto& entry : decay.getInputMixture()) {
-        if (decay.getIsotopeData(entry.first) == nullptr) {
-            return "no data for " + entry.first.toString() + " in the loaded library";
-        }
-    }
-    return std::string();
-}
-
 double sumAmounts(const CIsotopeMixture& mixture) {
     double sum = 0.0;
     for (const auto& entry : mixture) {
@@ -678,7 +661,7 @@ char COstrel::getWord(std::istream& in, std::string& word) {
         }
     }
     if (!found) {
-        throw 0;  // no further word in the input
+        throw COstrelException(kTextEndsEarly);
     }
     word.push_back(current);
     char next = 0;
@@ -705,24 +688,20 @@ bool COstrel::runProblem(std::istream& in, bool wholeText) {
         checkUnits(m_decayComputer, items.m_units.value_or(CDecayComputer::ATOM_FRACTIONS),
                    items.m_mass, items.m_shares);
     } catch (const ConfigRefusal& refusal) {
-        m_configError = refusal.m_message;
+        m_configError = refusal.what();
         return false;
-    } catch (...) {
-        return false;
+    } catch (const COstrelException&) {
+        return false;  // the text ends before its age: the general parse error says it
     }
-    // The engine as it was, put back when the text is refused or its aging throws: a refused
+    // The engine as it was, put back when the text is refused or its aging fails: a refused
     // problem leaves nothing of itself behind (no shares added to the next problem's).
     const CDecayComputer before = m_decayComputer;
     const int units = items.m_units.value_or(CDecayComputer::ATOM_FRACTIONS);
     try {
         giveInput(m_decayComputer, units, items.m_mass, items.m_shares);
-        // Failures of the aging itself (no database, a nuclide without data) reach the caller;
-        // the message names the nuclide when it is one of the input's.
-        m_configError = missingDataMessage(m_decayComputer);
         m_decayComputer.normalizeInputUnits();
         checkShareTotal(m_decayComputer.getInputMixture());
         const CIsotopeMixture& aged = m_decayComputer.ageMixture(items.m_age.m_years);
-        m_configError.clear();
         // Far enough back in time the decay correction of a short-lived member exceeds the
         // range of double and the engine reports its amount as infinite; every line would then
         // be infinite too, so such a problem is refused rather than run.
@@ -732,9 +711,11 @@ bool COstrel::runProblem(std::istream& in, bool wholeText) {
                 "finite number");
         }
         checkMass(m_decayComputer);
-    } catch (const ConfigRefusal& refusal) {
+    } catch (const COstrelException& failure) {
+        // A refusal of the text, or a problem that cannot be aged (no database, a nuclide
+        // without data): refused like a malformed text, with the reason.
         m_decayComputer = before;
-        m_configError = refusal.m_message;
+        m_configError = failure.what();
         return false;
     } catch (...) {
         m_decayComputer = before;
@@ -780,6 +761,15 @@ bool COstrel::setupDefault() {
     m_photonComputer.setBinning(CPhotonComputer::BREM, DefaultBremBinning());
     m_photonComputer.computeGammas(1);
     return true;
+}
+
+CDiagnostics COstrel::getDiagnostics() const {
+    CDiagnostics diagnostics;
+    if (m_decayComputer.getDatabase() != nullptr) {
+        diagnostics = m_decayComputer.getDatabase()->getDiagnostics();
+    }
+    diagnostics.add(m_decayComputer.getDiagnostics());
+    return diagnostics;
 }
 
 bool COstrel::processConfigInfo() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decay/decay_computer.h"
+#include "nuclide/diagnostics.h"
 // The installed data of a program built with find_package(ostrel) (see that header).
 #include "legacy/installed_distribution.h"
 #include "photon/photon_computer.h"
@@ -34,6 +35,9 @@ bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 constexpr double kShareTotalTolerance = 1e-9;
 // Below this total the program warns that the rest of the material is taken as inert.
 constexpr double kShareTotalWarning = 0.999;
+// The reason a configuration text is refused when it ends before its age.
+constexpr const char* kTextEndsEarly =
+    "the text ends before its age ('age <number>' ends a problem)";
 
 // The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
 // 131 edges from 50 keV in steps of 50 keV.
@@ -73,19 +77,22 @@ class COstrel {
     // Runs the configuration text read from the stream, up to the end of the age's line (the
     // lines after it are left unread: in a program's configuration file the deck dialogue
     // follows). False for a malformed text, for shares that total 0 or more than 100 %, for a
-    // mass whose absolute quantities leave the range of double, and for an input or aged
-    // mixture that leaves that range (HasFiniteAmounts), as an age far back in time can make
-    // it. A refused text, and one whose aging throws, changes nothing: the engines keep the
-    // input, aging and settings of the run before.
+    // mass whose absolute quantities leave the range of double, for an input or aged mixture
+    // that leaves that range (HasFiniteAmounts), as an age far back in time can make it, and
+    // for a text that cannot be aged (no database, a nuclide on a decay path without data),
+    // getConfigError giving the reason. A refused text, and one whose aging fails, changes
+    // nothing: the engines keep the input, aging and settings of the run before.
     // Each run adds its nuclides to the input mixture of the runs before (a nuclide named
     // again gets its new share; getDecayComputer().clear() empties the mixture) and ages the
     // whole mixture anew; the next computeGammas then builds the line table of that aging.
     bool loadConfig(std::istream& in);
     // Reads the next word and returns the character that ended it (0 at the end of the
-    // input); throws the integer 0 when the input has no further word.
+    // input); throws COstrelException (kTextEndsEarly) when the input has no further word.
     static char getWord(std::istream& in, std::string& word);
-    // Why the last loadConfig refused its text, naming the word ("unknown nuclide 'Xx12'");
-    // empty after a success and for refusals it has no words for (such as a missing age).
+    // Why the last loadConfig refused its text or failed to age it, naming the word ("unknown
+    // nuclide 'Xx12'") or the nuclide ("no data for Fe-55 in the loaded library": the reason of
+    // the exception the aging threw); empty after a success and for a text that ends before
+    // its age.
     const std::string& getConfigError() const { return m_configError; }
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
@@ -103,6 +110,11 @@ class COstrel {
     void setConfigInfo(const std::string& text) { m_configInfo = text; }
     const std::string& getConfigInfo() const { return m_configInfo; }
     bool processConfigInfo();
+
+    // What the data read so far and the last aging have to say about the results they gave (a
+    // data file left out, equal half-lives on a decay path), each distinct message once with
+    // the times it arose. The library prints none of them: a program shows them as it sees fit.
+    CDiagnostics getDiagnostics() const;
 
     // The run report, one element per line, each ending with its line end.
     void getReport(std::vector<std::string>& lines) const;

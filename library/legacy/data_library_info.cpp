@@ -247,10 +247,10 @@ std::string DataDirectoryMark(const std::string& directory) {
 }
 
 CDataDirectoryChanged::CDataDirectoryChanged(const std::string& directory)
-    : std::runtime_error(directory +
-                         ": the data directory changed while this process was reading it (its "
-                         "README or index is not the one it first read); records of two "
-                         "libraries would mix, so nothing more is read from it: load the "
-                         "directory anew (a new problem or process)") {}
+    : COstrelException(directory +
+                       ": the data directory changed while this process was reading it (its "
+                       "README or index is not the one it first read); records of two "
+                       "libraries would mix, so nothing more is read from it: load the "
+                       "directory anew (a new problem or process)") {}
 
 }  // namespace ostrel

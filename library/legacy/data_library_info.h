@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "nuclide/ostrel_exception.h"
+
 namespace ostrel {
 
 // The first lines of the README and of the index of every directory ostrel-convert writes: the
@@ -66,7 +68,7 @@ std::string DataDirectoryMark(const std::string& directory);
 
 // A data directory that changed while a database was reading it on demand: the records read
 // before and the files as they are now may come from two different libraries.
-class CDataDirectoryChanged : public std::runtime_error {
+class CDataDirectoryChanged : public COstrelException {
   public:
     explicit CDataDirectoryChanged(const std::string& directory);
 };

@@ -38,6 +38,12 @@ class CDatabaseManager {
     // OSTREL_LEGACYDATA, else OSTREL_DATA, else DefaultLegacyDataDir.
     static const CIsotopeDatabase* getIsotopeDatabase(int type, std::string path);
 
+    // Why the last request for (type, path), as given, found no database although the
+    // directory holds an index ("incomplete data directory ...", kNoDataFilesMessage); empty
+    // when it found one, when the directory has no index (no data directory is there), or
+    // when it was never made. The library prints nothing: a program shows this reason itself.
+    static std::string getLoadError(int type, std::string path);
+
     // Number of cached identifiers, null results included.
     int getNDatabases() const;
 
@@ -62,6 +68,8 @@ class CDatabaseManager {
     std::map<DatabaseId, SEntry> m_databases;
     // Databases of directories that changed since: handed out before, so never freed early.
     std::vector<std::unique_ptr<CIsotopeDatabase>> m_replaced;
+    // The reason of the last failed request, by identifier as given.
+    std::map<DatabaseId, std::string> m_loadErrors;
 };
 
 }  // namespace ostrel

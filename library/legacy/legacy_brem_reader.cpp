@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,7 +51,9 @@ std::vector<double> readBlock(CLineReader& reader, int count, double limit) {
         for (int k = 0; k < kNumbersPerLine && static_cast<int>(numbers.size()) < count; ++k) {
             const double number = NumberAt(line, kNumberWidth * static_cast<std::size_t>(k));
             if (!std::isfinite(number) || number < 0.0 || number > limit) {
-                throw READ_FAILURE;
+                throw CDataFileError(
+                    "a number of a spectrum block is negative, not finite "
+                    "or too large");
             }
             numbers.push_back(number);
         }
@@ -61,7 +63,8 @@ std::vector<double> readBlock(CLineReader& reader, int count, double limit) {
 
 }  // namespace
 
-bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::string& id) {
+bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::string& id,
+                    CDiagnostics& diagnostics) {
     if (!IsSafeLegacyId(id)) {
         return false;
     }
@@ -74,12 +77,12 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
         reader.skipLines(3);
         const int nBins = CountAt(reader.getLine(0), 0);
         if (nBins < 0 || minimumBytesFor(nBins) > reader.bytesLeft()) {
-            throw READ_FAILURE;
+            throw CDataFileError("the number of bins " + std::to_string(nBins) +
+                                 " does not fit the lines that follow");
         }
         const int nSpectra = CountAt(reader.getLine(0), 0);
         if (nSpectra != 1) {
-            std::cerr << "Warning: Multiple spectra in brem file not supported\n"
-                      << "Only first spectrum read\n";
+            diagnostics.add(DiagnosticTopic::DATA, kMultipleSpectraWarning);
         }
         reader.skipLines(2);
         std::vector<double> edges =
@@ -88,7 +91,7 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
         // per keV; the spectrum's rebinning onto the source binning would turn them into NaN.
         if (std::adjacent_find(edges.begin(), edges.end(), std::greater_equal<double>()) !=
             edges.end()) {
-            throw READ_FAILURE;
+            throw CDataFileError("the bin edges do not ascend");
         }
         reader.skipLines(kLinesBetweenBlocks);
         std::vector<double> values = readBlock(reader, nBins, kMaxBinContent);

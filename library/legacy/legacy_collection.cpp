@@ -52,7 +52,7 @@ void CLegacyCollection::readFilesNamedBy(const CLegacyData& chainFile, const std
             }
             const std::string bremId = LegacyFileToID(member.m_bremFile);
             if (!bremId.empty() && m_brem.count(bremId) == 0) {
-                ReadLegacyBrem(m_brem[bremId], directory, bremId);
+                ReadLegacyBrem(m_brem[bremId], directory, bremId, m_diagnostics);
             }
         }
     }
@@ -217,7 +217,8 @@ bool LegacyFileHasChains(const std::string& id, const std::vector<std::string>& 
 
 void CLegacyCollection::Read(const DatabaseId& id) {
     if (id.first != 0) {
-        throw COstrelException();
+        throw COstrelException("database type " + std::to_string(id.first) + " of '" + id.second +
+                               "' is not served: only type 0, a data directory, is");
     }
     const std::string& directory = id.second;
     std::vector<std::string> indexIds;
@@ -239,7 +240,7 @@ void CLegacyCollection::Read(const DatabaseId& id) {
         readFilesNamedBy(data, directory, index);
         if (LegacyHasFissionChain(data)) {
             CLegacyFission fission;
-            if (ReadLegacyFission(fission, directory, indexId)) {
+            if (ReadLegacyFission(fission, directory, indexId, m_diagnostics)) {
                 m_fission[indexId] = std::move(fission);
             } else if (LegacyFissionFilePresent(directory, indexId)) {
                 m_unreadableFission.push_back(indexId);

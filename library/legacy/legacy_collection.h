@@ -10,6 +10,7 @@
 #include "legacy/database_id.h"
 #include "legacy/installed_distribution.h"
 #include "legacy/legacy_records.h"
+#include "nuclide/diagnostics.h"
 #include "nuclide/isotope.h"
 
 namespace ostrel {
@@ -63,6 +64,9 @@ class CLegacyCollection {
     // Index IDs whose fission file is there but could not be read, in index order: their
     // nuclides are left out of the database, so a problem that reaches one is refused.
     std::vector<std::string> m_unreadableFission;
+    // What reading the files said about the ones it read (a fission file left out with its
+    // line, a spectrum cut to its first).
+    CDiagnostics m_diagnostics;
 };
 
 // Whether one of the file's chains ends in spontaneous fission (its second member is named

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -230,6 +229,7 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
     if (collection.m_unreadable.empty() && collection.m_unreadableFission.empty()) {
         return;
     }
+    // Called once the walk is over: every record the files give is there.
     const std::set<std::string> unreadable(collection.m_unreadable.begin(),
                                            collection.m_unreadable.end());
     const std::set<std::string> unreadableFission(collection.m_unreadableFission.begin(),
@@ -244,14 +244,29 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
             dropped.emplace_back(it->first, id);
         }
     }
+    CDiagnostics diagnostics;
+    std::set<std::string> named;
     for (const auto& [isotope, fileId] : dropped) {
-        ReportUnreadableData(directory, fileId, isotope);
+        diagnostics.add(DiagnosticTopic::DATA, UnreadableDataMessage(directory, fileId, isotope));
         database.removeRecord(isotope);
+        named.insert(fileId);
+    }
+    // An unreadable file of a nuclide that no chain names leaves no record to drop; it is
+    // named all the same, unless another file gave its nuclide a record.
+    for (const std::string& fileId : collection.m_unreadable) {
+        const CIsotope isotope = NuclideOfFileId(fileId);
+        if (named.insert(fileId).second &&
+            !(isotope.isValid() && database.findRecord(isotope) != nullptr)) {
+            diagnostics.add(DiagnosticTopic::DATA,
+                            UnreadableDataMessage(directory, fileId, isotope));
+        }
     }
     for (const auto& [isotope, fileId] : droppedFission) {
-        ReportUnreadableFission(directory, fileId, isotope);
+        diagnostics.add(DiagnosticTopic::DATA,
+                        UnreadableFissionMessage(directory, fileId, isotope));
         database.removeRecord(isotope);
     }
+    database.addDiagnostics(diagnostics);
 }
 
 }  // namespace
@@ -260,12 +275,10 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id) {
     CLegacyCollection collection;
     collection.Read(id);
     if (collection.m_data.empty()) {
-        std::cerr << "Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA "
-                     "environment variable."
-                  << std::endl;
         return nullptr;
     }
     auto database = std::make_unique<CIsotopeDatabase>();
+    database->addDiagnostics(collection.m_diagnostics);
     // Entries the walk adds (gamma files that were never read) come later in ID order or not
     // at all; they have no chains, so visiting them changes nothing.
     CChainWalker walker;
@@ -278,27 +291,26 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacyWhole(const DatabaseId& id) {
     return database;
 }
 
-void ReportUnreadableData(const std::string& directory, const std::string& id,
-                          const CIsotope& isotope) {
+std::string UnreadableDataMessage(const std::string& directory, const std::string& id,
+                                  const CIsotope& isotope) {
     const std::string file = MakeFilename(directory, id, false);
     if (!isotope.isValid()) {
-        std::cerr << file << ": the decay data file of no nuclide's ID cannot be read" << std::endl;
-        return;
+        return file + ": the decay data file of no nuclide's ID cannot be read";
     }
     const std::string name = isotope.toString();
-    std::cerr << file << ": the decay data of " << name
-              << " cannot be read (missing, cut short, not a file, or not laid out as its "
-                 "index says); a problem that reaches "
-              << name << " is refused" << std::endl;
+    return file + ": the decay data of " + name +
+           " cannot be read (missing, cut short, not a file, or not laid out as its index "
+           "says); a problem that reaches " +
+           name + " is refused";
 }
 
-void ReportUnreadableFission(const std::string& directory, const std::string& id,
-                             const CIsotope& isotope) {
+std::string UnreadableFissionMessage(const std::string& directory, const std::string& id,
+                                     const CIsotope& isotope) {
     const std::string name = isotope.toString();
-    std::cerr << directory << "/" << id << ".SFY: the fission products of " << name
-              << " cannot be read (cut short, not a file, or not laid out as a fission file); "
-                 "a problem that reaches "
-              << name << " is refused" << std::endl;
+    return directory + "/" + id + ".SFY: the fission products of " + name +
+           " cannot be read (cut short, not a file, or not laid out as a fission file); a "
+           "problem that reaches " +
+           name + " is refused";
 }
 
 std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
@@ -309,8 +321,7 @@ std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id) {
     ReadLegacyIndex(id.second, indexIds);
     const std::string incomplete = CheckDataDirectoryComplete(id.second, indexIds.size());
     if (!incomplete.empty()) {
-        std::cerr << incomplete << std::endl;
-        throw COstrelException();
+        throw COstrelException(incomplete);
     }
     return MakeOnDemandDatabase(id.second, std::move(indexIds));
 }

@@ -11,18 +11,24 @@
 
 namespace ostrel {
 
+// Why a data directory whose index names no readable decay data file gives no database.
+constexpr const char* kNoDataFilesMessage =
+    "Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA environment "
+    "variable.";
+
 // Reads the data directory of a canonical identifier and builds its isotope database; null
-// (after a message on the error stream) when the directory yields no data. Exceptions of
-// CLegacyCollection::Read (wrong type, no index file) pass through.
+// when the directory yields no data (kNoDataFilesMessage says so). Exceptions of
+// CLegacyCollection::Read (wrong type, no index file) pass through. What the reading said
+// (files left out, spectra cut to their first) is in the database's diagnostics.
 //
 // A directory ostrel-convert made is first checked against the completeness mark of its README
-// (an incomplete one is refused with a message naming it: COstrelException) and then read on
+// (an incomplete one is refused: COstrelException, its reason naming it) and then read on
 // demand: a lookup reads the file of the nuclide asked for and the files its chains name,
 // nothing else (see MakeOnDemandDatabase). Any other directory is read whole.
 //
 // A nuclide whose own decay data file (its index ID) cannot be read never passes for a stable
-// nuclide: its record is left out, with a message naming the file, so a problem that reaches
-// it is refused.
+// nuclide: its record is left out, with a diagnostic naming the file, so a problem that
+// reaches it is refused.
 std::unique_ptr<CIsotopeDatabase> ConvertLegacy(const DatabaseId& id);
 
 // Reads the whole directory at once, whatever made it: every index ID and every file their
@@ -47,13 +53,13 @@ class CChainWalker {
     std::unordered_map<std::string, CIsotope> m_parsed;
 };
 
-// The message for a nuclide whose decay data file cannot be read, on the error stream.
-void ReportUnreadableData(const std::string& directory, const std::string& id,
-                          const CIsotope& isotope);
+// The diagnostic for a nuclide whose decay data file cannot be read.
+std::string UnreadableDataMessage(const std::string& directory, const std::string& id,
+                                  const CIsotope& isotope);
 
-// The message for a nuclide whose fission file (ID.SFY) is there but cannot be read.
-void ReportUnreadableFission(const std::string& directory, const std::string& id,
-                             const CIsotope& isotope);
+// The diagnostic for a nuclide whose fission file (ID.SFY) is there but cannot be read.
+std::string UnreadableFissionMessage(const std::string& directory, const std::string& id,
+                                     const CIsotope& isotope);
 
 // Keeps branch fractions exactly as the files give them: nothing normalises them.
 void FixupBranchRatios(CIsotopeDatabase& database);

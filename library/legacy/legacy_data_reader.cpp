@@ -41,7 +41,8 @@ void requirePlausible(int count, std::uint64_t bytesEach, std::uint64_t bytesBef
                       const CLineReader& reader) {
     if (count < 0 ||
         static_cast<std::uint64_t>(count) * bytesEach + bytesBefore > reader.bytesLeft()) {
-        throw READ_FAILURE;
+        throw CDataFileError("the count " + std::to_string(count) +
+                             " does not fit the lines that follow");
     }
 }
 
@@ -52,7 +53,8 @@ void requirePlausible(int count, std::uint64_t bytesEach, std::uint64_t bytesBef
 double quantityAt(std::string_view line, std::size_t column) {
     const double value = NumberAt(line, column);
     if (!std::isfinite(value) || value < 0.0) {
-        throw READ_FAILURE;
+        throw CDataFileError("the number at column " + std::to_string(column) +
+                             " is not one of 0 or more");
     }
     return value;
 }
@@ -98,7 +100,8 @@ void readGammaSection(CLineReader& reader, CLegacyData& data) {
     reader.skipLines(1);
     const char flag = CharAt(reader.getLine(kFlagLineLength), columns::kIntensityFlag);
     if (!isIntensityFlag(flag)) {
-        throw READ_FAILURE;
+        throw CDataFileError(std::string("the intensity flag '") + flag +
+                             "' is none of %, R and r");
     }
     reader.skipLines(1);
     // A negative count reads no lines. A count larger than the file can hold only reads the
@@ -155,7 +158,7 @@ bool ReadLegacyDataFile(CLegacyData& data, const std::string& directory, const s
             readChainSection(reader, data);
         }
     } catch (...) {
-        // READ_FAILURE from a short or missing line, a bad flag, type letter or count, and
+        // CDataFileError from a short or missing line, a bad flag, type letter or count, and
         // memory exhaustion: the file is rejected, what was read so far stays.
         return false;
     }

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 
@@ -64,8 +64,8 @@ bool LegacyFissionFilePresent(const std::string& directory, const std::string& i
            status.type() != std::filesystem::file_type::none;
 }
 
-bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
-                       const std::string& id) {
+bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory, const std::string& id,
+                       CDiagnostics& diagnostics) {
     if (!IsSafeLegacyId(id)) {
         return false;
     }
@@ -114,7 +114,8 @@ bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory,
         }
         fission = std::move(read);
     } catch (const SBadFile& bad) {
-        std::cerr << path << ":" << bad.m_line << ": " << bad.what() << "; the file is not used\n";
+        diagnostics.add(DiagnosticTopic::DATA, path + ":" + std::to_string(bad.m_line) + ": " +
+                                                   bad.what() + "; the file is not used");
         return false;
     }
     return true;

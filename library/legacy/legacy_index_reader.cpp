@@ -9,7 +9,8 @@ namespace ostrel {
 void ReadLegacyIndex(const std::string& directory, std::vector<std::string>& ids) {
     std::string text;
     if (!ReadWholeFile(directory + "/Index", text)) {
-        throw COstrelException();
+        throw CNoIndexError("no index file " + directory +
+                            "/Index (missing, not a file, or unreadable)");
     }
     // Words are taken as a stream's >> takes them; the in-memory reader follows its rules.
     CLineReader reader(text);

@@ -17,6 +17,20 @@ namespace ostrel {
 
 namespace {
 
+// 'X' for a printable character, else its code ("of code 0").
+std::string describeLetter(char letter) {
+    const auto code = static_cast<unsigned char>(letter);
+    if (code > 32 && code < 127) {
+        return std::string("'") + letter + "'";
+    }
+    return "of code " + std::to_string(code);
+}
+
+CDataFileError ShortLine(std::size_t minLength) {
+    return CDataFileError("a line is shorter than its " + std::to_string(minLength) +
+                          " characters");
+}
+
 // White space as a stream's word extraction sees it in the classic locale.
 bool isWordSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -69,7 +83,8 @@ int ParseTypeString(char letter) {
         case 'I':
             return 3;
         default:
-            throw READ_FAILURE;
+            throw CDataFileError("the decay type letter " + describeLetter(letter) +
+                                 " is none of S, A, B and I");
     }
 }
 
@@ -94,8 +109,11 @@ void SizeString(char* buffer, int width) {
 
 void GetLine(std::ifstream& in, std::string& line, std::size_t minLength) {
     std::getline(in, line);
-    if (!in.good() || line.size() < minLength) {
-        throw READ_FAILURE;
+    if (!in.good()) {
+        throw CDataFileError("the file ends before the end of a line");
+    }
+    if (line.size() < minLength) {
+        throw ShortLine(minLength);
     }
 }
 
@@ -159,13 +177,13 @@ std::string_view CLineReader::getLine(std::size_t minLength) {
     if (end == std::string::npos) {
         // A last line without its '\n' leaves a stream at end of input: not accepted.
         m_position = m_text.size();
-        throw READ_FAILURE;
+        throw CDataFileError("the file ends before the end of a line");
     }
     m_text[end] = '\0';
     const std::string_view line(m_text.data() + m_position, end - m_position);
     m_position = end + 1;
     if (line.size() < minLength) {
-        throw READ_FAILURE;
+        throw ShortLine(minLength);
     }
     return line;
 }

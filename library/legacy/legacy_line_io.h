@@ -12,8 +12,8 @@ namespace ostrel {
 // used as given.
 std::string MakeFilename(const std::string& directory, const std::string& id, bool brem);
 
-// Decay-type code of a member line's type letter: 'S' 0, 'A' 1, 'B' 2, 'I' 3. Throws the
-// Exceptions value READ_FAILURE for any other character.
+// Decay-type code of a member line's type letter: 'S' 0, 'A' 1, 'B' 2, 'I' 3. Throws
+// CDataFileError for any other character.
 int ParseTypeString(char letter);
 
 // Trims a fixed-width text field in place: NUL at position width, trailing blanks (and NULs)
@@ -21,7 +21,7 @@ int ParseTypeString(char letter);
 // Only ' ' is a blank. The buffer must hold at least width + 1 bytes.
 void SizeString(char* buffer, int width);
 
-// Reads one line (up to, not including, '\n'; a '\r' stays) into line. Throws READ_FAILURE
+// Reads one line (up to, not including, '\n'; a '\r' stays) into line. Throws CDataFileError
 // when the stream is not good afterwards (end of input, also a last line without '\n') or the
 // line is shorter than minLength.
 void GetLine(std::ifstream& in, std::string& line, std::size_t minLength);
@@ -58,7 +58,7 @@ class CLineReader {
     explicit CLineReader(std::string& text) : m_text(text) {}
 
     // Same acceptance as GetLine: a line that ends with '\n' and is at least minLength long,
-    // else READ_FAILURE. The view does not include the '\n' and stays valid with the text.
+    // else CDataFileError. The view does not include the '\n' and stays valid with the text.
     std::string_view getLine(std::size_t minLength);
     // Same as EatLine.
     void eatLine();

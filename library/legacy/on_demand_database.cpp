@@ -100,6 +100,8 @@ class COnDemandLoader {
         pass.m_reported = m_refusedIds;
         CIsotopeDatabase fresh;
         pass.readAll(fresh);
+        // What the pass's files said (a file refused only now) is this database's to hand on.
+        database.addDiagnostics(fresh.getDiagnostics());
         const std::string text = RecordCacheText(key, EncodeRecords(fresh));
         m_refused.insert(pass.m_refused.begin(), pass.m_refused.end());
         m_refusedIds.insert(pass.m_refusedIds.begin(), pass.m_refusedIds.end());
@@ -155,11 +157,8 @@ class COnDemandLoader {
         if (m_reported.count(id) != 0) {
             return;
         }
-        if (fission) {
-            ReportUnreadableFission(m_directory, id, isotope);
-        } else {
-            ReportUnreadableData(m_directory, id, isotope);
-        }
+        passOnDiagnostics(database, fission ? UnreadableFissionMessage(m_directory, id, isotope)
+                                            : UnreadableDataMessage(m_directory, id, isotope));
     }
 
     // Whether the file describes the nuclide its ID names, in the converter's layout.
@@ -173,6 +172,16 @@ class COnDemandLoader {
             }
         }
         return true;
+    }
+
+    // What reading the files said goes to the database, which hands it to its callers, after
+    // the message given (if any).
+    void passOnDiagnostics(CIsotopeDatabase& database, const std::string& message = "") {
+        if (!message.empty()) {
+            m_collection.m_diagnostics.add(DiagnosticTopic::DATA, message);
+        }
+        database.addDiagnostics(m_collection.m_diagnostics);
+        m_collection.m_diagnostics.clear();
     }
 
     // Reads the file of one index ID; expected is the nuclide a lookup asked for, or null when
@@ -194,6 +203,7 @@ class COnDemandLoader {
             return;
         }
         m_collection.readFilesNamedBy(data, m_directory, m_index);
+        passOnDiagnostics(database);
         const std::vector<CIsotope> fresh = newMembers(database, data, id);
         m_walker.walk(database, m_collection, id, data);
         fixMass(database, isotope);
@@ -213,7 +223,7 @@ class COnDemandLoader {
             return true;
         }
         CLegacyFission fission;
-        if (ReadLegacyFission(fission, m_directory, id)) {
+        if (ReadLegacyFission(fission, m_directory, id, m_collection.m_diagnostics)) {
             m_collection.m_fission[id] = std::move(fission);
             return true;
         }

@@ -15,7 +15,7 @@ namespace ostrel {
 // are read when they are looked up in turn, so a problem reads only the files its chains reach.
 // Iterating the database reads every index ID. A file that cannot be read, or that is not laid
 // out as ostrel-convert writes (the nuclide its ID names, chains of the nuclide and its daughter
-// only), leaves its nuclide without a record, with a message naming the file.
+// only), leaves its nuclide without a record, with a diagnostic of the database naming the file.
 //
 // The records equal those of reading the whole directory because in that layout a nuclide's
 // half-life, mass and decay modes come from its own file alone.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "nuclide/diagnostics.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_data.h"
 
@@ -51,6 +52,12 @@ class CIsotopeDatabase {
     // Removes a record nobody has been handed yet. For record sources.
     void removeRecord(const CIsotope& isotope) { m_isotopes.erase(isotope); }
 
+    // What reading the data said so far (files left out, spectra cut to their first), each
+    // distinct message once: those of the whole read, and of every record filled on demand
+    // since. Safe from several threads at once; the record source adds while it fills.
+    CDiagnostics getDiagnostics() const { return m_diagnostics.snapshot(); }
+    void addDiagnostics(const CDiagnostics& diagnostics) { m_diagnostics.add(diagnostics); }
+
   private:
     // Fills everything once and drops the source; afterwards lookups need no lock.
     void completeFromSource() const;
@@ -60,6 +67,7 @@ class CIsotopeDatabase {
     mutable RecordSource m_source;
     mutable std::mutex m_mutex;
     mutable std::atomic<bool> m_complete{true};
+    CDiagnosticLog m_diagnostics;
 };
 
 }  // namespace ostrel

@@ -7,13 +7,13 @@ namespace ostrel {
 
 double CIsotopeMixture::computeAverageMass() const {
     if (m_database == nullptr) {
-        throw COstrelException();
+        throw COstrelException("the mixture is bound to no database, so it has no atomic masses");
     }
     double sum = 0.0;
     for (const auto& [isotope, amount] : *this) {
         const CIsotopeData* data = m_database->getIsotopeData(isotope);
         if (data == nullptr) {
-            throw COstrelException();
+            throw COstrelException("no data for " + isotope.toString() + " in the loaded library");
         }
         sum += amount * data->getAtomicMass();
     }

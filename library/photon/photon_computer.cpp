@@ -143,7 +143,9 @@ void CPhotonComputer::buildGammas() {
     // Refused like a mixture nuclide without data; the table is left unbuilt.
     if ((!m_lines.empty() || m_fissionRate > 0.0) && !weighs) {
         forgetGammas();
-        throw COstrelException();
+        throw COstrelException(
+            "the input weighs nothing (no share with an atomic mass), so it has no emission "
+            "per gram");
     }
     m_gammaList.clear();
     m_gammaOrder = 0;  // the lines are kept by energy, one per energy
@@ -177,7 +179,7 @@ void CPhotonComputer::buildGammas() {
     if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) || !std::isfinite(promptTotal) ||
         !std::isfinite(m_fissionNeutrons) || !std::isfinite(lineTotal + bremTotal + promptTotal)) {
         forgetGammas();
-        throw COstrelException();
+        throw COstrelException(kIntensityNotFinite);
     }
 }
 

@@ -16,6 +16,9 @@
 
 namespace ostrel {
 
+// The reason computeGammas refuses intensities beyond the range of double.
+constexpr const char* kIntensityNotFinite = "a gamma-ray intensity is not a finite number";
+
 // Energies in keV; intensities in photons per second per gram of the input material.
 class CPhotonComputer {
   public:
@@ -125,7 +128,8 @@ class CPhotonComputer {
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
     // Throws COstrelException, leaving no table, for an input that weighs nothing and for
-    // intensities (a line, a spectrum bin or their totals) beyond the range of double.
+    // intensities (a line, a spectrum bin or their totals) beyond the range of double (then
+    // with kIntensityNotFinite as its reason).
     // Builds the line table on first use and again after each new aging of the decay engine
     // (a rebuild empties the selection and the binned spectra' contents and invalidates every
     // iterator and line view of the old table), then sorts it: 0 by energy, 1 by intensity.

@@ -2,8 +2,8 @@
 // (Springer 1978), routine CUBSPL, evaluated in Taylor form as in its routine PPVALU.
 #include "photon/spline.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace ostrel {
 
@@ -49,8 +49,8 @@ const double& CSpline::C(int i, int j) const {
         case 3:
             return knot.d3;
         default:
-            std::fprintf(stderr, "CSpline::C: slot %d of knot %d does not exist\n", j, i);
-            std::abort();
+            throw std::logic_error("CSpline::C: slot " + std::to_string(j) + " of knot " +
+                                   std::to_string(i) + " does not exist");
     }
 }
 

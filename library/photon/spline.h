@@ -38,7 +38,8 @@ class CSpline {
 
     double X(int i) const { return (*m_x)[static_cast<std::size_t>(i)]; }
     double Y(int i) const { return (*m_y)[static_cast<std::size_t>(i)]; }
-    // Slot j (1: d1, 2: d2, 3: d3) of knot i. Any other j ends the program.
+    // Slot j (1: d1, 2: d2, 3: d3) of knot i. Any other j is a fault of the caller:
+    // std::logic_error.
     double& C(int i, int j);
     const double& C(int i, int j) const;
 

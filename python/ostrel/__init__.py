@@ -194,6 +194,15 @@ class Source:
         return self._core.text
 
     @property
+    def diagnostics(self):
+        """What the nuclear data read so far and this aging said about the results, as a list
+        of messages, each once, in the order they arose: a data file left out ("...CO60.GAM:
+        the decay data of Co-60 cannot be read ..."), a spectrum file cut to its first
+        spectrum, "Error, halflives equal" for decay paths with two equal half-lives. Nothing is
+        printed; an empty list when there is nothing to say."""
+        return list(self._core.diagnostics)
+
+    @property
     def age(self):
         """The age in years."""
         return self._core.age

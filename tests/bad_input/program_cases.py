@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the real ostrel program on one kind of bad input and checks what it gets: the exit
 status, the message (a text that must appear on the error stream or on standard output) and
-which output files exist afterwards. Each case is one row of the "Bad input" table
+which output files exist afterwards ("stdout_once": texts standard output holds exactly once). Each case is one row of the "Bad input" table
 (in the README).
 
   program_cases.py --list                      the case names
@@ -97,6 +97,14 @@ BINARY = bytes(range(256)) * 8  # every byte value, NUL and line ends included
 
 BUNDLED = SOURCE / "data"
 INCOMPLETE = "incomplete data directory"
+
+
+def equal_half_lives():
+    """Cs-137's chains with Ba-137m given Cs-137's own half-life: both decay paths to Ba-137 then
+    hold two exactly equal rates."""
+    text = (MINI / "CS137.GAM").read_text()
+    return text.replace("Ba-137m   BA137MI.GAM  NO_FILE     153.12       ",
+                        "Ba-137m   BA137MI.GAM  NO_FILE     949252600    ")
 
 
 def cut_short(directory, name, length):
@@ -196,7 +204,8 @@ CASES = {
         "config": "Co60 100\nage -inf\nn\n", "status": 255, "stderr": [PARSE_ERROR],
         "exist": []},
     "age_beyond_seconds": {
-        "config": "Co60 100\nage 9.9e300\nn\n", "status": 255, "stderr": [PARSE_ERROR],
+        "config": "Co60 100\nage 9.9e300\nn\n", "status": 255,
+        "stderr": ["run.cfg: the age '9.9e300' is not a finite number of seconds\n" + PARSE_ERROR],
         "exist": []},
     "age_missing": {
         "config": "Co60 100\n", "status": 255, "stderr": [PARSE_ERROR, "Co60 100 "],
@@ -441,6 +450,12 @@ CASES = {
         "data_files": {"NI60.GAM": BINARY}, "data_copy": MINI, "status": 255,
         "stderr": ["NI60.GAM: the decay data of Ni-60 cannot be read", PARSE_ERROR],
         "exist": []},
+    "data_equal_half_lives": {
+        # The aging meets the equal rates on the path to Ba-137m: the message, once, on
+        # standard output, in the words the program always used.
+        "data_files": {"CS137.GAM": equal_half_lives()}, "data_copy": MINI,
+        "config": "Cs137 100\nage 1\nn\n", "status": 0,
+        "stdout_once": ["Error, halflives equal\n"], "exist": NO_DECKS},
     "data_directory_without_readme": {
         "data_files": {}, "data_copy": BUNDLED, "data_remove": ["README"], "status": 255,
         "stderr": [INCOMPLETE, "README is missing", NO_DATABASE], "exist": []},
@@ -553,6 +568,9 @@ def check(ostrel, name, case, root):
         text = text.replace("@WORK@", os.path.realpath(work))
         if text not in stdout:
             failures.append(f"standard output lacks {text!r}")
+    for text in case.get("stdout_once", []):
+        if stdout.count(text) != 1:
+            failures.append(f"standard output holds {text!r} {stdout.count(text)} times, not once")
     if case["status"] != 0 and not case.get("unwritable"):
         inputs = {pathlib.Path(name).parts[0] for name in case.get("files", {})}
         inputs |= set(case.get("fifos", [])) | ({"run.cfg"} if case.get("args") is None else set())

@@ -92,7 +92,8 @@ TEST_F(DataNumbers, TheUnchangedFilesAreRead) {
     EXPECT_TRUE(ReadLegacyData(data, m_directory, "GOOD", {"GOOD"}));
     EXPECT_TRUE(ReadLegacyData(data, m_directory, "LINES", {}));
     CLegacyBrem brem;
-    EXPECT_TRUE(ReadLegacyBrem(brem, m_directory, "GARBLED"));
+    CDiagnostics notes;
+    EXPECT_TRUE(ReadLegacyBrem(brem, m_directory, "GARBLED", notes));
 }
 
 struct SpectrumCase {
@@ -112,7 +113,8 @@ TEST_P(RefusedSpectra, RejectTheFile) {
     const SpectrumCase& c = GetParam();
     write("BAD.BRM", withField(readFixture("edges/BREM7.BRM"), c.line, c.column, c.field));
     CLegacyBrem brem;
-    EXPECT_FALSE(ReadLegacyBrem(brem, m_directory, "BAD"));
+    CDiagnostics notes;
+    EXPECT_FALSE(ReadLegacyBrem(brem, m_directory, "BAD", notes));
     EXPECT_EQ(brem.m_nBins, 0);
     EXPECT_TRUE(brem.m_binEdges.empty());
 }

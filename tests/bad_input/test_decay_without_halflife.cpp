@@ -41,10 +41,8 @@ TEST(DecayWithoutHalfLife, AgingGivesFiniteAmountsOrRefuses) {
             EXPECT_TRUE(std::isfinite(entry.second) && entry.second >= 0.0)
                 << entry.first.toString() << ": " << entry.second;
         }
-    } catch (int) {
-        SUCCEED();  // refused like a nuclide without data
-    } catch (const COstrelException&) {
-        SUCCEED();
+    } catch (const COstrelException& error) {
+        EXPECT_STREQ(error.what(), NoHalfLifeReason(CIsotope(55, 134)).c_str());
     }
 }
 

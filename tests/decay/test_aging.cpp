@@ -159,7 +159,7 @@ TEST_F(Aging, ContributionsAreTheBatemanCoefficients) {
     EXPECT_DOUBLE_EQ(stable.at(Iso("Mo99")).m_coefficient, -2.0 * 0.1 - 2.0 * 0.9 * l2 / (l2 - l1));
 }
 
-TEST_F(Aging, MissingRecordThrowsZeroAndKeepsTheAge) {
+TEST_F(Aging, AMissingRecordIsRefusedNamingItAndKeepsTheAge) {
     AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
     computer.addInputItem(Iso("Co60"), 1.0);
     computer.ageMixture(2.0);
@@ -169,22 +169,25 @@ TEST_F(Aging, MissingRecordThrowsZeroAndKeepsTheAge) {
     try {
         computer.ageMixture(7.0);
         FAIL() << "no exception";
-    } catch (int code) {
-        EXPECT_EQ(code, 0);
+    } catch (const COstrelException& error) {
+        EXPECT_STREQ(error.what(),
+                     "no data for Y-90, which Sr-90 decays into, in the loaded library");
     }
     EXPECT_EQ(computer.getAge(), 2.0 * kYear);
 }
 
 // A record with decay modes but half-life 0 (which the conversion of a legacy data directory
 // can leave behind) has no decay rate: aging refuses it like a nuclide without a record.
-TEST_F(Aging, DecayWithoutHalflifeThrowsZero) {
+TEST_F(Aging, DecayWithoutHalflifeIsRefusedNamingIt) {
     AddNuclide(database, "Cs134", 0.0, {{"Ba134", 1.0}});
     computer.addInputItem(Iso("Cs134"), 1.0);
     try {
         computer.ageMixture(1.0);
         FAIL() << "no exception";
-    } catch (int code) {
-        EXPECT_EQ(code, 0);
+    } catch (const COstrelException& error) {
+        EXPECT_STREQ(error.what(),
+                     "Cs-134 decays, but its data give it no half-life (0, or not "
+                     "a positive finite number)");
     }
     EXPECT_EQ(computer.computeDecayChains(Iso("Cs134")).size(), 1u);
 }
@@ -215,7 +218,8 @@ double OneMinusOnePlusXTimesExp(double x) {
 }
 
 // Two members with exactly equal rates: N2 = a lambda t e^(-lambda t), and the stable end
-// a (1 - (1 + lambda t) e^(-lambda t)); the message is printed once, the amounts stay exact.
+// a (1 - (1 + lambda t) e^(-lambda t)); the message comes back once, nothing is printed, the
+// amounts stay exact.
 class EqualRates : public Aging, public ::testing::WithParamInterface<double> {};
 
 TEST_P(EqualRates, AnalyticSolution) {
@@ -225,9 +229,11 @@ TEST_P(EqualRates, AnalyticSolution) {
     computer.addInputItem(Iso("Sn125"), 0.8);
     const double lt = GetParam();
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     computer.ageMixture(lt / Rate(halflife) / kYear);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "Error, halflives equal\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(computer.getDiagnostics().count("Error, halflives equal"), 1u);
     const double lambdaT = Rate(halflife) * computer.getAge();
     EXPECT_LT(Relative(aged("Sb125"), 0.8 * lambdaT * std::exp(-lambdaT)), 1e-12);
     const double stable = 0.8 * OneMinusOnePlusXTimesExp(lambdaT);
@@ -244,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(LambdaT, EqualRates, ::testing::Values(1e-8, 1e-3, 0.5,
 
 // Three members with one rate: the amounts are those of a Poisson process, N_k = a x^k / k! e^-x
 // with x = lambda t, and the stable end a (1 - e^-x (1 + x + x^2 / 2)); they need terms t^2
-// e^(-lambda t). The message comes once for every earlier member of a path that has the rate of
-// its last: once for Sb-125, twice for Te-125.
+// e^(-lambda t). The message counts once for every earlier member of a path that has the rate
+// of its last: once for Sb-125, twice for Te-125.
 class ThreeEqualRates : public Aging, public ::testing::WithParamInterface<double> {};
 
 TEST_P(ThreeEqualRates, PoissonAmounts) {
@@ -257,8 +263,8 @@ TEST_P(ThreeEqualRates, PoissonAmounts) {
     const double x = GetParam();
     ::testing::internal::CaptureStdout();
     computer.ageMixture(x / Rate(halflife) / kYear);
-    const std::string message = "Error, halflives equal\n";
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + message + message);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(computer.getDiagnostics().count("Error, halflives equal"), 3u);
     const double lambdaT = Rate(halflife) * computer.getAge();
     EXPECT_LT(Relative(aged("Sb125"), 0.5 * lambdaT * std::exp(-lambdaT)), 1e-10);
     EXPECT_LT(Relative(aged("Te125"), 0.5 * lambdaT * lambdaT / 2.0 * std::exp(-lambdaT)), 1e-10);
@@ -280,7 +286,13 @@ TEST_F(Aging, DecayModesInALoopAreRefused) {
     AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
     AddNuclide(database, "Ni60", 1e9, {{"Co60", 1.0}});
     computer.addInputItem(Iso("Co60"), 1.0);
-    EXPECT_THROW(computer.ageMixture(1.0), COstrelException);
+    try {
+        computer.ageMixture(1.0);
+        ADD_FAILURE() << "no exception";
+    } catch (const COstrelException& error) {
+        EXPECT_STREQ(error.what(),
+                     "the decay modes of Co-60 lead back to it: a loop has no order to age in");
+    }
     EXPECT_TRUE(computer.getAgedMixture().empty());
     EXPECT_EQ(computer.getSolution(Iso("Co60")), nullptr);
 }
@@ -421,7 +433,8 @@ TEST_F(AgingAgain, NewDatabaseIsWalkedAnew) {
     EXPECT_NEAR(computer.getAgedMixture().at(Iso("Cs137")), 0.5, 1e-15);
 }
 
-// The message of exactly equal rates comes with every aging, as each aging meets the path.
+// The message of exactly equal rates comes with every aging, as each aging meets the path; a
+// mixture without equal rates ages with none, and the plain reference sum counts them alike.
 TEST_F(Aging, EqualRatesAreReportedAtEveryAging) {
     AddNuclide(database, "Sn125", 3600.0, {{"Sb125", 1.0}});
     AddNuclide(database, "Sb125", 3600.0, {{"Te125", 1.0}});
@@ -429,8 +442,22 @@ TEST_F(Aging, EqualRatesAreReportedAtEveryAging) {
     for (const double years : {1e-4, 2e-4, 2e-4}) {
         ::testing::internal::CaptureStdout();
         computer.ageMixture(years);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error, halflives equal\n") << years;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << years;
+        ASSERT_EQ(computer.getDiagnostics().entries().size(), 1u) << years;
+        const SDiagnostic& note = computer.getDiagnostics().entries().front();
+        EXPECT_EQ(note.m_message, "Error, halflives equal");
+        EXPECT_EQ(note.m_topic, DiagnosticTopic::AGING);
+        EXPECT_EQ(note.m_count, 1u);
     }
+    UsePlainBatemanSum(computer, true);
+    computer.ageMixture(1e-4);
+    EXPECT_EQ(computer.getDiagnostics().count("Error, halflives equal"), 1u);
+    UsePlainBatemanSum(computer, false);
+    computer.clear();
+    AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
+    computer.addInputItem(Iso("Co60"), 1.0);
+    computer.ageMixture(1.0);
+    EXPECT_TRUE(computer.getDiagnostics().empty());
 }
 
 }  // namespace

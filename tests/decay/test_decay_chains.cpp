@@ -68,18 +68,21 @@ TEST_F(DecayChains, SuccessiveBranchingsGiveDepthFirstPaths) {
     EXPECT_DOUBLE_EQ(chains[1][0].m_decayMode->getBranchFraction(), 0.64);
 }
 
-TEST_F(DecayChains, MissingRecordThrowsZero) {
+TEST_F(DecayChains, AMissingRecordIsRefusedNamingTheNuclideAndItsParent) {
     AddNuclide(database, "Cs137", 9.49e8, {{"Ba137m", 0.95}, {"Ba137", 0.05}});
     // Ba-137m's record exists but points to a daughter without one.
     CIsotopeData& isomer = *database.accessIsotopeData(Iso("Ba137m"));
     CDatabaseBuilder::setHalflife(isomer, 153.12);
     CDatabaseBuilder::addDecayMode(isomer, Iso("Ba136"), 1.0);
-    for (const char* head : {"Cs137", "Sr90"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cs137", "no data for Ba-136, which Ba-137m decays into, in the loaded library"},
+        {"Sr90", "no data for Sr-90 in the loaded library"}};
+    for (const auto& [head, reason] : cases) {
         try {
             computer.computeDecayChains(Iso(head));
             FAIL() << head << ": no exception";
-        } catch (int code) {
-            EXPECT_EQ(code, 0) << head;
+        } catch (const COstrelException& error) {
+            EXPECT_STREQ(error.what(), reason) << head;
         }
     }
 }

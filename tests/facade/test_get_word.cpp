@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 namespace {
@@ -18,8 +19,8 @@ std::vector<std::string> Words(const std::string& text) {
     while (true) {
         try {
             COstrel::getWord(in, word);
-        } catch (int code) {
-            EXPECT_EQ(code, 0);
+        } catch (const COstrelException& end) {
+            EXPECT_STREQ(end.what(), kTextEndsEarly);
             return words;
         }
         words.push_back(word);

@@ -273,13 +273,16 @@ TEST_F(LoadConfigTest, ARefusedShareAddsNothing) {
     EXPECT_TRUE(m_source.getDecayComputer().getInputMixture().empty());
 }
 
-TEST_F(LoadConfigTest, ANuclideWithoutDataFailsTheAgingWithTheIntegerException) {
-    EXPECT_THROW(run("Xe135 100 age 1"), int);
+// A problem the aging cannot run is refused like a malformed text, with the aging's reason.
+TEST_F(LoadConfigTest, ANuclideWithoutDataIsRefusedWithItsReason) {
+    EXPECT_FALSE(run("Xe135 100 age 1"));
+    EXPECT_EQ(m_source.getConfigError(), "no data for Xe-135 in the loaded library");
 }
 
-TEST_F(LoadConfigTest, AgingWithoutADatabaseThrowsTheLibraryException) {
+TEST_F(LoadConfigTest, AgingWithoutADatabaseIsRefusedWithItsReason) {
     m_source.getDecayComputer().initialize(nullptr);
-    EXPECT_THROW(run("Co60 100 age 1"), COstrelException);
+    EXPECT_FALSE(run("Co60 100 age 1"));
+    EXPECT_EQ(m_source.getConfigError(), kNoDatabase);
 }
 
 TEST_F(LoadConfigTest, ProcessConfigInfoRunsTheStoredText) {

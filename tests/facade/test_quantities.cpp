@@ -234,8 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "mass"},
         RefusalCase{"mass 0 Co60 100 age 1", "the mass '0' is not a positive number of grams"},
         RefusalCase{"mass 5kg Co60 100 age 1", "the mass '5kg' is not a positive number of grams"},
-        RefusalCase{"mass inf Co60 100 age 1",
-                    "the mass 'inf' is not a positive number of grams"}));
+        RefusalCase{"mass inf Co60 100 age 1", "the mass 'inf' is not a positive number of grams"},
+        RefusalCase{"Co60 100 age 9.9e300", "the age '9.9e300' is not a finite number of seconds"},
+        RefusalCase{"brem maybe Co60 100 age 1", "unknown switch 'maybe' after 'brem' (on or off)"},
+        RefusalCase{"range 500 100 Co60 100 age 1",
+                    "the line range 500 to 100 keV is refused: its bounds must be finite, the "
+                    "upper above 0 and not below the lower"},
+        RefusalCase{"Fe99 100 age 1", "no data for Fe-99 in the loaded library"}));
 
 TEST_F(Quantities, AMassInGramsMayCarryItsUnit) {
     ASSERT_TRUE(run("mass 5g Co60 100 age 1"));
@@ -244,7 +249,7 @@ TEST_F(Quantities, AMassInGramsMayCarryItsUnit) {
 
 // With atom percent the aging itself meets the missing record, as before; the reason is kept.
 TEST_F(Quantities, ANuclideWithoutDataIsNamed) {
-    EXPECT_THROW(run("Fe99 100 age 1"), int);
+    EXPECT_FALSE(run("Fe99 100 age 1"));
     EXPECT_EQ(m_source.getConfigError(), "no data for Fe-99 in the loaded library");
 }
 

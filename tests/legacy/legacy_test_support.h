@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "nuclide/diagnostics.h"
+
 namespace ostrel::test {
 
 inline std::string Fixture(const std::string& name) {
@@ -102,5 +104,14 @@ class CerrCapture {
     std::ostringstream m_text;
     std::streambuf* m_old;
 };
+
+// The messages of diagnostics as the program shows them: each distinct one on a line of its own.
+inline std::string ShownText(const CDiagnostics& diagnostics) {
+    std::string text;
+    for (const SDiagnostic& entry : diagnostics.entries()) {
+        text += entry.m_message + "\n";
+    }
+    return text;
+}
 
 }  // namespace ostrel::test

@@ -30,7 +30,8 @@ class WellFormedSpectra : public ::testing::TestWithParam<BremCase> {};
 
 TEST_P(WellFormedSpectra, HaveBinsPlusOneEdgesSevenToALine) {
     CLegacyBrem brem;
-    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("edges"), GetParam().id));
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("edges"), GetParam().id, notes));
     const int n = GetParam().nBins;
     EXPECT_EQ(brem.m_nBins, n);
     // Edges 10, 20, 30, ... keV; values 0.5, 1.0, 1.5, ...
@@ -45,10 +46,13 @@ INSTANTIATE_TEST_SUITE_P(BinCounts, WellFormedSpectra,
 TEST(ReadLegacyBrem, MultipleSpectraWarnAndReadTheFirst) {
     CLegacyBrem brem;
     CerrCapture errors;
-    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("edges"), "MULTI"));
-    EXPECT_EQ(errors.text(),
-              "Warning: Multiple spectra in brem file not supported\n"
-              "Only first spectrum read\n");
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("edges"), "MULTI", notes));
+    // Handed back, not printed.
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(notes.count("Warning: Multiple spectra in brem file not supported\n"
+                          "Only first spectrum read"),
+              1u);
     EXPECT_EQ(brem.m_nBins, 3);
     EXPECT_EQ(brem.m_binValues, Steps(3, 0.5, 0.5));
 }
@@ -56,8 +60,10 @@ TEST(ReadLegacyBrem, MultipleSpectraWarnAndReadTheFirst) {
 TEST(ReadLegacyBrem, OneSpectrumPrintsNothing) {
     CLegacyBrem brem;
     CerrCapture errors;
-    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("mini"), "CO60B"));
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyBrem(brem, Fixture("mini"), "CO60B", notes));
     EXPECT_EQ(errors.text(), "");
+    EXPECT_TRUE(notes.empty());
     EXPECT_EQ(brem.m_nBins, 20);
     ASSERT_EQ(brem.m_binEdges.size(), 21u);
     EXPECT_DOUBLE_EQ(brem.m_binEdges.front(), 10.0);
@@ -76,7 +82,8 @@ TEST_P(RejectedSpectra, ReturnFalseAndLeaveTheRecord) {
     brem.m_nBins = 1;
     brem.m_binEdges = {1.0, 2.0};
     brem.m_binValues = {5.0};
-    EXPECT_FALSE(ReadLegacyBrem(brem, Fixture("rejects"), GetParam()));
+    CDiagnostics notes;
+    EXPECT_FALSE(ReadLegacyBrem(brem, Fixture("rejects"), GetParam(), notes));
     // The three fields are stored together, so a failed read never leaves a bin count that
     // its vectors do not match.
     EXPECT_EQ(brem.m_nBins, 1);
@@ -90,10 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Defects, RejectedSpectra,
 
 TEST(ReadLegacyBrem, NamesWithPathSeparatorsAreNeverOpened) {
     CLegacyBrem outside;
-    ASSERT_TRUE(ReadLegacyBrem(outside, Fixture("escape"), "OUT"));
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyBrem(outside, Fixture("escape"), "OUT", notes));
     for (const char* id : {"../OUT", "..\\OUT", "/tmp/OUT"}) {
         CLegacyBrem brem;
-        EXPECT_FALSE(ReadLegacyBrem(brem, Fixture("escape/lib"), id)) << id;
+        CDiagnostics notes;
+        EXPECT_FALSE(ReadLegacyBrem(brem, Fixture("escape/lib"), id, notes)) << id;
         EXPECT_EQ(brem.m_nBins, 0);
     }
 }

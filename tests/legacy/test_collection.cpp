@@ -246,10 +246,13 @@ TEST(CLegacyCollection, FilesNamedByMembersStayEvenWhenUnreadable) {
     EXPECT_EQ(KeysOf(collection.m_brem), (std::vector<std::string>{"MULTI", "NOBRM", "SHARED"}));
     EXPECT_EQ(collection.m_brem["NOBRM"].m_nBins, 0);
     EXPECT_TRUE(collection.m_brem["NOBRM"].m_binEdges.empty());
-    // MULTI.BRM is named by two chains and read once: one warning.
-    EXPECT_EQ(errors.text(),
+    // MULTI.BRM is named by two chains and read once: one warning, kept, not printed.
+    EXPECT_EQ(errors.text(), "");
+    ASSERT_EQ(collection.m_diagnostics.entries().size(), 1u);
+    EXPECT_EQ(collection.m_diagnostics.entries().front().m_message,
               "Warning: Multiple spectra in brem file not supported\n"
-              "Only first spectrum read\n");
+              "Only first spectrum read");
+    EXPECT_EQ(collection.m_diagnostics.entries().front().m_count, 1u);
 }
 
 TEST(CLegacyCollection, AFileReadThroughAMemberIsReadAgainInItsIndexTurn) {

@@ -18,6 +18,7 @@ namespace {
 using test::CerrCapture;
 using test::Fixture;
 using test::ScratchDir;
+using test::ShownText;
 
 constexpr const char* kNoDataMessage =
     "Unable to read legacy DB files; Check OSTREL_DATA or OSTREL_LEGACYDATA environment "
@@ -248,7 +249,8 @@ TEST(ConvertLegacy, SpectraAreCopiedFromTheirFiles) {
           Case{"Cs-137", "Ba-137m", "CS137B"}, Case{"Cs-137", "Ba-137", "CS137G"}}) {
         SCOPED_TRACE(c.file);
         CLegacyBrem file;
-        ASSERT_TRUE(ReadLegacyBrem(file, Fixture("mini"), c.file));
+        CDiagnostics notes;
+        ASSERT_TRUE(ReadLegacyBrem(file, Fixture("mini"), c.file, notes));
         const CIsotopeData* parent = database->getIsotopeData(Nuclide(c.parent));
         ASSERT_NE(parent, nullptr);
         const CDecayMode::CBrem* brem = nullptr;
@@ -399,7 +401,9 @@ TEST_F(ConvertedConvertFixture, UnreadableFilesGiveEmptyPhotonsAndSpectra) {
     ASSERT_NE(absent, nullptr);
     EXPECT_EQ(absent->m_nBins, 0);
     EXPECT_EQ(toXe132->getNBremBins(), 0);
-    EXPECT_EQ(m_errors,
+    // The warning comes with the database, and nothing is printed.
+    EXPECT_EQ(m_errors, "");
+    EXPECT_EQ(ShownText(m_database->getDiagnostics()),
               "Warning: Multiple spectra in brem file not supported\n"
               "Only first spectrum read\n");
 }
@@ -437,11 +441,13 @@ TEST_F(ConvertedConvertFixture, ExcludedBadAndEmptyChainsAddNothing) {
 
 class NoData : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(NoData, PrintsTheMessageAndGivesNull) {
+TEST_P(NoData, GivesNullAndPrintsNothing) {
     CerrCapture errors;
     const auto database = ConvertLegacy(DatabaseId(0, Fixture(GetParam())));
     EXPECT_EQ(database, nullptr);
-    EXPECT_EQ(errors.text(), kNoDataMessage);
+    EXPECT_EQ(errors.text(), "");
+    // The reason the database manager hands back for such a directory.
+    EXPECT_EQ(std::string(kNoDataFilesMessage) + "\n", kNoDataMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directories, NoData, ::testing::Values("empty_index", "missing_files"));

@@ -95,10 +95,21 @@ TEST_F(DatabaseManager, AMissingIndexIsRetriedOnTheNextRequest) {
 TEST_F(DatabaseManager, ADirectoryWithoutDataIsRememberedAsNull) {
     CerrCapture errors;
     EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, Fixture("missing_files")), nullptr);
-    EXPECT_EQ(errors.text(), kNoDataMessage);
     EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, Fixture("missing_files")), nullptr);
-    EXPECT_EQ(errors.text(), kNoDataMessage) << "printed once";
     EXPECT_EQ(cached(), 1);
+    // The reason is handed back, not printed.
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(CDatabaseManager::getLoadError(0, Fixture("missing_files")) + "\n", kNoDataMessage);
+}
+
+// Every refusal of a directory keeps its reason for the caller, in the words the program shows.
+TEST_F(DatabaseManager, ARefusedDirectoryKeepsItsReason) {
+    CerrCapture errors;
+    EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, Fixture("no_index")), nullptr);
+    EXPECT_EQ(CDatabaseManager::getLoadError(0, Fixture("no_index")), "");  // no data directory
+    EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(2, Fixture("mini")), nullptr);
+    EXPECT_NE(CDatabaseManager::getLoadError(2, Fixture("mini")).find("type 2"), std::string::npos);
+    EXPECT_EQ(errors.text(), "");
 }
 
 TEST_F(DatabaseManager, TheEnvironmentIsConsultedOnEveryRequest) {

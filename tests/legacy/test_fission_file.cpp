@@ -14,6 +14,7 @@ namespace {
 using test::CerrCapture;
 using test::ReadText;
 using test::ScratchDir;
+using test::ShownText;
 
 const std::string kHeader =
     "Spontaneous fission of Cf-252: prompt neutrons and independent yields\n"
@@ -51,7 +52,8 @@ TEST(FissionFile, ReadsNubarAndYieldsAsGivenAndAddsUpARepeatedProduct) {
     ScratchDir dir;
     dir.write("CF252.SFY", FissionFile("3", kRows + "     Cs-137    0.25\n"));
     CLegacyFission fission;
-    ASSERT_TRUE(ReadLegacyFission(fission, dir.str(), "CF252"));
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyFission(fission, dir.str(), "CF252", notes));
     EXPECT_STREQ(fission.m_name, "Cf-252");
     EXPECT_DOUBLE_EQ(fission.m_neutronsPerFission, 3.7676);
     ASSERT_EQ(fission.m_products.size(), 2u);
@@ -81,8 +83,10 @@ TEST(FissionFile, ABadFileIsRefusedWithItsLineAndItsNuclideLeftOut) {
         CLegacyFission fission;
         fission.m_neutronsPerFission = 7.0;
         CerrCapture errors;
-        EXPECT_FALSE(ReadLegacyFission(fission, dir.str(), "CF252")) << c.where;
-        EXPECT_NE(errors.text().find(c.where), std::string::npos) << errors.text();
+        CDiagnostics notes;
+        EXPECT_FALSE(ReadLegacyFission(fission, dir.str(), "CF252", notes)) << c.where;
+        EXPECT_NE(ShownText(notes).find(c.where), std::string::npos) << ShownText(notes);
+        EXPECT_EQ(errors.text(), "");
         EXPECT_DOUBLE_EQ(fission.m_neutronsPerFission, 7.0);
         EXPECT_TRUE(fission.m_products.empty());
         // The loader then leaves the nuclide out, naming the file: without its fission it
@@ -92,10 +96,12 @@ TEST(FissionFile, ABadFileIsRefusedWithItsLineAndItsNuclideLeftOut) {
         const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
         ASSERT_NE(database, nullptr);
         EXPECT_EQ(database->getIsotopeData(Iso("Cf252")), nullptr) << c.where;
-        EXPECT_NE(loaderErrors.text().find("CF252.SFY: the fission products of Cf-252 cannot be "
-                                           "read"),
+        const std::string said = ShownText(database->getDiagnostics());
+        EXPECT_NE(said.find(c.where), std::string::npos) << said;
+        EXPECT_NE(said.find("CF252.SFY: the fission products of Cf-252 cannot be read"),
                   std::string::npos)
-            << loaderErrors.text();
+            << said;
+        EXPECT_EQ(loaderErrors.text(), "");
     }
 }
 

@@ -35,12 +35,16 @@ TEST(ParseTypeString, MapsTheFourLetters) {
 
 class ParseTypeStringRejects : public ::testing::TestWithParam<char> {};
 
-TEST_P(ParseTypeStringRejects, ThrowsReadFailure) {
-    EXPECT_THROW(ParseTypeString(GetParam()), Exceptions);
+TEST_P(ParseTypeStringRejects, ThrowsTheDataFileErrorNamingTheLetter) {
+    EXPECT_THROW(ParseTypeString(GetParam()), CDataFileError);
     try {
         ParseTypeString(GetParam());
-    } catch (Exceptions code) {
-        EXPECT_EQ(code, 0);
+    } catch (const CDataFileError& error) {
+        const char letter = GetParam();
+        const std::string named =
+            letter > 32 ? std::string("'") + letter + "'" : "of code " + std::to_string(letter);
+        EXPECT_EQ(std::string(error.what()),
+                  "the decay type letter " + named + " is none of S, A, B and I");
     }
 }
 
@@ -112,26 +116,26 @@ TEST(GetLine, ReadsUpToTheLineEndAndKeepsCarriageReturns) {
     EXPECT_EQ(line, "de");
     GetLine(file.in(), line, 0);
     EXPECT_EQ(line, "");
-    EXPECT_THROW(GetLine(file.in(), line, 0), Exceptions);
+    EXPECT_THROW(GetLine(file.in(), line, 0), CDataFileError);
 }
 
 TEST(GetLine, RejectsShortLinesAndALastLineWithoutLineEnd) {
     {
         StreamFile file("abcd\n");
         std::string line;
-        EXPECT_THROW(GetLine(file.in(), line, 5), Exceptions);
+        EXPECT_THROW(GetLine(file.in(), line, 5), CDataFileError);
     }
     {
         StreamFile file("complete\nlast");
         std::string line;
         GetLine(file.in(), line, 0);
-        EXPECT_THROW(GetLine(file.in(), line, 0), Exceptions);
+        EXPECT_THROW(GetLine(file.in(), line, 0), CDataFileError);
         EXPECT_EQ(line, "last");
     }
     {
         StreamFile file("");
         std::string line;
-        EXPECT_THROW(GetLine(file.in(), line, 0), Exceptions);
+        EXPECT_THROW(GetLine(file.in(), line, 0), CDataFileError);
     }
 }
 
@@ -169,7 +173,7 @@ std::string ResultOfStreamGetLine(std::ifstream& in, std::size_t minLength) {
     std::string line;
     try {
         GetLine(in, line, minLength);
-    } catch (Exceptions) {
+    } catch (const CDataFileError&) {
         return "<fail>";
     }
     return line;
@@ -178,7 +182,7 @@ std::string ResultOfStreamGetLine(std::ifstream& in, std::size_t minLength) {
 std::string ResultOfReaderGetLine(CLineReader& reader, std::size_t minLength) {
     try {
         return std::string(reader.getLine(minLength));
-    } catch (Exceptions) {
+    } catch (const CDataFileError&) {
         return "<fail>";
     }
 }
@@ -289,7 +293,7 @@ TEST(CLineReader, BytesLeftCountsWhatIsNotRead) {
     reader.skipLines(1);
     EXPECT_EQ(reader.bytesLeft(), 0u);
     EXPECT_TRUE(reader.atEnd());
-    EXPECT_THROW(reader.skipLines(1), Exceptions);
+    EXPECT_THROW(reader.skipLines(1), CDataFileError);
 }
 
 // Field conversions on a line as CLineReader hands it out (NUL-terminated after its end).

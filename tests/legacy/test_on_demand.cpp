@@ -29,6 +29,7 @@ namespace {
 using test::CerrCapture;
 using test::ReadText;
 using test::ScratchDir;
+using test::ShownText;
 
 const std::string kBundled = std::string(OSTREL_SOURCE_DIR) + "/data";
 
@@ -214,14 +215,13 @@ TEST(RecordCache, IsNotWrittenWhenAFileCannotBeRead) {
     dir.write("CO60.GAM", "not a decay data file\n");
     CerrCapture errors;
     for (int run = 0; run < 2; ++run) {
-        EXPECT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
+        const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
+        EXPECT_GT(database->getNIsotopes(), 0);
+        // Each run names the file again: the refusal does not hide in a cache.
+        EXPECT_NE(ShownText(database->getDiagnostics()).find("CO60.GAM"), std::string::npos) << run;
     }
     EXPECT_FALSE(Exists(RecordCachePath(dir.str())));
-    // Each run names the file again: the refusal does not hide in a cache.
-    const std::string said = errors.text();
-    const std::size_t first = said.find("CO60.GAM");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(said.find("CO60.GAM", first + 1), std::string::npos);
+    EXPECT_EQ(errors.text(), "");
 }
 
 TEST(OnDemand, ALookupReadsOnlyTheFilesItsChainsReach) {
@@ -236,10 +236,11 @@ TEST(OnDemand, ALookupReadsOnlyTheFilesItsChainsReach) {
     ASSERT_NE(cs137, nullptr);
     EXPECT_EQ(cs137->getNDecayModes(), 2);
     EXPECT_NE(database->getIsotopeData(Nuclide("Ba-137m")), nullptr);
-    EXPECT_EQ(errors.text(), "");
+    EXPECT_TRUE(database->getDiagnostics().empty());
     // Reaching it is another matter.
     EXPECT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
-    EXPECT_NE(errors.text().find("CO60.GAM"), std::string::npos) << errors.text();
+    EXPECT_NE(ShownText(database->getDiagnostics()).find("CO60.GAM"), std::string::npos);
+    EXPECT_EQ(errors.text(), "");
 }
 
 // How a daughter's file gets damaged.
@@ -285,10 +286,12 @@ TEST_P(DamagedDaughter, NeverPassesForAStableNuclide) {
                     [](const CDecayMode& mode) { return mode.getDaughter() == Nuclide("Co-60"); }));
     // No record, so the aging of Fe-60 or Co-60 is refused, and the message names the file.
     EXPECT_EQ(database->getIsotopeData(Nuclide("Co-60")), nullptr);
-    EXPECT_NE(errors.text().find((dir.path() / "CO60.GAM").string() +
-                                 ": the decay data of Co-60 cannot be read"),
-              std::string::npos)
-        << errors.text();
+    const std::string said = ShownText(database->getDiagnostics());
+    EXPECT_NE(
+        said.find((dir.path() / "CO60.GAM").string() + ": the decay data of Co-60 cannot be read"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(errors.text(), "");
     // Its daughter is still there: only the unreadable record is left out.
     EXPECT_NE(database->getIsotopeData(Nuclide("Ni-60")), nullptr);
 }
@@ -327,10 +330,12 @@ TEST_P(DamagedFissionFile, LeavesTheNuclideOutInsteadOfItsFission) {
     const auto database = ConvertLegacy(DatabaseId(0, dir.str()));
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->getIsotopeData(Nuclide("Cf-252")), nullptr);
-    EXPECT_NE(errors.text().find((dir.path() / "CF252.SFY").string() +
-                                 ": the fission products of Cf-252 cannot be read"),
+    const std::string said = ShownText(database->getDiagnostics());
+    EXPECT_NE(said.find((dir.path() / "CF252.SFY").string() +
+                        ": the fission products of Cf-252 cannot be read"),
               std::string::npos)
-        << errors.text();
+        << said;
+    EXPECT_EQ(errors.text(), "");
     EXPECT_NE(database->getIsotopeData(Nuclide("Cm-248")), nullptr);
 }
 
@@ -372,20 +377,31 @@ const STear kTears[] = {
 
 class TornDirectory : public ::testing::TestWithParam<STear> {};
 
+// The reason ConvertLegacy refuses the directory with (empty when it does not).
+std::string RefusalOf(const ScratchDir& dir) {
+    try {
+        ConvertLegacy(DatabaseId(0, dir.str()));
+    } catch (const COstrelException& refusal) {
+        return refusal.what();
+    }
+    return std::string();
+}
+
 TEST_P(TornDirectory, IsRefusedByName) {
     ScratchDir dir;
     CopyBundled(dir, kIronSixty, true);
     ASSERT_NE(ConvertLegacy(DatabaseId(0, dir.str())), nullptr);
     GetParam().apply(dir);
     CerrCapture errors;
-    EXPECT_THROW(ConvertLegacy(DatabaseId(0, dir.str())), COstrelException);
-    EXPECT_EQ(errors.text().rfind(dir.str() + ": incomplete data directory: ", 0), 0u)
-        << errors.text();
-    EXPECT_NE(errors.text().find(GetParam().says), std::string::npos) << errors.text();
-    // The manager answers with no database and tries again next time.
+    const std::string refusal = RefusalOf(dir);
+    EXPECT_EQ(refusal.rfind(dir.str() + ": incomplete data directory: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(GetParam().says), std::string::npos) << refusal;
+    // The manager answers with no database, keeps the reason and tries again next time.
     delete CDatabaseManager::getDatabaseManager();
     EXPECT_EQ(CDatabaseManager::getIsotopeDatabase(0, dir.str()), nullptr);
+    EXPECT_EQ(CDatabaseManager::getLoadError(0, dir.str()), refusal);
     EXPECT_EQ(CDatabaseManager::getDatabaseManager()->getNDatabases(), 0);
+    EXPECT_EQ(errors.text(), "");
     delete CDatabaseManager::getDatabaseManager();
 }
 
@@ -400,11 +416,12 @@ TEST(TornDirectory, AMissingFissionYieldFileIsRefusedByName) {
     ASSERT_NE(ConvertLegacy(DatabaseId(0, dir.str())), nullptr);
     std::filesystem::remove(dir.path() / "CF252.SFY");
     CerrCapture errors;
-    EXPECT_THROW(ConvertLegacy(DatabaseId(0, dir.str())), COstrelException);
-    EXPECT_NE(errors.text().find(dir.str() + ": incomplete data directory: its README counts 1 "
-                                             "fission yield files (.SFY), 0 are there"),
+    const std::string refusal = RefusalOf(dir);
+    EXPECT_NE(refusal.find(dir.str() + ": incomplete data directory: its README counts 1 "
+                                       "fission yield files (.SFY), 0 are there"),
               std::string::npos)
-        << errors.text();
+        << refusal;
+    EXPECT_EQ(errors.text(), "");
     delete CDatabaseManager::getDatabaseManager();
 }
 
@@ -630,8 +647,9 @@ TEST(RecordCache, KeepsASpectrumOfNoBins) {
     ScratchDir dir;
     CopyBundled(dir, kIronSixty, true);
     CLegacyBrem none;
+    CDiagnostics notes;
     dir.write("CO60.BRM", ReadText(std::string(OSTREL_SOURCE_DIR) + "/fuzz/corpus/brem/BREM0.BRM"));
-    ASSERT_TRUE(ReadLegacyBrem(none, dir.str(), "CO60"));
+    ASSERT_TRUE(ReadLegacyBrem(none, dir.str(), "CO60", notes));
     ASSERT_EQ(none.m_nBins, 0);
     ASSERT_GT(ConvertLegacy(DatabaseId(0, dir.str()))->getNIsotopes(), 0);
     CIsotopeDatabase cached;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "photon/spline.h"
@@ -184,12 +185,20 @@ TEST(SplineTest, SharedHintIsOnlyAHint) {
     }
 }
 
-TEST(SplineDeathTest, SlotZeroEndsTheProgram) {
+// A slot that does not exist is a fault of the caller: refused with its reason, not printed.
+TEST(Spline, SlotZeroIsRefusedAsALogicError) {
     const std::vector<double> x{0.0, 1.0, 2.0};
     const std::vector<double> y{0.0, 1.0, 4.0};
     CSpline spline;
     ASSERT_TRUE(spline.AttachValues(x, y));
-    EXPECT_DEATH(spline.C(0, 0), "slot 0");
+    ::testing::internal::CaptureStderr();
+    try {
+        spline.C(0, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "CSpline::C: slot 0 of knot 0 does not exist");
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

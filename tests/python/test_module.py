@@ -466,7 +466,8 @@ BAD_SOURCES = [
     (dict(mixture={"U238": 100}, age=float("nan")), ValueError, "the age is not a finite"),
     (dict(mixture={"U238": 100}, age=1, units="kg"), ValueError, "units must be one of"),
     (dict(mixture={"U238": 100}, age=1, mass=float("inf")), ValueError, "the mass"),
-    (dict(mixture={"Fe55": 100}, age=1), ValueError, "no data for Fe-55 in the loaded library"),
+    (dict(mixture={"Fe55": 100}, age=1), ValueError,
+     r"no data for Fe-55 in the loaded library \(problem 'Fe-55 100.0 age 1.0'\)"),
     (dict(mixture={"U238": 0}, age=1), ValueError, "the shares total 0 %"),
     # One rule with the program: the shares' total, repeats, numbers and words after the age.
     (dict(mixture={"Co60": 60, "Cs137": 60}, age=1), ValueError,
@@ -492,7 +493,8 @@ BAD_SOURCES = [
     (dict(mixture={"Co60": 100}, age="soon"), ValueError, "the age is not a number"),
     (dict(mixture={"Co60": 100}, age="1d age 5"), ValueError, "the age is not a number"),
     (dict(mixture={"Co60": 100}, age="1e400d"), ValueError, "the age is not a finite"),
-    (dict(mixture={"Co60": 100}, age="1e301y"), ValueError, "Error parsing"),
+    (dict(mixture={"Co60": 100}, age="1e301y"), ValueError,
+     "the age .1e\\+301y. is not a finite number of seconds"),
     (dict(mixture="units kg Co60 1 age 1"), ValueError, "unknown unit 'kg' after 'units'"),
     (dict(mixture="U238 100 age 1", age=3), ValueError, "carries the whole problem"),
     # Finite per gram, beyond the range of double for the mass: refused as the program does,
@@ -525,8 +527,40 @@ def test_an_age_series_refuses_an_age_that_is_not_a_finite_number(ages):
         ostrel.age_series({"Co60": 100}, ages, data=FIXTURE_DATA)
 
 
+def damaged_library(directory):
+    """The small fixture library with Ni-60's file garbage and Ba-137m given Cs-137's half-life
+    (so Cs-137's path to it holds two equal rates)."""
+    data = directory / "data"
+    shutil.copytree(SOURCE_DIR / "tests" / "fixtures" / "mini", data)
+    (data / "NI60.GAM").write_bytes(b"\x01\x02 not a decay data file\n")
+    cs137 = (data / "CS137.GAM").read_text()
+    (data / "CS137.GAM").write_text(cs137.replace(
+        "Ba-137m   BA137MI.GAM  NO_FILE     153.12       ",
+        "Ba-137m   BA137MI.GAM  NO_FILE     949252600    "))
+    return data
+
+
+def test_diagnostics_come_with_the_source_and_nothing_is_printed(tmp_path, capfd):
+    data = damaged_library(tmp_path)
+    source = ostrel.Source({"Cs137": 100}, age=1, data=data)
+    assert source.diagnostics == [
+        f"{data}/NI60.GAM: the decay data of Ni-60 cannot be read (missing, cut short, not a "
+        "file, or not laid out as its index says); a problem that reaches Ni-60 is refused",
+        "Error, halflives equal"]
+    assert ostrel.Source({"Cs137": 100}, age=0, data=FIXTURE_DATA).diagnostics == []
+    # What the library refuses reaches Python in the words the program uses.
+    with pytest.raises(ValueError, match="no data for Ni-60, which Co-60 decays into, in the "
+                                         "loaded library"):
+        ostrel.Source({"Co60": 100}, age=1, data=data)
+    assert capfd.readouterr() == ("", "")
+
+
 def test_a_directory_without_data_raises_runtime_error(tmp_path):
     with pytest.raises(RuntimeError, match="no nuclear data in"):
+        ostrel.Source({"U238": 100}, age=1, data=tmp_path)
+    # An index whose files cannot be read: the library's reason, in the program's words.
+    (tmp_path / "Index").write_text("U238\n")
+    with pytest.raises(RuntimeError, match="Unable to read legacy DB files"):
         ostrel.Source({"U238": 100}, age=1, data=tmp_path)
 
 

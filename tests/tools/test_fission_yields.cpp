@@ -123,7 +123,8 @@ TEST_F(FissionMapping, TheYieldFileReadsBackThroughTheLoadersReader) {
     testing::CScratchDirectory dir;
     std::ofstream(dir / file.name, std::ios::binary) << file.text;
     CLegacyFission read;
-    ASSERT_TRUE(ReadLegacyFission(read, dir.path().string(), "CF252"));
+    CDiagnostics notes;
+    ASSERT_TRUE(ReadLegacyFission(read, dir.path().string(), "CF252", notes));
     EXPECT_STREQ(read.m_name, "Cf-252");
     EXPECT_DOUBLE_EQ(read.m_neutronsPerFission, 3.7676);
     ASSERT_EQ(read.m_products.size(), cf252.products.size());
