@@ -14,19 +14,13 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "fixture_library.h"
 #include "fuzz_support.h"
-#include "legacy/database_manager.h"
 
 using ostrel_fuzz::Require;
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    // Every COstrel asks the database manager for the default database; it must be the
-    // fixture library, built once and cached for the whole run.
-    setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
-    if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
-        std::abort();
-    }
-    ostrel_fuzz::SilenceStandardStreams();
+    ostrel_fuzz::UseFixtureLibrary();
     return 0;
 }
 

@@ -20,9 +20,9 @@
 #include "bin_structures.h"
 #include "facade/ostrel.h"
 #include "facade/result_range.h"
+#include "fixture_library.h"
 #include "fuzz_support.h"
 #include "html_report.h"
-#include "legacy/database_manager.h"
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
@@ -34,11 +34,7 @@
 using ostrel_fuzz::Require;
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    setenv("OSTREL_LEGACYDATA", OSTREL_FIXTURES_DIR "/mini", 1);
-    if (ostrel::CDatabaseManager::getIsotopeDatabase(0, "") == nullptr) {
-        std::abort();
-    }
-    ostrel_fuzz::SilenceStandardStreams();
+    ostrel_fuzz::UseFixtureLibrary();
     return 0;
 }
 
