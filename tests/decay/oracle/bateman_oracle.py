@@ -125,6 +125,7 @@ class Oracle:
         self.data = data
         self.exp_cache = {}
         self.inverse_differences = {}
+        self.steps_cache = {}
 
     def _exp(self, rate, seconds):
         context = decimal.getcontext()
@@ -148,36 +149,44 @@ class Oracle:
         with decimal.localcontext(make_context(BASE_DIGITS)):
             yield from self._walk(head, seconds)
 
+    def _steps(self, nuclide):
+        """(daughter, branch fraction, the feed l b, the daughter's rate as a float to tell
+        repeated rates by) of each branch below a nuclide, in the order the walk pushes them."""
+        steps = self.steps_cache.get(nuclide)
+        if steps is None:
+            rate = self.data.rates[nuclide]
+            steps = []
+            for daughter, fraction in reversed(self.data.next_members(nuclide)):
+                if daughter not in self.data.rates:
+                    raise KeyError('path reaches %s, which has no record' % daughter)
+                steps.append((daughter, fraction, rate * fraction,
+                              float(self.data.rates[daughter])))
+            self.steps_cache[nuclide] = steps
+        return steps
+
     def _walk(self, head, seconds):
         rates = self.data.rates
         exps = {}
-        one = Decimal(1)
-        # Each entry: the prefix's names (joined, and as a tuple), rates and branch fractions,
-        # its scale, and its parent's terms (None once a rate repeats).
-        stack = [(head, (head,), [rates[head]], [], one, [])]
+        # Each entry: the prefix's names (joined, and as a tuple), its rates as floats (equal
+        # exactly when the rates are), branch fractions, scale, and its parent's terms (None
+        # once a rate repeats).
+        stack = [(head, (head,), [float(rates[head])], [], Decimal(1), [])]
         while stack:
-            label, names, prefix_rates, fractions, scale, terms = stack.pop()
+            label, names, float_rates, fractions, scale, terms = stack.pop()
             nuclide = names[-1]
             if terms is not None:
                 exponential = exps.get(nuclide)
                 if exponential is None:
                     exponential = exps[nuclide] = self._exp(rates[nuclide], seconds)
                 terms = self._extend(names, terms, exponential)
-                amount = self._distinct_amount(terms, scale, prefix_rates, fractions, seconds)
+                amount = self._distinct_amount(terms, scale, names, fractions, seconds)
             else:
-                amount = self._confluent_amount(prefix_rates, fractions, seconds)
+                amount = self._confluent_amount(names, fractions, seconds)
             yield label, nuclide, amount
-            feed = rates[nuclide]
-            for daughter, fraction in reversed(self.data.next_members(nuclide)):
-                if daughter not in rates:
-                    raise KeyError('path reaches %s, which has no record' % daughter)
-                rate = rates[daughter]
-                child_terms = terms
-                if terms is not None and rate in prefix_rates:
-                    child_terms = None
-                stack.append((label + ' ' + daughter, names + (daughter,),
-                              prefix_rates + [rate], fractions + [fraction],
-                              scale * (feed * fraction), child_terms))
+            for daughter, fraction, feed, rate in self._steps(nuclide):
+                stack.append((label + ' ' + daughter, names + (daughter,), float_rates + [rate],
+                              fractions + [fraction], scale * feed,
+                              None if terms is None or rate in float_rates else terms))
 
     def _extend(self, names, parent_terms, exponential):
         """The terms of a prefix of distinct rates from its parent's (none for a head)."""
@@ -190,7 +199,7 @@ class Oracle:
         terms.append(own if len(inverses) % 2 == 0 else -own)
         return terms
 
-    def _distinct_amount(self, terms, scale, rates, fractions, seconds):
+    def _distinct_amount(self, terms, scale, names, fractions, seconds):
         try:
             total = sum(terms)
         except decimal.InvalidOperation:
@@ -200,20 +209,27 @@ class Oracle:
         elif total == 0:
             lost = BASE_DIGITS if any(terms) else 0
         else:
-            lost = max(0, (max(map(abs, terms)) / abs(total)).adjusted() + 1)
+            largest = max(map(abs, terms))
+            # The digits lost are at most those between the exponents plus one: the quotient
+            # is needed only where that comes near the guard.
+            lost = largest.adjusted() - total.adjusted() + 1
+            if BASE_DIGITS - lost < GUARD_DIGITS:
+                lost = max(0, (largest / abs(total)).adjusted() + 1)
         if BASE_DIGITS - lost < GUARD_DIGITS:
-            return self._raised_amount(rates, fractions, seconds, lost)
+            return self._raised_amount(names, fractions, seconds, lost)
         return scale * total if total.is_finite() else total
 
-    def _confluent_amount(self, rates, fractions, seconds):
+    def _confluent_amount(self, names, fractions, seconds):
+        rates = [self.data.rates[name] for name in names]
         amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
         if BASE_DIGITS - lost < GUARD_DIGITS:
-            return self._raised_amount(rates, fractions, seconds, lost)
+            return self._raised_amount(names, fractions, seconds, lost)
         return amount
 
-    def _raised_amount(self, rates, fractions, seconds, lost):
+    def _raised_amount(self, names, fractions, seconds, lost):
         """The amount summed again at a precision that leaves GUARD_DIGITS after its
         cancellation."""
+        rates = [self.data.rates[name] for name in names]
         digits = BASE_DIGITS
         while digits - lost < GUARD_DIGITS:
             digits = lost + GUARD_DIGITS + 20
