@@ -216,26 +216,38 @@ class Oracle:
             if BASE_DIGITS - lost < GUARD_DIGITS:
                 lost = max(0, (largest / abs(total)).adjusted() + 1)
         if BASE_DIGITS - lost < GUARD_DIGITS:
-            return self._raised_amount(names, fractions, seconds, lost)
+            return self._raised_amount(names, fractions, seconds, lost, self._distinct_terms)
         return scale * total if total.is_finite() else total
 
     def _confluent_amount(self, names, fractions, seconds):
         rates = [self.data.rates[name] for name in names]
         amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
         if BASE_DIGITS - lost < GUARD_DIGITS:
-            return self._raised_amount(names, fractions, seconds, lost)
+            return self._raised_amount(names, fractions, seconds, lost, self._confluent_terms)
         return amount
 
-    def _raised_amount(self, names, fractions, seconds, lost):
-        """The amount summed again at a precision that leaves GUARD_DIGITS after its
-        cancellation."""
+    def _raised_amount(self, names, fractions, seconds, lost, terms_of):
+        """The amount summed again, its terms made by terms_of, at a precision that leaves
+        GUARD_DIGITS after its cancellation."""
         rates = [self.data.rates[name] for name in names]
         digits = BASE_DIGITS
         while digits - lost < GUARD_DIGITS:
             digits = lost + GUARD_DIGITS + 20
             with decimal.localcontext(make_context(digits)):
-                amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
+                amount, lost = self._sum(terms_of(rates, fractions, seconds))
         return amount
+
+    def _distinct_terms(self, rates, fractions, seconds):
+        """Terms of the Bateman solution of distinct rates, each made whole at the working
+        precision: C exp(-l_i t) / prod_{j!=i} (l_j - l_i), C = prod_{j<k} l_j b_j."""
+        scale = Decimal(1)
+        for j in range(len(rates) - 1):
+            scale *= rates[j] * fractions[j]
+        terms = []
+        for i, rate in enumerate(rates):
+            differences = [other - rate for other in rates[:i] + rates[i + 1:]]
+            terms.append(scale * self._exp(rate, seconds) / math.prod(differences))
+        return terms
 
     @staticmethod
     def _sum(terms):
