@@ -25,9 +25,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "decay/decay_computer.h"
@@ -194,7 +194,7 @@ void WriteDecayData(const CIsotopeDatabase& database) {
 // Walks every chain of the head the way the engine walks its paths, and writes the amount of
 // every distinct path prefix as the engine's Bateman step computes it.
 void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double time, bool plain) {
-    std::set<std::string> written;
+    std::unordered_set<std::string> written;
     ostrel::CChainAmount evaluator;  // one for all paths, as in the engine
     for (const CDecayComputer::DecayChain& chain : computer.computeDecayChains(head)) {
         std::vector<CDecayComputer::CPathInfo> path;

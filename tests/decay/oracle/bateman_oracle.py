@@ -29,6 +29,8 @@ Usage:
 """
 import argparse
 import decimal
+import math
+import operator
 import subprocess
 import sys
 import time
@@ -96,12 +98,34 @@ class DecayData:
                         for product, fission_yield in self.products.get(nuclide, [])]
 
 
+class InverseDifferences(dict):
+    """1 / (l - l_a) for a nuclide of rate l, keyed by the other nuclide a, each made once at the
+    working precision: the paths below a fission product meet the same pairs again and again."""
+
+    def __init__(self, rates, rate):
+        super().__init__()
+        self.rates = rates
+        self.rate = rate
+
+    def __missing__(self, other):
+        value = self[other] = 1 / (self.rate - self.rates[other])
+        return value
+
+
 class Oracle:
-    """Exact Bateman amounts of every path prefix below a head."""
+    """Exact Bateman amounts of every path prefix below a head.
+
+    A prefix of k members with distinct rates is held as its scale S = prod_{j<k} l_j b_j and
+    its terms w_i = exp(-l_i t) / prod_{j!=i} (l_j - l_i), so that its last member's amount is
+    S sum_i w_i. A daughter extends its parent's terms by one node: each term is multiplied by
+    1 / (l_k - l_i), and the new one is exp(-l_k t) times the product of the 1 / (l_i - l_k);
+    the exponentials are made once per nuclide and age, the inverse differences once per pair."""
 
     def __init__(self, data):
         self.data = data
         self.exp_cache = {}
+        self.inverse_differences = {}
+        self.steps_cache = {}
 
     def _exp(self, rate, seconds):
         context = decimal.getcontext()
@@ -112,38 +136,118 @@ class Oracle:
             self.exp_cache[key] = value
         return value
 
+    def _inverse_row(self, nuclide):
+        row = self.inverse_differences.get(nuclide)
+        if row is None:
+            row = self.inverse_differences[nuclide] = InverseDifferences(
+                self.data.rates, self.data.rates[nuclide])
+        return row
+
     def amounts(self, head, seconds):
-        """(path prefix as a tuple of names, exact amount of its last member per unit input)
-        for every prefix, one at a time."""
-        stack = [((head,), [self.data.rates[head]], [], None)]
-        while stack:
-            names, rates, fractions, parent_coefficients = stack.pop()
-            amount, coefficients = self._prefix_amount(rates, fractions, seconds,
-                                                       parent_coefficients)
-            yield names, amount
-            for daughter, fraction in reversed(self.data.next_members(names[-1])):
+        """(path prefix as the names of its members joined by spaces, its last member, the exact
+        amount of that member per unit input) for every prefix, one at a time."""
+        with decimal.localcontext(make_context(BASE_DIGITS)):
+            yield from self._walk(head, seconds)
+
+    def _steps(self, nuclide):
+        """(daughter, branch fraction, the feed l b, the daughter's rate as a float to tell
+        repeated rates by) of each branch below a nuclide, in the order the walk pushes them."""
+        steps = self.steps_cache.get(nuclide)
+        if steps is None:
+            rate = self.data.rates[nuclide]
+            steps = []
+            for daughter, fraction in reversed(self.data.next_members(nuclide)):
                 if daughter not in self.data.rates:
                     raise KeyError('path reaches %s, which has no record' % daughter)
-                stack.append((names + (daughter,), rates + [self.data.rates[daughter]],
-                              fractions + [fraction], coefficients))
+                steps.append((daughter, fraction, rate * fraction,
+                              float(self.data.rates[daughter])))
+            self.steps_cache[nuclide] = steps
+        return steps
 
-    def _prefix_amount(self, rates, fractions, seconds, parent_coefficients):
-        """Amount of the prefix's last member, and its coefficients for the next members (None
-        when the prefix repeats a rate)."""
-        with decimal.localcontext(make_context(BASE_DIGITS)):
-            coefficients = None
-            if len(set(rates)) == len(rates):
-                coefficients = self._simple_coefficients(rates, fractions, parent_coefficients)
-                terms = [c * self._exp(rates[i], seconds) for i, c in enumerate(coefficients)]
+    def _walk(self, head, seconds):
+        rates = self.data.rates
+        exps = {}
+        # Each entry: the prefix's names (joined, and as a tuple), its rates as floats (equal
+        # exactly when the rates are), branch fractions, scale, and its parent's terms (None
+        # once a rate repeats).
+        stack = [(head, (head,), [float(rates[head])], [], Decimal(1), [])]
+        while stack:
+            label, names, float_rates, fractions, scale, terms = stack.pop()
+            nuclide = names[-1]
+            if terms is not None:
+                exponential = exps.get(nuclide)
+                if exponential is None:
+                    exponential = exps[nuclide] = self._exp(rates[nuclide], seconds)
+                terms = self._extend(names, terms, exponential)
+                amount = self._distinct_amount(terms, scale, names, fractions, seconds)
             else:
-                terms = self._confluent_terms(rates, fractions, seconds)
-            amount, lost = self._sum(terms)
+                amount = self._confluent_amount(names, fractions, seconds)
+            yield label, nuclide, amount
+            for daughter, fraction, feed, rate in self._steps(nuclide):
+                stack.append((label + ' ' + daughter, names + (daughter,), float_rates + [rate],
+                              fractions + [fraction], scale * feed,
+                              None if terms is None or rate in float_rates else terms))
+
+    def _extend(self, names, parent_terms, exponential):
+        """The terms of a prefix of distinct rates from its parent's (none for a head)."""
+        if len(names) == 1:
+            return [exponential]
+        row = self._inverse_row(names[-1])
+        inverses = list(map(row.__getitem__, names[:-1]))
+        terms = list(map(operator.mul, parent_terms, inverses))
+        own = math.prod(inverses, start=exponential)
+        terms.append(own if len(inverses) % 2 == 0 else -own)
+        return terms
+
+    def _distinct_amount(self, terms, scale, names, fractions, seconds):
+        try:
+            total = sum(terms)
+        except decimal.InvalidOperation:
+            total = None  # infinities of both signs, back in time
+        if total is None or not total.is_finite():
+            total, lost = self._sum(terms)
+        elif total == 0:
+            lost = BASE_DIGITS if any(terms) else 0
+        else:
+            largest = max(map(abs, terms))
+            # The digits lost are at most those between the exponents plus one: the quotient
+            # is needed only where that comes near the guard.
+            lost = largest.adjusted() - total.adjusted() + 1
+            if BASE_DIGITS - lost < GUARD_DIGITS:
+                lost = max(0, (largest / abs(total)).adjusted() + 1)
+        if BASE_DIGITS - lost < GUARD_DIGITS:
+            return self._raised_amount(names, fractions, seconds, lost, self._distinct_terms)
+        return scale * total if total.is_finite() else total
+
+    def _confluent_amount(self, names, fractions, seconds):
+        rates = [self.data.rates[name] for name in names]
+        amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
+        if BASE_DIGITS - lost < GUARD_DIGITS:
+            return self._raised_amount(names, fractions, seconds, lost, self._confluent_terms)
+        return amount
+
+    def _raised_amount(self, names, fractions, seconds, lost, terms_of):
+        """The amount summed again, its terms made by terms_of, at a precision that leaves
+        GUARD_DIGITS after its cancellation."""
+        rates = [self.data.rates[name] for name in names]
         digits = BASE_DIGITS
         while digits - lost < GUARD_DIGITS:
             digits = lost + GUARD_DIGITS + 20
             with decimal.localcontext(make_context(digits)):
-                amount, lost = self._sum(self._confluent_terms(rates, fractions, seconds))
-        return amount, coefficients
+                amount, lost = self._sum(terms_of(rates, fractions, seconds))
+        return amount
+
+    def _distinct_terms(self, rates, fractions, seconds):
+        """Terms of the Bateman solution of distinct rates, each made whole at the working
+        precision: C exp(-l_i t) / prod_{j!=i} (l_j - l_i), C = prod_{j<k} l_j b_j."""
+        scale = Decimal(1)
+        for j in range(len(rates) - 1):
+            scale *= rates[j] * fractions[j]
+        terms = []
+        for i, rate in enumerate(rates):
+            differences = [other - rate for other in rates[:i] + rates[i + 1:]]
+            terms.append(scale * self._exp(rate, seconds) / math.prod(differences))
+        return terms
 
     @staticmethod
     def _sum(terms):
@@ -160,22 +264,6 @@ class Oracle:
         if total == 0:
             return total, decimal.getcontext().prec
         return total, max(0, (largest / abs(total)).adjusted() + 1)
-
-    @staticmethod
-    def _simple_coefficients(rates, fractions, parent_coefficients):
-        """Bateman coefficients of distinct rates: prod_{j<k} l_j b_j / prod_{j!=i} (l_j - l_i),
-        built from the parent prefix's coefficients."""
-        k = len(rates)
-        if k == 1:
-            return [Decimal(1)]
-        last = rates[-1]
-        feed = rates[-2] * fractions[-1]
-        coefficients = [c * feed / (last - rates[i]) for i, c in enumerate(parent_coefficients)]
-        own = Decimal(1)
-        for j in range(k - 1):
-            own = own * (rates[j] * fractions[j]) / (rates[j] - last)
-        coefficients.append(own)
-        return coefficients
 
     def _confluent_terms(self, rates, fractions, seconds):
         """Terms of the Bateman solution with repeated rates allowed: the residues of
@@ -233,7 +321,8 @@ def parse_dump(stream, data):
     thousands)."""
     case = None
     for line in stream:
-        fields = line.split()
+        # At most four fields: a member's names stay one string, its key.
+        fields = line.rstrip().split(None, 3)
         if not fields:
             continue
         kind = fields[0]
@@ -249,8 +338,7 @@ def parse_dump(stream, data):
             case = {'head': fields[1], 'years': fields[2], 'seconds': exact(fields[3]),
                     'members': {}, 'aged': {}}
         elif kind == 'member' and case is not None:
-            count = int(fields[2])
-            case['members'][tuple(fields[3:3 + count])] = float(fields[1])
+            case['members'][fields[3]] = float(fields[1])
         elif kind == 'aged' and case is not None:
             case['aged'][fields[1]] = float(fields[2])
         elif kind == 'end' and case is not None:
@@ -264,6 +352,7 @@ class Checker:
         self.max_failures = max_failures
         self.failures = []
         self.worst = (0.0, '')
+        self.quiet_error = Decimal(0)
         self.compared = 0
         self.oracle = Oracle(data)
 
@@ -272,6 +361,11 @@ class Checker:
 
     def compare(self, what, library, truth, scale):
         self.compared += 1
+        # The common case, a finite amount within both the tolerance and the worst error seen
+        # so far, told without a division: nothing to write down.
+        if (math.isfinite(library) and truth.is_finite() and TINY < scale <= DOUBLE_MAX and
+                abs(Decimal(library) - truth) <= self.quiet_error * scale):
+            return
         ok, error = close_enough(library, truth, scale, self.tolerance)
         if not ok and error == 0.0:
             error = float('inf')
@@ -282,6 +376,7 @@ class Checker:
         text = '%s: library %r, exact %s' % (what, library, format(truth, '.17g'))
         if error > self.worst[0]:
             self.worst = (error, text)
+            self.quiet_error = Decimal(min(error, self.tolerance))
         if not ok:
             self.fail('%s (relative error %.3g)' % (text, error))
 
@@ -295,14 +390,17 @@ class Checker:
         missing = []
         # Paths share their first members: each distinct path prefix counts once. Each is
         # compared as it is made, so no case holds more than the library's own list.
-        for prefix, amount in self.oracle.amounts(case['head'], seconds):
+        for prefix, name, amount in self.oracle.amounts(case['head'], seconds):
             if prefix in members:
                 seen += 1
-                self.compare(lambda: '%s, path %s' % (label, '>'.join(prefix)),
+                self.compare(lambda: '%s, path %s' % (label, prefix.replace(' ', '>')),
                              members[prefix], amount, abs(amount))
             elif len(missing) < 3:
-                missing.append(prefix)
-            name = prefix[-1]
+                missing.append(prefix.replace(' ', '>'))
+            if amount.is_finite():
+                totals[name] = totals.get(name, 0) + amount
+                magnitudes[name] = magnitudes.get(name, 0) + abs(amount)
+                continue
             if amount.is_nan() or totals.get(name, Decimal(0)).is_nan():
                 totals[name] = magnitudes[name] = BEYOND
                 continue
