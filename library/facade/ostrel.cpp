@@ -470,8 +470,8 @@ void giveInput(CDecayComputer& decay, int units, const std::optional<double>& ma
     decay.setInputMass(mass);
 }
 
-// The shares, as atom fractions, total more than 0 and at most 1 (with the rounding of decimal
-// shares): the same check for the program, the library and Python. Weight percent keep their
+// The shares, as atom fractions, total a normal number above 0 and at most 1 (with the rounding
+// of decimal shares): the same check for the program, the library and Python. Weight percent keep their
 // total through the conversion; activities total 1.
 void checkShareTotal(const CIsotopeMixture& input) {
     double total = 0.0;
@@ -480,6 +480,11 @@ void checkShareTotal(const CIsotopeMixture& input) {
     }
     if (!(total > 0.0)) {
         refuse("the shares total 0 %: the problem holds no material");
+    }
+    // Below the smallest normal double the fractions keep too few digits (a weight share's
+    // w / M, and every line and activity per gram, would be off far beyond rounding).
+    if (total < std::numeric_limits<double>::min()) {
+        refuse("the shares total " + text(total * 100.0) + " %, too small to count with");
     }
     if (total > 1.0 + kShareTotalTolerance) {
         const double percent = total * 100.0;

@@ -211,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Totals.
         RefusalCase{"Co60 60 Cs137 60 age 1", "the shares total 120 %, more than 100 %"},
         RefusalCase{"Co60 0 age 1", "the shares total 0 %: the problem holds no material"},
+        RefusalCase{"Co60 1e-310 age 1", "the shares total 1e-310 %, too small to count with"},
+        RefusalCase{"units weight Co60 1e-312 Cs137 1.6e-311 age 1",
+                    "the shares total 1.7e-311 %, too small to count with"},
         // Numbers.
         RefusalCase{"Cs137 abc age 1", "the share 'abc' of Cs-137 is not a number"},
         RefusalCase{"Cs137 abc Co60 100 age 1", "the share 'abc' of Cs-137 is not a number"},
