@@ -247,7 +247,19 @@ int CountAt(std::string_view line, std::size_t column) {
     if (column >= line.size()) {
         return 0;
     }
-    const long value = std::strtol(line.data() + column, nullptr, 10);
+    const std::string field(line.substr(column));
+    char* end = nullptr;
+    const long value = std::strtol(field.c_str(), &end, 10);
+    if (end == field.c_str()) {
+        // A blank field counts nothing; any other text where the count belongs (a stray byte
+        // before its digits) would read as 0 and make a nuclide with decay modes pass for
+        // stable, so the file is refused.
+        if (field.find_first_not_of(" \t\r") == std::string::npos) {
+            return 0;
+        }
+        throw CDataFileError("the count '" + field + "' at column " + std::to_string(column + 1) +
+                             " is not a number");
+    }
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 

@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, NumberTexts,
                                            "0.1000000000000000055511151231257827",
                                            "9007199254740993"));
 
-TEST(Fields, CountsAreReadLikeAtoiAndSaturate) {
+TEST(Fields, CountsAreReadLikeAtoiAndSaturateAndTextIsRefused) {
     std::string storage = "12 -4 99999999999 -99999999999 7.9";
     const std::string_view line = LineOf(storage);
     EXPECT_EQ(CountAt(line, 0), 12);
@@ -341,6 +341,12 @@ TEST(Fields, CountsAreReadLikeAtoiAndSaturate) {
     EXPECT_EQ(CountAt(line, 17), INT_MIN);
     EXPECT_EQ(CountAt(line, 30), 7);
     EXPECT_EQ(CountAt(line, 40), 0);
+    std::string blanks = "Number:    \t ";
+    EXPECT_EQ(CountAt(LineOf(blanks), 7), 0);
+    // Text where a count belongs is no count of 0: the file is refused.
+    for (std::string text : {"Number: \x1a" "2", "Number: x", "Number: -"}) {
+        EXPECT_THROW(CountAt(LineOf(text), 7), CDataFileError) << text;
+    }
 }
 
 TEST(Fields, TextFieldsAreCutTrimmedAndNeverOverflow) {

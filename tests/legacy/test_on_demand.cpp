@@ -261,6 +261,16 @@ const SDamage kDamages[] = {
          std::filesystem::create_directory(dir.path() / "CO60.GAM");
      }},
     {"Missing", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "CO60.GAM"); }},
+    // A stray byte before the count of decay chains read as 0 chains: Co-60 passed for stable.
+    {"ChainCountNotANumber",
+     [](const ScratchDir& dir) {
+         std::string text = ReadText(kBundled + "/CO60.GAM");
+         const std::string count = "Number of decay chains:     1";
+         const std::size_t at = text.find(count);
+         ASSERT_NE(at, std::string::npos);
+         text[at + count.size() - 2] = '\x1a';
+         dir.write("CO60.GAM", text);
+     }},
 };
 
 class DamagedDaughter
