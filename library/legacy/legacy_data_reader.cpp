@@ -19,12 +19,12 @@ namespace columns = legacy_columns;
 // Minimum lengths of the lines that carry data: up to the first column of their last
 // number or flag (a line may end right after it), as the data files have always been read.
 constexpr std::size_t kNameLineLength = columns::kAtomicMass + 1;
-constexpr std::size_t kGammaCountLineLength = columns::kLineCount;
+constexpr std::size_t kGammaCountLineLength = columns::kLineCount + 1;  // a digit at least
 constexpr std::size_t kFlagLineLength = columns::kIntensityFlag;
 constexpr std::size_t kGammaLineLength = columns::kUncertainty + 1;
 constexpr std::size_t kCommonErrorLineLength = columns::kCommonError + 1;
 constexpr std::size_t kChainCountLineLength = columns::kChainCount + 3;  // a 3-digit count
-constexpr std::size_t kMemberCountLineLength = columns::kMemberCount;
+constexpr std::size_t kMemberCountLineLength = columns::kMemberCount + 1;  // a digit at least
 constexpr std::size_t kMemberLineLength = columns::kInclude;
 
 // Longer than this a gamma line carries a tag from its tag column on.

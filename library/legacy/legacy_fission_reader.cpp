@@ -11,6 +11,7 @@
 #include "legacy/legacy_columns.h"
 #include "legacy/legacy_line_io.h"
 #include "nuclide/isotope.h"
+#include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
@@ -88,7 +89,12 @@ bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory, co
             lineAt(reader, 4 + skip);
         }
         const std::string_view countLine = lineAt(reader, 6);
-        const int count = CountAt(countLine, kFissionValue);
+        int count = 0;
+        try {
+            count = CountAt(countLine, kFissionValue);
+        } catch (const CDataFileError& error) {
+            throw SBadFile(6, error.what());
+        }
         // Every row takes at least a name and a line end: a count beyond that is damaged.
         if (count < 0 || static_cast<std::size_t>(count) > reader.bytesLeft() / 2) {
             throw SBadFile(6, "the number of products " + std::to_string(count) +

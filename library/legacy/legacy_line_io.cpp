@@ -244,19 +244,14 @@ double NumberAt(std::string_view line, std::size_t column) {
 }
 
 int CountAt(std::string_view line, std::size_t column) {
-    if (column >= line.size()) {
-        return 0;
-    }
-    const std::string field(line.substr(column));
+    // A count is always written: a line too short for it, a blank field or text where it
+    // belongs (a stray byte before its digits, a line of another section after a damaged one)
+    // would read as 0 and make a nuclide with decay modes pass for stable, so the file is
+    // refused.
+    const std::string field(column < line.size() ? line.substr(column) : std::string_view());
     char* end = nullptr;
     const long value = std::strtol(field.c_str(), &end, 10);
     if (end == field.c_str()) {
-        // A blank field counts nothing; any other text where the count belongs (a stray byte
-        // before its digits) would read as 0 and make a nuclide with decay modes pass for
-        // stable, so the file is refused.
-        if (field.find_first_not_of(" \t\r") == std::string::npos) {
-            return 0;
-        }
         throw CDataFileError("the count '" + field + "' at column " + std::to_string(column + 1) +
                              " is not a number");
     }

@@ -79,9 +79,8 @@ class CLineReader {
 // Field readers over a line from CLineReader (NUL-terminated right after its end).
 // A number at column c: like atof on the text from column c on; 0 past the end of the line.
 double NumberAt(std::string_view line, std::size_t column);
-// A count at column c: like atoi, saturated to the int range instead of overflowing; 0 past
-// the end of the line or for a blank field. Throws CDataFileError for a field whose text is
-// no number.
+// A count at column c: like atoi, saturated to the int range instead of overflowing. Throws
+// CDataFileError where no number stands there (past the end of the line, blanks, text).
 int CountAt(std::string_view line, std::size_t column);
 // The character at column c, or NUL past the end of the line.
 char CharAt(std::string_view line, std::size_t column);

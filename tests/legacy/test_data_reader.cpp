@@ -206,11 +206,12 @@ std::string WithChainSection(const std::string& count, const std::string& sectio
 }
 
 TEST(ReadLegacyData, CountsAreComparedWithTheSmallestSizeTheyNeed) {
-    // Three chains of no members take exactly 4 + 3 x 17 bytes: four ignored lines, then per
-    // chain an empty title line and a member count line of 15 characters.
+    // Three chains of no members take exactly 4 + 3 x 18 bytes: four ignored lines, then per
+    // chain an empty title line and a member count line of 16 characters (its one digit in
+    // column 16).
     std::string threeChains = "\n\n\n\n";
     for (int i = 0; i < 3; ++i) {
-        threeChains += "\nMembers:      0\n";
+        threeChains += "\nMembers:       0\n";
     }
     ScratchDir dir;
     dir.write("FIT.GAM", WithChainSection("  3", threeChains));

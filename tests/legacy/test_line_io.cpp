@@ -280,7 +280,7 @@ TEST(CLineReader, NumbersNeverReachIntoTheNextLine) {
     CLineReader reader(text);
     const std::string_view blank = reader.getLine(0);
     EXPECT_EQ(NumberAt(blank, 0), 0.0);
-    EXPECT_EQ(CountAt(blank, 1), 0);
+    EXPECT_THROW(CountAt(blank, 1), CDataFileError);  // no count there, and not the next line's
     EXPECT_EQ(CountAt(reader.getLine(0), 0), 7);
 }
 
@@ -340,11 +340,10 @@ TEST(Fields, CountsAreReadLikeAtoiAndSaturateAndTextIsRefused) {
     EXPECT_EQ(CountAt(line, 5), INT_MAX);
     EXPECT_EQ(CountAt(line, 17), INT_MIN);
     EXPECT_EQ(CountAt(line, 30), 7);
-    EXPECT_EQ(CountAt(line, 40), 0);
-    std::string blanks = "Number:    \t ";
-    EXPECT_EQ(CountAt(LineOf(blanks), 7), 0);
-    // Text where a count belongs is no count of 0: the file is refused.
-    for (std::string text : {"Number: \x1a" "2", "Number: x", "Number: -"}) {
+    // No digits where a count belongs (past the end of the line, blanks, text) is no count of
+    // 0: the file is refused.
+    EXPECT_THROW(CountAt(line, 40), CDataFileError);
+    for (std::string text : {"Number: \x1a" "2", "Number: x", "Number: -", "Number:    \t "}) {
         EXPECT_THROW(CountAt(LineOf(text), 7), CDataFileError) << text;
     }
 }
