@@ -50,8 +50,8 @@ std::string DecayPowerUnavailableReason(const CDecayComputer& decay);
 
 // How the decay power is counted, for the outputs that show it.
 constexpr const char* kDecayPowerNote =
-    "mean decay energies of the data (alpha and heavy particles, electrons and light particles, "
-    "photons); the energy carried away by neutrinos is not included";
+    "mean decay energies of the data: alpha and heavy particles, electrons and light particles, "
+    "photons; the energy carried away by neutrinos is not included";
 
 class CDecayComputer {
   public:

@@ -585,7 +585,7 @@ void appendDecayPowerLines(const CDecayComputer& decay, std::vector<std::string>
         return;
     }
     const CDecayPower power = decay.getDecayPower();
-    lines.push_back(std::string("Decay Power (") + kDecayPowerNote + ")\n");
+    lines.push_back(std::string("Decay Power (from the ") + kDecayPowerNote + ")\n");
     lines.push_back("Alpha and Heavy Particle Power: " + text(power.m_heavyParticles) + " W/gm\n");
     lines.push_back("Electron and Light Particle Power: " + text(power.m_lightParticles) +
                     " W/gm\n");

@@ -161,7 +161,7 @@ TEST_F(Quantities, AMassScalesEveryAbsoluteTotal) {
              << " ph/s\n"
              << "Total Emission of the Mass: " << photons.getTotalIntensity() * 250.0 << " ph/s\n";
     const CDecayPower power = decay().getDecayPower();
-    expected << "Decay Power (" << kDecayPowerNote << ")\n"
+    expected << "Decay Power (from the " << kDecayPowerNote << ")\n"
              << "Alpha and Heavy Particle Power: " << power.m_heavyParticles << " W/gm\n"
              << "Electron and Light Particle Power: " << power.m_lightParticles << " W/gm\n"
              << "Photon Power: " << power.m_electromagnetic << " W/gm\n"
