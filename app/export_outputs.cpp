@@ -117,6 +117,7 @@ void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& o
     if (exports.m_csv) {
         WriteLinesCsv(files.open(kLinesCsvFile, "CSV lines file"), source, context);
         WriteBremCsv(files.open(kBremCsvFile, "CSV bremsstrahlung file"), source, context);
+        WriteDecayPowerCsv(files.open(kPowerCsvFile, "CSV decay power file"), source, context);
     }
     if (exports.m_html) {
         WriteHtmlReport(files.open(kHtmlFile, "HTML report file"), source, context);
@@ -137,6 +138,7 @@ void PrintExportFileList(const Options& options) {
     if (exports.m_csv) {
         std::cout << "  " << kLinesCsvFile << " = Lines as a table (CSV)" << std::endl;
         std::cout << "  " << kBremCsvFile << " = Bremsstrahlung bins as a table (CSV)" << std::endl;
+        std::cout << "  " << kPowerCsvFile << " = Decay power by nuclide (CSV)" << std::endl;
     }
     if (exports.m_html) {
         std::cout << "  " << kHtmlFile << " = Report with the spectrum plot (HTML)" << std::endl;

@@ -13,6 +13,7 @@ constexpr const char* kZekDeckFile = "output.zek";
 constexpr const char* kJsonFile = "output.json";
 constexpr const char* kLinesCsvFile = "output.csv";
 constexpr const char* kBremCsvFile = "output_brem.csv";
+constexpr const char* kPowerCsvFile = "output_power.csv";
 constexpr const char* kHtmlFile = "output.html";
 constexpr const char* kMcplFile = "output.mcpl";
 

@@ -103,6 +103,12 @@ void PrintActivitySummary(const CDecayComputer& decay, std::ostream& out) {
         out << "Total Activity of the Mass: " << decay.getTotalAbsoluteActivity() << " Bq"
             << std::endl;
     }
+    if (DecayPowerUnavailableReason(decay).empty()) {
+        out << "Total Decay Power: " << decay.getDecayPower().total()
+            << " W/gm (neutrinos not included)" << std::endl;
+    } else {
+        out << "Total Decay Power: not available" << std::endl;
+    }
 }
 
 double SumComposition(const CIsotopeMixture& mixture) {

@@ -142,6 +142,37 @@ void writeComposition(std::ostream& out, const COstrel& source, const RunContext
                  activities ? &activities->m_aged : nullptr, context.m_massGrams);
 }
 
+// The decay power by component, or why it is not given; nothing for an input that weighs
+// nothing.
+void writeDecayPower(std::ostream& out, const COstrel& source, const std::optional<double>& grams) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return;
+    }
+    out << "<h2>Decay power</h2>\n";
+    const std::string unavailable = DecayPowerUnavailableReason(decay);
+    if (!unavailable.empty()) {
+        out << "<p>Not available: " << EscapeMarkup(unavailable) << ".</p>\n";
+        return;
+    }
+    out << "<p>From the " << EscapeMarkup(kDecayPowerNote) << ".</p>\n";
+    out << "<table>\n<tr><th></th><th>Per gram of input</th>";
+    if (grams) {
+        out << "<th>Of the mass, " << number(*grams) << " g</th>";
+    }
+    out << "</tr>\n";
+    const CDecayPower power = decay.getDecayPower();
+    const std::pair<const char*, double> rows[] = {
+        {"Alpha and heavy particles (W)", power.m_heavyParticles},
+        {"Electrons and light particles (W)", power.m_lightParticles},
+        {"Photons (W)", power.m_electromagnetic},
+        {"Total (W)", power.total()}};
+    for (const auto& [name, value] : rows) {
+        out << "<tr><th>" << name << "</th>" << perGramCells(value, grams) << "</tr>\n";
+    }
+    out << "</table>\n";
+}
+
 // Units in the row names, so one column holds photons and becquerels alike: per gram of the
 // input, and beside it for the whole mass when one is known.
 void writeTotals(std::ostream& out, const COstrel& source, const RunContext& context) {
@@ -170,6 +201,7 @@ void writeTotals(std::ostream& out, const COstrel& source, const RunContext& con
             << perGramCells(context.m_activities->agedTotal(), grams) << "</tr>\n";
     }
     out << "</table>\n";
+    writeDecayPower(out, source, grams);
 }
 
 void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& strongest) {

@@ -222,6 +222,45 @@ Json totalsJson(const COstrel& source, const RunContext& context) {
     return totals;
 }
 
+// The components of a decay power under the keys the JSON gives them, in the unit's suffix.
+Json decayPowerComponents(const CDecayPower& power, double scale, const std::string& unit) {
+    Json object;
+    object["heavy_particles_" + unit] = power.m_heavyParticles * scale;
+    object["light_particles_" + unit] = power.m_lightParticles * scale;
+    object["photons_" + unit] = power.m_electromagnetic * scale;
+    object["total_" + unit] = power.total() * scale;
+    return object;
+}
+
+// The decay power of the aged mixture, or why it is not given; nothing for an input that
+// weighs nothing (no gram to count per).
+std::optional<Json> decayPowerJson(const COstrel& source, const RunContext& context) {
+    const CDecayComputer& decay = source.getDecayComputer();
+    if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return std::nullopt;
+    }
+    Json power;
+    const std::string unavailable = DecayPowerUnavailableReason(decay);
+    power["available"] = unavailable.empty();
+    power["note"] = kDecayPowerNote;
+    if (!unavailable.empty()) {
+        power["reason"] = unavailable;
+        return power;
+    }
+    power["per_g"] = decayPowerComponents(decay.getDecayPower(), 1.0, "W_per_g");
+    if (context.m_massGrams) {
+        power["mass"] = decayPowerComponents(decay.getDecayPower(), *context.m_massGrams, "W");
+    }
+    Json nuclides = Json::array();
+    for (const auto& [nuclide, nuclidePower] : decay.getDecayPowers()) {
+        Json entry = decayPowerComponents(nuclidePower, 1.0, "W_per_g");
+        entry["nuclide"] = nuclide.toString();
+        nuclides.push_back(std::move(entry));
+    }
+    power["nuclides"] = std::move(nuclides);
+    return power;
+}
+
 // What the shares of a problem are, as the outputs name the input units.
 std::string inputUnitsText(int code) {
     switch (code) {
@@ -378,6 +417,9 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
         document["prompt_fission"] = promptFissionJson(source, context);
     }
     document["totals"] = totalsJson(source, context);
+    if (std::optional<Json> power = decayPowerJson(source, context)) {
+        document["decay_power"] = std::move(*power);
+    }
     // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
@@ -399,6 +441,26 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& c
         out << csvNumber(line.m_energy) << "," << csvNumber(line.m_intensity) << "," << emitters
             << "," << daughters << "," << parents << "\n";
     }
+}
+
+void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+    CheckResultRange(source, context);
+    const CDecayComputer& decay = source.getDecayComputer();
+    out << "nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_"
+           "g\n";
+    if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0) ||
+        !DecayPowerUnavailableReason(decay).empty()) {
+        return;
+    }
+    const auto row = [&out](const std::string& name, const CDecayPower& power) {
+        out << name << "," << csvNumber(power.m_heavyParticles) << ","
+            << csvNumber(power.m_lightParticles) << "," << csvNumber(power.m_electromagnetic) << ","
+            << csvNumber(power.total()) << "\n";
+    };
+    for (const auto& [nuclide, power] : decay.getDecayPowers()) {
+        row(nuclide.toString(), power);
+    }
+    row("total", decay.getDecayPower());
 }
 
 void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {

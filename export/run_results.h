@@ -98,7 +98,8 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, const RunConte
 void CheckResultRange(const COstrel& source, const RunContext& context);
 
 // The whole run as one JSON document (program, data, problem, composition, lines,
-// bremsstrahlung, prompt_fission when the source fissions, totals), units in every key.
+// bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
+// weighs something), units in every key.
 void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
@@ -106,6 +107,12 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
 // gram with or without a mass (the JSON document has the absolute values). A line with several
 // decays lists its emitters and daughters in pairs, separated by blanks.
 void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+
+// The decay power of the aged mixture as a table: one row per aged nuclide that decays
+// (nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_g), then
+// the row "total"; only the header when the power is not available (a data directory without
+// mean decay energies) or the input weighs nothing. Neutrino energy is not included.
+void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context);
 
 // The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g"; a source
 // that fissions adds the column "prompt_fission_per_s_per_g" and lists every bin of the binning

@@ -427,6 +427,26 @@ class SignalCheckedText : private std::streambuf {
     std::ostream m_stream;
 };
 
+// The decay power by component, W per gram of the input, as a dict; None when the data give
+// no mean decay energies for a nuclide of the aged mixture (the reason is in reasonOut).
+std::optional<py::dict> DecayPowerDict(const CDecayComputer& decay, double factor,
+                                       std::string* reasonOut = nullptr) {
+    const std::string reason = PerGram([&decay] { return DecayPowerUnavailableReason(decay); });
+    if (!reason.empty()) {
+        if (reasonOut != nullptr) {
+            *reasonOut = reason;
+        }
+        return std::nullopt;
+    }
+    const CDecayPower power = decay.getDecayPower();
+    py::dict components;
+    components["heavy_particles"] = power.m_heavyParticles * factor;
+    components["light_particles"] = power.m_lightParticles * factor;
+    components["photons"] = power.m_electromagnetic * factor;
+    components["total"] = power.total() * factor;
+    return components;
+}
+
 // One problem, run once; everything after the construction only reads it, so any number of
 // threads may use one source at once.
 class PySource {
@@ -468,6 +488,26 @@ class PySource {
     }
     double totalActivity(bool absolute) const {
         return PerGram([this] { return decay().getTotalActivity(); }) * massFactor(absolute);
+    }
+
+    // The decay power by component (W per gram, or W of the mass); ValueError saying why when
+    // the data give no mean decay energies for a nuclide of the aged mixture.
+    py::dict decayPower(bool absolute) const {
+        const double factor = massFactor(absolute);
+        std::string reason;
+        std::optional<py::dict> power = DecayPowerDict(decay(), factor, &reason);
+        if (!power) {
+            throw py::value_error("the decay power is not available: " + reason);
+        }
+        return *power;
+    }
+    // Each aged nuclide's total decay power, W per gram (those with mean decay energies).
+    py::dict decayPowers() const {
+        py::dict powers;
+        for (const auto& [nuclide, power] : PerGram([this] { return decay().getDecayPowers(); })) {
+            powers[py::str(nuclide.toString())] = power.total();
+        }
+        return powers;
     }
 
     py::dict composition() const { return MixtureDict(decay().getAgedMixture()); }
@@ -591,11 +631,14 @@ class PySource {
         return text.take();
     }
     std::string csv(const std::string& table) const {
-        if (table != "lines" && table != "bremsstrahlung") {
-            throw py::value_error("table must be 'lines' or 'bremsstrahlung', not '" + table + "'");
+        if (table != "lines" && table != "bremsstrahlung" && table != "power") {
+            throw py::value_error("table must be 'lines', 'bremsstrahlung' or 'power', not '" +
+                                  table + "'");
         }
         SignalCheckedText text;
-        if (table == "lines") {
+        if (table == "power") {
+            WriteDecayPowerCsv(text.stream(), *m_source, context());
+        } else if (table == "lines") {
             WriteLinesCsv(text.stream(), *m_source, context());
         } else {
             WriteBremCsv(text.stream(), *m_source, context());
@@ -643,6 +686,21 @@ py::dict AgedComposition(const std::string& text, const std::optional<std::strin
     return MixtureDict(source->getDecayComputer().getAgedMixture());
 }
 
+// The aged composition of a problem and its decay power per gram (None when not available).
+py::tuple AgedState(const std::string& text, const std::optional<std::string>& data,
+                    const std::string& bundled) {
+    const std::unique_ptr<COstrel> source =
+        AgedProblem(text, SelectDatabase(data, bundled).m_database);
+    const CDecayComputer& decay = source->getDecayComputer();
+    py::object power = py::none();
+    if (!decay.getAgedMixture().empty() && decay.getInputMixture().computeAverageMass() > 0.0) {
+        if (std::optional<py::dict> components = DecayPowerDict(decay, 1.0)) {
+            power = *components;
+        }
+    }
+    return py::make_tuple(MixtureDict(decay.getAgedMixture()), power);
+}
+
 }  // namespace
 
 }  // namespace ostrel
@@ -656,6 +714,8 @@ PYBIND11_MODULE(_ostrel, module) {
     module.def("nuclide_key", &ostrel::NuclideKey, py::arg("name"),
                "(atomic number, mass number, isomeric state) of a nuclide name.");
     module.def("aged_composition", &ostrel::AgedComposition, py::arg("text"), py::arg("data"),
+               py::arg("bundled"));
+    module.def("aged_state", &ostrel::AgedState, py::arg("text"), py::arg("data"),
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
@@ -683,5 +743,7 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("report", &PySource::report)
         .def_property_readonly("diagnostics", &PySource::diagnostics)
         .def("json", &PySource::json)
-        .def("csv", &PySource::csv, py::arg("table"));
+        .def("csv", &PySource::csv, py::arg("table"))
+        .def("decay_power", &PySource::decayPower, py::arg("absolute"))
+        .def("decay_powers", &PySource::decayPowers);
 }

@@ -35,6 +35,8 @@ std::string SummaryCounts(const SConversionSummary& s) {
         << " from AWR, " << s.nuclides - s.massesFromTable - s.massesFromAwr
         << " estimated otherwise (notes)\n";
     out << "Continuous gamma spectra not kept: " << s.continuousGammaSpectra << "\n";
+    out << "Mean decay energies:    " << s.meanEnergies
+        << " nuclides with a half-life (notes: those without)\n";
     return out.str();
 }
 

@@ -73,7 +73,7 @@ std::vector<SPlannedFission> fissionOf(const SConverterOptions& options,
 }  // namespace
 
 const char* ConverterVersion() {
-    return OSTREL_CONVERT_VERSION;  // the project's version, defined by the build
+    return OSTREL_CONVERT_VERSION;  // defined by the build
 }
 
 SConversionResult RunConversion(const SConverterOptions& options,

@@ -139,8 +139,22 @@ std::string gammaLine(const SPlannedPhoton& photon) {
 
 // The gamma section, which every decay data file has: title, name and mass, the lines.
 // Lines not read by the loader stay short; the README explains the columns.
+// The mean energy line of a nuclide's own file; blank where the nuclide has none.
+std::string meanEnergyLine(const SPlannedNuclide* nuclide) {
+    if (nuclide == nullptr || !nuclide->hasMeanEnergies) {
+        return line("");
+    }
+    constexpr std::size_t kWidth = 17;  // to the column before the next field
+    return line(CFixedLine()
+                    .text(0, columns::kMeanEnergyLabel)
+                    .number(columns::kMeanEnergyLP, nuclide->meanEnergies[0], kWidth)
+                    .number(columns::kMeanEnergyEM, nuclide->meanEnergies[1], kWidth)
+                    .number(columns::kMeanEnergyHP, nuclide->meanEnergies[2], kWidth));
+}
+
 std::string gammaSection(const std::string& title, const std::string& name, double mass,
-                         const std::string& about, const std::vector<SPlannedPhoton>& photons) {
+                         const std::string& about, const std::vector<SPlannedPhoton>& photons,
+                         const SPlannedNuclide* meanEnergiesOf = nullptr) {
     std::string text = line(title);
     text += line(CFixedLine()
                      .text(0, "Nuclide:")
@@ -148,7 +162,7 @@ std::string gammaSection(const std::string& title, const std::string& name, doub
                      .text(30, "Atomic mass (u):")
                      .text(kMassColumn, FormatNumber(mass, 20)));
     text += line(about);
-    text += line("");
+    text += meanEnergyLine(meanEnergiesOf);
     text += line("");
     text += line("");
     text += line("");
@@ -308,9 +322,10 @@ SDataFile nuclideFile(const SPlannedNuclide& nuclide, const std::vector<std::str
     }
     SDataFile file;
     file.name = id + ".GAM";
-    file.text = gammaSection("Decay data of " + nuclide.isotope.toString() + " (" + source + ")",
-                             NuclideFieldName(nuclide.isotope), nuclide.atomicMass, about, own) +
-                chainSection(nuclide, ids);
+    file.text =
+        gammaSection("Decay data of " + nuclide.isotope.toString() + " (" + source + ")",
+                     NuclideFieldName(nuclide.isotope), nuclide.atomicMass, about, own, &nuclide) +
+        chainSection(nuclide, ids);
     return file;
 }
 
@@ -419,6 +434,12 @@ SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
   Line columns: energy (keV), photons per 100 decays of the decay mode, its absolute
   uncertainty in the same unit, and the spectrum the line comes from (gamma: STYP 0; xray:
   STYP 9, X-rays and annihilation radiation).
+  The fourth line of a nuclide with a half-life, "Mean energies (eV):", holds the
+  evaluation's mean energies per decay (MF 8 MT 457, the first LIST after the half-life:
+  E_LP light particles from column 22, E_EM electromagnetic radiation from column 40, E_HP
+  heavy particles from column 58; their uncertainties and the further NC = 17 components are
+  not kept; the neutrino energy is not among them). A file whose fourth line is blank (older
+  directories, or an evaluation without them) gives no decay power for its nuclide.
 - ID<letter>.GAM (e.g. K40B): the lines of a further decay mode of nuclide ID; the letter is
   the mode's place among the nuclide's chains (A, B, ... without M).
 - NOLINES.GAM: the file of every decay mode without lines.

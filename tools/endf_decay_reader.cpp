@@ -513,7 +513,8 @@ SEndfDecayFile readDecaySection(const std::string& path, CRecordCursor& cursor) 
     const SDataLine& halflife = cursor.next("half-life record");
     file.halflife = halflife.values[0];
     file.dHalflife = halflife.values[1];
-    cursor.values(cursor.count(halflife, 4, "NPL", kFieldsPerLine), "average decay energies");
+    file.meanEnergies =
+        cursor.values(cursor.count(halflife, 4, "NPL", kFieldsPerLine), "average decay energies");
 
     const SDataLine& modes = cursor.next("decay mode record");
     const int npl = cursor.count(modes, 4, "NPL", kFieldsPerLine);

@@ -70,6 +70,9 @@ struct SEndfDecayFile {
     int nst = 0;            // 1 for a stable nuclide
     double halflife = 0.0;  // s; 0 when the evaluation gives none
     double dHalflife = 0.0;
+    // The mean decay energies that follow the half-life, eV per decay: E_LP, dE_LP, E_EM, dE_EM,
+    // E_HP, dE_HP, ... (NPL = 2 NC numbers, NC 3 or 17); empty when the file gives none.
+    std::vector<double> meanEnergies;
     std::vector<SEndfDecayMode> modes;
     std::vector<SEndfSpectrum> spectra;
     // Lines whose fields were out of their columns and were read by the blanks between them.

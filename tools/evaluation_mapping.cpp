@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -97,6 +98,7 @@ class CNuclideMapper {
                 "stable");
         } else {
             m_nuclide.halflife = m_file.halflife;
+            assignMeanEnergies();
             for (const SEndfDecayMode& mode : m_file.modes) {
                 addMode(mode);
             }
@@ -126,6 +128,26 @@ class CNuclideMapper {
             m_summary.notes.push_back({who(), "atomic mass from AWR " + format("%.9g", m_file.awr) +
                                                   " x 1.00866491595 u, not in the mass table"});
         }
+    }
+
+    // E_LP, E_EM and E_HP, the first, third and fifth numbers of the list.
+    void assignMeanEnergies() {
+        const std::vector<double>& list = m_file.meanEnergies;
+        if (list.size() < 6) {
+            m_summary.notes.push_back({who(), "no mean decay energies in the evaluation"});
+            return;
+        }
+        const double energies[3] = {list[0], list[2], list[4]};
+        for (const double energy : energies) {
+            if (!std::isfinite(energy) || energy < 0.0) {
+                m_summary.notes.push_back(
+                    {who(), "mean decay energy " + format("%g", energy) + " eV not kept"});
+                return;
+            }
+        }
+        std::copy(std::begin(energies), std::end(energies), m_nuclide.meanEnergies);
+        m_nuclide.hasMeanEnergies = true;
+        ++m_summary.meanEnergies;
     }
 
     void leaveOutModes(const std::string& reason) {

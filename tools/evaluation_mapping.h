@@ -45,6 +45,10 @@ struct SPlannedNuclide {
     double atomicMass = 0.0;  // u
     std::string massSource;   // where the mass comes from, for the file header
     std::string sourceFile;   // evaluation file name; empty for a daughter without a file
+    // Mean energies per decay, eV: light particles, electromagnetic, heavy particles; only
+    // for a radioactive nuclide whose evaluation gives all three, finite and not negative.
+    bool hasMeanEnergies = false;
+    double meanEnergies[3] = {};
     std::vector<SPlannedMode> modes;
     std::vector<SPlannedOpenMode> openModes;
     SBremSpectrum brem;  // photons per decay of the nuclide; empty when it emits no betas
@@ -73,6 +77,7 @@ struct SConversionSummary {
     int massesFromTable = 0;
     int massesFromAwr = 0;
     int continuousGammaSpectra = 0;  // continuous gamma spectra, not kept
+    int meanEnergies = 0;            // radioactive nuclides written with mean decay energies
     std::vector<SLeftOut> leftOutNuclides;
     std::vector<SLeftOut> leftOutModes;
     std::vector<SLeftOut> leftOutLines;

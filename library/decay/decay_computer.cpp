@@ -297,6 +297,66 @@ double CDecayComputer::getTotalAbsoluteActivity() const {
     return getTotalActivity() * inputMassOrThrow();
 }
 
+std::map<CIsotope, CDecayPower> CDecayComputer::getDecayPowers() const {
+    std::map<CIsotope, CDecayPower> powers;
+    for (const auto& [isotope, activity] : getActivities()) {
+        const CIsotopeData* data = getIsotopeData(isotope);
+        if (data == nullptr || !data->hasMeanDecayEnergies() || !(activity > 0.0)) {
+            continue;
+        }
+        const SMeanDecayEnergies& energies = data->getMeanDecayEnergies();
+        const double joulesPerGram = activity * kJoulesPerElectronvolt;  // per eV per decay
+        powers[isotope] = CDecayPower{joulesPerGram * energies.heavyParticles,
+                                      joulesPerGram * energies.lightParticles,
+                                      joulesPerGram * energies.electromagnetic};
+    }
+    return powers;
+}
+
+CDecayPower CDecayComputer::getDecayPower() const {
+    CDecayPower total;
+    for (const auto& entry : getDecayPowers()) {
+        total.m_heavyParticles += entry.second.m_heavyParticles;
+        total.m_lightParticles += entry.second.m_lightParticles;
+        total.m_electromagnetic += entry.second.m_electromagnetic;
+    }
+    return total;
+}
+
+CDecayPower CDecayComputer::getAbsoluteDecayPower() const {
+    const CDecayPower perGram = getDecayPower();
+    const double mass = inputMassOrThrow();
+    return CDecayPower{perGram.m_heavyParticles * mass, perGram.m_lightParticles * mass,
+                       perGram.m_electromagnetic * mass};
+}
+
+std::string DecayPowerUnavailableReason(const CDecayComputer& decay) {
+    const std::vector<CIsotope> missing = decay.getNuclidesWithoutDecayEnergies();
+    if (missing.empty()) {
+        return {};
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+        names += (i == 0 ? "" : ", ") + missing[i].toString();
+    }
+    if (missing.size() > kNamed) {
+        names += " and " + std::to_string(missing.size() - kNamed) + " more";
+    }
+    return "the data directory gives no mean decay energies for " + names;
+}
+
+std::vector<CIsotope> CDecayComputer::getNuclidesWithoutDecayEnergies() const {
+    std::vector<CIsotope> missing;
+    for (const auto& [isotope, activity] : getActivities()) {
+        const CIsotopeData* data = getIsotopeData(isotope);
+        if (activity > 0.0 && (data == nullptr || !data->hasMeanDecayEnergies())) {
+            missing.push_back(isotope);
+        }
+    }
+    return missing;
+}
+
 const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     if (m_database == nullptr) {
         throw COstrelException(kNoDatabase);

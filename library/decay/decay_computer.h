@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "decay/aging_plan.h"
@@ -30,6 +31,27 @@ double PathBranchFraction(const CIsotopeData& parent, const CDecayMode& mode);
 
 // The reason the decay engine refuses to work without a database.
 constexpr const char* kNoDatabase = "no nuclear data loaded: the decay engine has no database";
+
+// The power the decays of a mixture deposit, W per gram of the input (or W for a whole mass),
+// by component of the evaluation's mean decay energies (ENDF-6 MF 8, MT 457). The energy the
+// neutrinos carry away is not in those energies and is left out.
+struct CDecayPower {
+    double m_heavyParticles = 0.0;   // alphas, recoils, fission fragments (E_HP)
+    double m_lightParticles = 0.0;   // electrons and positrons (E_LP)
+    double m_electromagnetic = 0.0;  // gamma rays, X-rays, annihilation photons (E_EM)
+    double total() const { return m_heavyParticles + m_lightParticles + m_electromagnetic; }
+};
+
+class CDecayComputer;
+
+// Why the decay power of the aged mixture is not given (the aged nuclides whose data give no
+// mean decay energies, the first few named); empty when it is.
+std::string DecayPowerUnavailableReason(const CDecayComputer& decay);
+
+// How the decay power is counted, for the outputs that show it.
+constexpr const char* kDecayPowerNote =
+    "mean decay energies of the data: alpha and heavy particles, electrons and light particles, "
+    "photons; the energy carried away by neutrinos is not included";
 
 class CDecayComputer {
   public:
@@ -164,6 +186,17 @@ class CDecayComputer {
     // mass is known (hasInputMass).
     double getAbsoluteActivity(const CIsotope& isotope) const;
     double getTotalAbsoluteActivity() const;
+
+    // Decay power of the aged mixture, W per gram of the input: per nuclide, the activity
+    // (getActivities) times each mean energy per decay, for every aged nuclide that decays and
+    // whose data give mean decay energies; and their sum. Same refusals as getActivities.
+    std::map<CIsotope, CDecayPower> getDecayPowers() const;
+    CDecayPower getDecayPower() const;
+    // The same for the whole input mass, W; COstrelException when no mass is known.
+    CDecayPower getAbsoluteDecayPower() const;
+    // The aged nuclides of some activity whose data give no mean decay energies (an older data
+    // directory): their power is not available and is not in getDecayPower.
+    std::vector<CIsotope> getNuclidesWithoutDecayEnergies() const;
 
     // Makes ageMixture use the textbook Bateman sum alone, as a reference for benchmarks and
     // accuracy tests; that sum loses every digit of small amounts.

@@ -471,8 +471,8 @@ void giveInput(CDecayComputer& decay, int units, const std::optional<double>& ma
 }
 
 // The shares, as atom fractions, total a normal number above 0 and at most 1 (with the rounding
-// of decimal shares): the same check for the program, the library and Python. Weight percent keep their
-// total through the conversion; activities total 1.
+// of decimal shares): the same check for the program, the library and Python. Weight percent keep
+// their total through the conversion; activities total 1.
 void checkShareTotal(const CIsotopeMixture& input) {
     double total = 0.0;
     for (const auto& entry : input) {
@@ -573,6 +573,30 @@ std::string lineCountLine(const CPhotonComputer& photons) {
 }
 
 // The emission of the whole input mass: the per-gram totals times the grams.
+// The decay power block of the report: by component per gram (and of the mass), or why it is
+// not available.
+void appendDecayPowerLines(const CDecayComputer& decay, std::vector<std::string>& lines) {
+    if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return;
+    }
+    const std::string unavailable = DecayPowerUnavailableReason(decay);
+    if (!unavailable.empty()) {
+        lines.push_back("Decay Power: not available: " + unavailable + "\n");
+        return;
+    }
+    const CDecayPower power = decay.getDecayPower();
+    lines.push_back(std::string("Decay Power (from the ") + kDecayPowerNote + ")\n");
+    lines.push_back("Alpha and Heavy Particle Power: " + text(power.m_heavyParticles) + " W/gm\n");
+    lines.push_back("Electron and Light Particle Power: " + text(power.m_lightParticles) +
+                    " W/gm\n");
+    lines.push_back("Photon Power: " + text(power.m_electromagnetic) + " W/gm\n");
+    lines.push_back("Total Decay Power: " + text(power.total()) + " W/gm\n");
+    if (decay.hasInputMass()) {
+        lines.push_back("Total Decay Power of the Mass: " +
+                        text(decay.getAbsoluteDecayPower().total()) + " W\n");
+    }
+}
+
 void appendMassLines(double grams, const CPhotonComputer& photons,
                      std::vector<std::string>& lines) {
     lines.push_back("Mass: " + text(grams) + " g\n");
@@ -821,6 +845,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lines);
     }
+    appendDecayPowerLines(decay, lines);
 }
 
 // The spectrum exists only on the bins set before the lines were computed (CPhotonComputer),

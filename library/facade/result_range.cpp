@@ -57,6 +57,38 @@ Finding scanActivities(const CDecayComputer& decay, const std::optional<double>&
     }
 }
 
+// The decay power: each nuclide's components and the sums by component and in total. Energies
+// of some MeV times an activity near the top of double overflow where the activity does not.
+Finding scanDecayPower(const CDecayComputer& decay, const std::optional<double>& grams) {
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return std::nullopt;
+    }
+    try {
+        CDecayPower sum;
+        for (const auto& [nuclide, power] : decay.getDecayPowers()) {
+            const std::string what = "the decay power of " + nuclide.toString();
+            for (const double value :
+                 {power.m_heavyParticles, power.m_lightParticles, power.m_electromagnetic}) {
+                if (Finding found = checkValue(value, grams, what)) {
+                    return found;
+                }
+            }
+            sum.m_heavyParticles += power.m_heavyParticles;
+            sum.m_lightParticles += power.m_lightParticles;
+            sum.m_electromagnetic += power.m_electromagnetic;
+        }
+        for (const double value :
+             {sum.m_heavyParticles, sum.m_lightParticles, sum.m_electromagnetic, sum.total()}) {
+            if (Finding found = checkValue(value, grams, "the decay power of the aged mixture")) {
+                return found;
+            }
+        }
+    } catch (const COstrelException&) {
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 Finding scanLines(const CPhotonComputer& photons, const std::optional<double>& grams) {
     const CPhotonComputer::CPhotonIterator end = photons.endGammas();
     for (auto line = photons.beginGammas(); line != end; ++line) {
@@ -137,6 +169,9 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<
         return found;
     }
     if (Finding found = scanActivities(decay, grams)) {
+        return found;
+    }
+    if (Finding found = scanDecayPower(decay, grams)) {
         return found;
     }
     if (Finding found = scanLines(photons, grams)) {

@@ -27,7 +27,8 @@ class ResultRangeError : public std::runtime_error {
 // number, named ("the total activity of the aged mixture is not a finite number"); empty when
 // every one is. It covers what the report, the listing, the decks and the exports print: the
 // amounts of both mixtures and their totals in percent, the age in seconds and years, the
-// activities per gram of both mixtures and their totals, every line's energy and intensity,
+// activities per gram of both mixtures and their totals, the decay power of each aged nuclide
+// by component and its sums, every line's energy and intensity,
 // the bremsstrahlung and prompt fission bins, edges and sums, the totals of the photon engine,
 // and each of these per-gram values times the grams when a mass is given. Activities overflow
 // where the amounts do not (a short-lived member far back in time), absolute values where the

@@ -15,6 +15,12 @@ constexpr std::size_t kAtomicMass = 54;     // name line: atomic mass, u
 constexpr std::size_t kLineCount = 16;      // number of gamma lines
 constexpr std::size_t kIntensityFlag = 24;  // '%' (per 100 decays), 'R' or 'r'
 constexpr std::size_t kCommonError = 30;    // common relative uncertainty, %
+// Optional mean energy line, the fourth line of the file: a label from column 0, then the mean
+// energies per decay (eV) of light particles, electromagnetic radiation and heavy particles.
+constexpr char kMeanEnergyLabel[] = "Mean energies (eV):";
+constexpr std::size_t kMeanEnergyLP = 22;
+constexpr std::size_t kMeanEnergyEM = 40;
+constexpr std::size_t kMeanEnergyHP = 58;
 // One gamma line.
 constexpr std::size_t kEnergy = 5;        // keV
 constexpr std::size_t kIntensity = 17;    // photons per 100 decays

@@ -191,6 +191,11 @@ void CChainWalker::walk(CIsotopeDatabase& database, CLegacyCollection& collectio
     CIsotopeData& headRecord = recordOf(database, head);
     CDatabaseBuilder::setAtomicMass(headRecord, chainFile.m_atomicMass);
     CDatabaseBuilder::setHalflife(headRecord, 0.0);
+    if (chainFile.m_hasMeanEnergies) {
+        CDatabaseBuilder::setMeanDecayEnergies(
+            headRecord, SMeanDecayEnergies{chainFile.m_meanEnergies[0], chainFile.m_meanEnergies[1],
+                                           chainFile.m_meanEnergies[2]});
+    }
     const double commonRelError = chainFile.m_commonRelError;
     for (const auto& chain : chainFile.m_chains) {
         // The first member always stands for the file's own nuclide; its name is not read.

@@ -89,12 +89,30 @@ CLegacyBranchMember parseMember(std::string_view line) {
     return member;
 }
 
+// The mean energy line, where the file has one (older files leave the line blank).
+void readMeanEnergies(std::string_view line, CLegacyData& data) {
+    data.m_hasMeanEnergies = false;
+    const std::string_view label = columns::kMeanEnergyLabel;
+    if (line.substr(0, label.size()) != label) {
+        return;
+    }
+    if (line.size() <= columns::kMeanEnergyHP) {
+        throw CDataFileError("the mean energy line is too short");
+    }
+    data.m_meanEnergies[0] = quantityAt(line, columns::kMeanEnergyLP);
+    data.m_meanEnergies[1] = quantityAt(line, columns::kMeanEnergyEM);
+    data.m_meanEnergies[2] = quantityAt(line, columns::kMeanEnergyHP);
+    data.m_hasMeanEnergies = true;
+}
+
 void readGammaSection(CLineReader& reader, CLegacyData& data) {
     reader.skipLines(1);  // title
     const std::string_view nameLine = reader.getLine(kNameLineLength);
     TextField(nameLine, columns::kName, data.m_name);
     data.m_atomicMass = quantityAt(nameLine, columns::kAtomicMass);
-    reader.skipLines(5);
+    reader.skipLines(1);  // about the nuclide
+    readMeanEnergies(reader.getLine(0), data);
+    reader.skipLines(3);
     const int gammaCount = CountAt(reader.getLine(kGammaCountLineLength), columns::kLineCount);
     data.m_gammas.clear();
     reader.skipLines(1);

@@ -34,6 +34,10 @@ struct CLegacyData {
     char m_name[8] = {};            // nuclide name of the file, CIsotope text form
     double m_atomicMass = 0.0;      // atomic mass units
     double m_commonRelError = 0.0;  // relative uncertainty common to the lines (a fraction)
+    // Mean energies per decay, eV (light particles, electromagnetic, heavy particles); only
+    // when the file has the mean energy line.
+    bool m_hasMeanEnergies = false;
+    double m_meanEnergies[3] = {};
     std::vector<CLegacyGamma> m_gammas;
     std::vector<std::vector<CLegacyBranchMember>> m_chains;  // members from the head downwards
 };

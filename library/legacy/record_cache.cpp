@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 3\n";
+constexpr char kMagic[] = "ostrel records 4\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
@@ -185,6 +185,11 @@ void writeRecord(CWriter& out, const CIsotopeData& record) {
         out.putIsotope(product->getDaughter());
         out.put(product->getBranchFraction());
     }
+    const SMeanDecayEnergies& energies = record.getMeanDecayEnergies();
+    out.put(static_cast<std::uint8_t>(record.hasMeanDecayEnergies() ? 1 : 0));
+    out.put(energies.lightParticles);
+    out.put(energies.electromagnetic);
+    out.put(energies.heavyParticles);
 }
 
 // One record as read, applied to the database only when the whole cache has been read.
@@ -206,9 +211,11 @@ struct SCachedRecord {
     double fissionBranch = 0.0;
     double neutronsPerFission = 0.0;
     std::vector<std::pair<CIsotope, double>> fissionProducts;  // product, yield per fission
+    bool hasMeanEnergies = false;
+    SMeanDecayEnergies meanEnergies;
 };
 
-constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8;
+constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8 + 1 + 3 * 8;
 constexpr std::size_t kMinModeBytes = 3 * 4 + 8 + 4 + 8 + 1;
 constexpr std::size_t kPhotonBytes = 3 * 8;
 constexpr std::size_t kFissionProductBytes = 3 * 4 + 8;
@@ -243,6 +250,10 @@ SCachedRecord readRecord(CReader& in) {
         product.first = in.getIsotope();
         product.second = in.get<double>();
     }
+    record.hasMeanEnergies = in.get<std::uint8_t>() != 0;
+    record.meanEnergies.lightParticles = in.get<double>();
+    record.meanEnergies.electromagnetic = in.get<double>();
+    record.meanEnergies.heavyParticles = in.get<double>();
     return record;
 }
 
@@ -292,7 +303,10 @@ bool isValidMode(const SCachedMode& mode) {
 
 bool isValidRecord(const SCachedRecord& record) {
     if (!isNuclide(record.isotope) || !isQuantity(record.halflife) || !isQuantity(record.mass) ||
-        !isQuantity(record.fissionBranch) || !isQuantity(record.neutronsPerFission)) {
+        !isQuantity(record.fissionBranch) || !isQuantity(record.neutronsPerFission) ||
+        !isQuantity(record.meanEnergies.lightParticles) ||
+        !isQuantity(record.meanEnergies.electromagnetic) ||
+        !isQuantity(record.meanEnergies.heavyParticles)) {
         return false;
     }
     // A nuclide that decays has a half-life: the converter writes one for every mode.
@@ -384,6 +398,9 @@ void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
     }
     for (const auto& [product, yield] : cached.fissionProducts) {
         CDatabaseBuilder::addFissionProduct(record, product, yield);
+    }
+    if (cached.hasMeanEnergies) {
+        CDatabaseBuilder::setMeanDecayEnergies(record, cached.meanEnergies);
     }
 }
 

@@ -18,6 +18,12 @@ void CDatabaseBuilder::setAtomicMass(CIsotopeData& data, double atomicMass) {
     data.m_atomicMass = atomicMass;
 }
 
+void CDatabaseBuilder::setMeanDecayEnergies(CIsotopeData& data,
+                                            const SMeanDecayEnergies& energies) {
+    data.m_meanDecayEnergies = energies;
+    data.m_hasMeanDecayEnergies = true;
+}
+
 CDecayMode& CDatabaseBuilder::addDecayMode(CIsotopeData& data, const CIsotope& daughter,
                                            double branchFraction) {
     CDecayMode mode;

@@ -18,6 +18,7 @@ class CDatabaseBuilder {
     static void setIsotope(CIsotopeData& data, const CIsotope& isotope);
     static void setHalflife(CIsotopeData& data, double halflife);
     static void setAtomicMass(CIsotopeData& data, double atomicMass);
+    static void setMeanDecayEnergies(CIsotopeData& data, const SMeanDecayEnergies& energies);
 
     // Appends a decay mode (type -1, no photons, no spectrum) and returns it. The reference is
     // valid until the next mode is added to the same record.

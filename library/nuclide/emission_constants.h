@@ -9,6 +9,11 @@ namespace ostrel {
 // so the two sides cancel exactly.
 constexpr double kAvogadro = 6.023e23;
 
+// Joules per electronvolt, the elementary charge of CODATA 2018 (E. Tiesinga et al., "CODATA
+// recommended values of the fundamental physical constants: 2018", Rev. Mod. Phys. 93 (2021)
+// 025010), exact since the 2019 SI: turns mean decay energies (eV) into joules.
+constexpr double kJoulesPerElectronvolt = 1.602176634e-19;
+
 // Scale of a decay mode's bremsstrahlung weight, (amount / half-life in seconds) x 1.4e17; the
 // spectra of the data files are tabulated for it. Written as the integer it is.
 constexpr double kBremWeightScale = static_cast<double>(140000000000000000LL);

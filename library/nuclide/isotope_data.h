@@ -10,6 +10,16 @@ namespace ostrel {
 
 class CDatabaseBuilder;
 
+// The evaluation's mean energies released per decay (ENDF-6 MF 8, MT 457, the first LIST after
+// the half-life), eV: light particles (electrons, positrons; E_LP), electromagnetic radiation
+// (gamma and X-rays, annihilation photons; E_EM) and heavy particles (alphas, recoils, fission
+// fragments, neutrons, protons; E_HP). The neutrino energy is not among them.
+struct SMeanDecayEnergies {
+    double lightParticles = 0.0;
+    double electromagnetic = 0.0;
+    double heavyParticles = 0.0;
+};
+
 class CIsotopeData {
   public:
     using DecayIterator = std::vector<CDecayMode>::const_iterator;
@@ -46,6 +56,11 @@ class CIsotopeData {
     DecayIterator fissionProductsEnd() const { return m_fissionProducts.end(); }
     // Whether the mode is one of this record's fission products (rather than a decay mode).
     bool isFissionProduct(const CDecayMode& mode) const;
+    // Whether the data directory gives the nuclide's mean decay energies (older directories do
+    // not); they are all 0 when it does not.
+    bool hasMeanDecayEnergies() const { return m_hasMeanDecayEnergies; }
+    const SMeanDecayEnergies& getMeanDecayEnergies() const { return m_meanDecayEnergies; }
+
     // Whether the nuclide decays at all: by a decay mode or by fission.
     bool decays() const { return !m_decays.empty() || fissions(); }
 
@@ -60,6 +75,8 @@ class CIsotopeData {
     double m_fissionBranch = 0.0;
     double m_neutronsPerFission = 0.0;
     std::vector<CDecayMode> m_fissionProducts;
+    bool m_hasMeanDecayEnergies = false;
+    SMeanDecayEnergies m_meanDecayEnergies;
 };
 
 }  // namespace ostrel

@@ -47,12 +47,18 @@ The arrays of str have dtype object, each text taking its own length: an array o
 width would give every line the room of the longest text.
 """
 
-AgeSeries = namedtuple("AgeSeries", "nuclides ages amounts")
-AgeSeries.__doc__ = """Amounts of every nuclide of an aged mixture at several ages.
+class AgeSeries(namedtuple("AgeSeries", "nuclides ages amounts")):
+    """Amounts of every nuclide of an aged mixture at several ages.
 
-nuclides: list of nuclide names ("U-238"), the rows; ages: float array (years), the columns;
-amounts: 2-D float array (nuclides x ages) of atom fractions of the input.
-"""
+    nuclides: list of nuclide names ("U-238"), the rows; ages: float array (years), the columns;
+    amounts: 2-D float array (nuclides x ages) of atom fractions of the input.
+    decay_power (an attribute, not a field of the tuple): a dict of "heavy_particles",
+    "light_particles", "photons" and "total" to a float array over the ages, W per gram of the
+    input (the neutrino energy not included); None when the data give no mean decay energies
+    for a nuclide at some age.
+    """
+
+    decay_power = None
 
 _BUNDLED_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 
@@ -238,6 +244,18 @@ class Source:
         Bq of the whole mass."""
         return self._core.total_activity(_flag(absolute, "absolute"))
 
+    def decay_power(self, absolute=False):
+        """The decay power of the aged mixture from the data's mean decay energies: a dict of
+        "heavy_particles" (alphas, recoils, fission fragments), "light_particles" (electrons,
+        positrons), "photons" and "total", W per gram of the input; with absolute=True, W of
+        the whole mass. The energy neutrinos carry away is not included. ValueError when the
+        data give no mean decay energies for a nuclide of the aged mixture."""
+        return self._core.decay_power(_flag(absolute, "absolute"))
+
+    def decay_powers(self):
+        """Each aged nuclide's total decay power, W per gram of the input (a dict)."""
+        return self._core.decay_powers()
+
     def composition(self):
         """The aged mixture: a dict of nuclide name to atom fraction of the input."""
         return self._core.composition()
@@ -310,7 +328,8 @@ class Source:
 
     def to_csv(self, table="lines"):
         """A table of the program's --csv output as a str: "lines" (energy, intensity per
-        gram, emitter, daughter, parents) or "bremsstrahlung" (bin edges and intensity)."""
+        gram, emitter, daughter, parents), "bremsstrahlung" (bin edges and intensity) or
+        "power" (decay power by nuclide and component, W per gram)."""
         return self._core.csv(table)
 
     def __repr__(self):
@@ -328,12 +347,18 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
         raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
-    columns = [_ostrel.aged_composition(_problem_text(words, age), path, bundled)
-               for age in ages]
+    states = [_ostrel.aged_state(_problem_text(words, age), path, bundled) for age in ages]
+    columns = [composition for composition, _ in states]
     # Rows in the library's nuclide order: atomic number, mass number, isomeric state.
     nuclides = sorted({name for column in columns for name in column}, key=_ostrel.nuclide_key)
     amounts = numpy.zeros((len(nuclides), len(ages)))
     for j, column in enumerate(columns):
         for i, name in enumerate(nuclides):
             amounts[i, j] = column.get(name, 0.0)
-    return AgeSeries(nuclides, ages, amounts)
+    series = AgeSeries(nuclides, ages, amounts)
+    powers = [power for _, power in states]
+    if powers and all(power is not None for power in powers):
+        series.decay_power = {key: numpy.array([power[key] for power in powers])
+                              for key in ("heavy_particles", "light_particles", "photons",
+                                          "total")}
+    return series

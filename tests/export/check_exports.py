@@ -261,6 +261,17 @@ def check_csv(problem, out, document, report):
     brem = report_value(report, "Total Bremsstrahlung Intensity: ")
     if brem is not None and bins:
         expect("%g" % sum(float(row[2]) for row in bins) == brem, f"{problem}: brem CSV sum")
+    # The fixture data give no mean decay energies: the power table is its header alone, and
+    # the JSON and the report say why.
+    header, rows = read_csv(out / "output_power.csv")
+    expect(header == "nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,"
+           "total_W_per_g", f"{problem}: power CSV header {header}")
+    expect(rows == [], f"{problem}: power CSV rows without mean energies")
+    power = document["decay_power"]
+    expect(power["available"] is False and "no mean decay energies" in power["reason"],
+           f"{problem}: decay_power {power}")
+    expect(any(line.startswith("Decay Power: not available: ") for line in report),
+           f"{problem}: report without the decay power note")
 
 
 def check_results(options, root):
@@ -273,7 +284,8 @@ def check_results(options, root):
         expect(sorted(p.name for p in work.iterdir()) == sorted(["out", problem]),
                f"{problem}: files outside the output directory")
         out = work / "out"
-        expected = {"output.def", "output.lin", "output.json", "output.csv", "output_brem.csv"}
+        expected = {"output.def", "output.lin", "output.json", "output.csv", "output_brem.csv",
+                    "output_power.csv"}
         if problem == DECKS_PROBLEM:
             expected |= {"output.mci", "output.zek"}
         expect({p.name for p in out.iterdir()} == expected,

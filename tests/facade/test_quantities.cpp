@@ -160,6 +160,14 @@ TEST_F(Quantities, AMassScalesEveryAbsoluteTotal) {
              << "Bremsstrahlung Emission of the Mass: " << photons.getBremIntensity() * 250.0
              << " ph/s\n"
              << "Total Emission of the Mass: " << photons.getTotalIntensity() * 250.0 << " ph/s\n";
+    const CDecayPower power = decay().getDecayPower();
+    expected << "Decay Power (from the " << kDecayPowerNote << ")\n"
+             << "Alpha and Heavy Particle Power: " << power.m_heavyParticles << " W/gm\n"
+             << "Electron and Light Particle Power: " << power.m_lightParticles << " W/gm\n"
+             << "Photon Power: " << power.m_electromagnetic << " W/gm\n"
+             << "Total Decay Power: " << power.total() << " W/gm\n"
+             << "Total Decay Power of the Mass: " << power.total() * 250.0 << " W\n";
+    EXPECT_DOUBLE_EQ(decay().getAbsoluteDecayPower().total(), 250.0 * power.total());
     const std::string text = report();
     ASSERT_GE(text.size(), expected.str().size());
     EXPECT_EQ(text.substr(text.size() - expected.str().size()), expected.str());

@@ -154,6 +154,38 @@ TEST(ReadLegacyData, RereadingIntoTheSameRecordReplacesItsContents) {
     EXPECT_EQ(data.m_chains[0].size(), 2u);
 }
 
+// CS137.GAM of the mini fixture with its fourth line (blank there) replaced.
+std::string WithFourthLine(const std::string& fourth) {
+    std::string text = test::ReadText(Fixture("mini") + "/CS137.GAM");
+    std::size_t start = 0;
+    for (int line = 0; line < 3; ++line) {
+        start = text.find('\n', start) + 1;
+    }
+    const std::size_t end = text.find('\n', start);
+    return text.replace(start, end - start, fourth);
+}
+
+TEST(ReadLegacyData, TheMeanEnergyLineIsReadWhereThereIsOneAndItsNumbersChecked) {
+    CLegacyData data;
+    ASSERT_TRUE(ReadLegacyData(data, Fixture("mini"), "CS137", {"CS137"}));
+    EXPECT_FALSE(data.m_hasMeanEnergies);  // an older file: a blank fourth line
+    ScratchDir dir;
+    const std::string label = "Mean energies (eV):   ";
+    dir.write("CS137.GAM", WithFourthLine(label + "1.87e5            5.65e5            0"));
+    ASSERT_TRUE(ReadLegacyData(data, dir.str(), "CS137", {"CS137"}));
+    EXPECT_TRUE(data.m_hasMeanEnergies);
+    EXPECT_EQ(data.m_meanEnergies[0], 1.87e5);
+    EXPECT_EQ(data.m_meanEnergies[1], 5.65e5);
+    EXPECT_EQ(data.m_meanEnergies[2], 0.0);
+    EXPECT_EQ(data.m_chains.size(), 2u);
+    for (const char* bad :
+         {"-1                5.65e5            0", "1.87e5            nan               0",
+          "1.87e5            5.65e5            inf", "1.87e5"}) {
+        dir.write("CS137.GAM", WithFourthLine(label + bad));
+        EXPECT_FALSE(ReadLegacyData(data, dir.str(), "CS137", {"CS137"})) << bad;
+    }
+}
+
 class RejectedDataFiles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RejectedDataFiles, ReturnFalse) {

@@ -668,3 +668,52 @@ def test_a_relative_data_directory_is_the_one_of_its_first_use(tmp_path, monkeyp
     assert ostrel.Source({"Cs137": 100}, age=30, data=name).composition() == expected
     monkeypatch.chdir(empty)
     assert ostrel.Source({"Co57": 100}, age=1, data=name).composition()
+
+
+# Decay power: ln 2 / T x N_A / M x (E_LP + E_EM + E_HP) x 1.602176634e-19 J/eV from the values
+# of the nuclide's own data file (N_A = 6.023e23, as the library's activities have it).
+def power_from_file(identifier):
+    lines = (BUNDLED_DATA / f"{identifier}.GAM").read_text().split("\n")
+    mass = float(lines[1].split("(u):")[1])
+    halflife = float(lines[2].split(":")[1].split()[0])
+    energies = [float(word) for word in lines[3].split(":")[1].split()]
+    return math.log(2) / halflife * 6.023e23 / mass * sum(energies) * 1.602176634e-19
+
+
+@pytest.mark.parametrize("name, identifier", [("Pu238", "PU238"), ("Am241", "AM241")])
+def test_decay_power_of_a_pure_nuclide_is_its_files_mean_energies(name, identifier):
+    source = ostrel.Source({name: 100}, age=0, units="weight", mass=2.0)
+    power = source.decay_power()
+    assert power["total"] == pytest.approx(power_from_file(identifier), rel=1e-9)
+    assert power["total"] == pytest.approx(
+        power["heavy_particles"] + power["light_particles"] + power["photons"], rel=1e-12)
+    assert source.decay_power(absolute=True)["total"] == pytest.approx(2.0 * power["total"])
+    assert source.decay_powers() == {name[:2] + "-" + name[2:]: pytest.approx(power["total"])}
+    document = json.loads(source.to_json())
+    assert document["decay_power"]["available"] is True
+    assert document["decay_power"]["per_g"]["total_W_per_g"] == pytest.approx(power["total"])
+    table = source.to_csv("power").strip().split("\n")
+    assert table[0].startswith("nuclide,heavy_particles_W_per_g")
+    assert float(table[-1].split(",")[4]) == pytest.approx(power["total"], rel=1e-8)
+
+
+def test_decay_power_over_ages_is_each_ages_source():
+    mixture = {"Pu238": 10, "Pu241": 90}
+    series = ostrel.age_series(mixture, [0, 10, 30])
+    nuclides, ages, amounts = series
+    assert series.decay_power is not None
+    for j, age in enumerate([0, 10, 30]):
+        expected = ostrel.Source(mixture, age=age).decay_power()
+        for key in ("heavy_particles", "light_particles", "photons", "total"):
+            assert series.decay_power[key][j] == pytest.approx(expected[key], rel=1e-12)
+    # Am-241 grows in from Pu-241: the alpha power rises while the electron power falls.
+    assert series.decay_power["light_particles"][2] < series.decay_power["light_particles"][0]
+
+
+def test_decay_power_without_mean_energies_is_not_available():
+    source = ostrel.Source({"Pu238": 100}, age=0, data=FIXTURE_DATA)
+    with pytest.raises(ValueError, match="not available.*no mean decay energies for Pu-238"):
+        source.decay_power()
+    assert json.loads(source.to_json())["decay_power"]["available"] is False
+    assert "Decay Power: not available" in source.report()
+    assert ostrel.age_series({"Pu238": 100}, [0, 1], data=FIXTURE_DATA).decay_power is None
