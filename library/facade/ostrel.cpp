@@ -604,8 +604,7 @@ void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& l
     const SNeutronEmission emission = ComputeNeutronEmission(decay);
     if (!emission.m_nuclides.empty()) {
         lines.push_back(
-            "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, "
-            "T = F nu3, F fissions, nu reduced factorial moments)\n");
+            "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, T = F nu3)\n");
         for (const SNeutronSource& source : emission.m_nuclides) {
             const SFissionNeutronModel& model = source.m_model;
             lines.push_back(source.m_isotope.toString() + "  S " + text(source.m_singles) + "  D " +

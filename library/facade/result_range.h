@@ -29,6 +29,7 @@ class ResultRangeError : public std::runtime_error {
 // amounts of both mixtures and their totals in percent, the age in seconds and years, the
 // activities per gram of both mixtures and their totals, every line's energy and intensity,
 // the bremsstrahlung and prompt fission bins, edges and sums, the totals of the photon engine,
+// the spontaneous-fission neutron source terms and spectrum bins (neutron/neutron_emission.h),
 // and each of these per-gram values times the grams when a mass is given. Activities overflow
 // where the amounts do not (a short-lived member far back in time), absolute values where the
 // per-gram ones do not (a huge mass), so each is looked at.

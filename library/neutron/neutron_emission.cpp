@@ -30,16 +30,6 @@ void addTo(SNeutronSource& sum, const SNeutronSource& part) {
     }
 }
 
-bool finite(const SNeutronSource& source) {
-    double spectrum = 0.0;
-    for (const double value : source.m_spectrum) {
-        spectrum += value;
-    }
-    return std::isfinite(source.m_fissions) && std::isfinite(source.m_singles) &&
-           std::isfinite(source.m_doubles) && std::isfinite(source.m_triples) &&
-           std::isfinite(spectrum);
-}
-
 // The light elements by atomic number: Li 3, Be 4, B 5, C 6, O 8, F 9, Na 11, Mg 12, Al 13,
 // Si 14.
 bool isAlphaNTarget(int atomicNumber) {
@@ -109,7 +99,7 @@ SNeutronEmission ComputeNeutronEmission(const CDecayComputer& decay) {
         addTo(emission.m_total, source);
         emission.m_nuclides.push_back(source);
     }
-    if (emission.m_nuclides.empty() || !finite(emission.m_total)) {
+    if (emission.m_nuclides.empty()) {
         return SNeutronEmission{};
     }
     return emission;

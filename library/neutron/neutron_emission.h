@@ -31,7 +31,8 @@ struct SNeutronEmission {
 };
 
 // The emission of the decay computer's aged mixture; empty when nothing fissions or the input
-// weighs nothing. Every value is finite (an infinite one gives an empty emission).
+// weighs nothing. A value beyond the range of double is kept: NonFiniteResult
+// (facade/result_range.h) looks at each before anything is written.
 SNeutronEmission ComputeNeutronEmission(const CDecayComputer& decay);
 
 // The fixed sentence the report, the exports and the Python module give when (alpha,n)
