@@ -112,8 +112,8 @@ std::string radiusWanted() {
 }
 
 bool takesValue(const std::string& name) {
-    return name == "--output-dir" || name == "--mcpl" || name == "--mcpl-sphere" ||
-           name == "--seed";
+    return name == "--output-dir" || name == "--mcpl" || name == "--mcpl-neutrons" ||
+           name == "--mcpl-sphere" || name == "--seed";
 }
 
 void applyLongOption(const std::string& name, const std::string& value, Options& options) {
@@ -135,6 +135,12 @@ void applyLongOption(const std::string& name, const std::string& value, Options&
             failWithValue(name, value, "a number of photons (a whole number, at least 1)");
         }
         exports.m_mcplCount = count;
+    } else if (name == "--mcpl-neutrons") {
+        std::uint64_t count = 0;
+        if (!parseWholeNumber(value, count) || count == 0) {
+            failWithValue(name, value, "a number of neutrons (a whole number, at least 1)");
+        }
+        exports.m_mcplNeutronCount = count;
     } else if (name == "--mcpl-sphere") {
         if (!parseRadius(value, exports.m_mcplSphere)) {
             failWithValue(name, value, "a radius in cm (a finite number, at least 0)");
@@ -201,6 +207,8 @@ void PrintHelp(std::ostream& out, bool longForm) {
         out << "  --mcpl N: also write N source photons to output.mcpl;" << std::endl;
         out << "    --mcpl-sphere R: uniform in a sphere of R cm; --seed S: reproducible"
             << std::endl;
+        out << "  --mcpl-neutrons N: also write N spontaneous-fission neutrons to" << std::endl;
+        out << "    output-neutrons.mcpl (the same sphere and seed)" << std::endl;
     }
     out << "  config file: a file containing what would otherwise be input on stdin." << std::endl;
     out << "If the config file is not specified, ostrel accepts input interactively" << std::endl;
@@ -282,7 +290,8 @@ void ReadCommandLine(int argc, const char* const* argv, Options& options) {
         }
     }
     const Options::ExportRequests& exports = options.m_exports;
-    if (!exports.m_mcplCount && (exports.m_mcplSphere != 0.0 || exports.m_seed)) {
+    if (!exports.m_mcplCount && !exports.m_mcplNeutronCount &&
+        (exports.m_mcplSphere != 0.0 || exports.m_seed)) {
         std::cerr << "--mcpl-sphere and --seed describe the photons of --mcpl N, which is not "
                      "given"
                   << std::endl;

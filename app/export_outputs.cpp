@@ -45,9 +45,10 @@ std::uint64_t systemSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-[[noreturn]] void refuseParticleFile(const OutputFiles& files, const std::string& reason) {
-    std::cerr << "Unable to write MCPL particle file '" << files.pathOf(kMcplFile)
-              << "': " << reason << std::endl;
+[[noreturn]] void refuseParticleFile(const OutputFiles& files, const std::string& reason,
+                                     const char* name = kMcplFile) {
+    std::cerr << "Unable to write MCPL particle file '" << files.pathOf(name) << "': " << reason
+              << std::endl;
     throw ProgramExit{-1};
 }
 
@@ -62,6 +63,20 @@ void writeMcpl(OutputFiles& files, const COstrel& source, const RunContext& cont
                         request);
     } catch (const McplError& error) {
         refuseParticleFile(files, error.what());
+    }
+}
+
+void writeMcplNeutrons(OutputFiles& files, const COstrel& source, const RunContext& context,
+                       const Options::ExportRequests& exports) {
+    McplRequest request;
+    request.m_count = *exports.m_mcplNeutronCount;
+    request.m_sphereRadiusCm = exports.m_mcplSphere;
+    request.m_seed = *exports.m_seed;
+    try {
+        WriteMcplNeutrons(files.openByPath(kMcplNeutronFile, "MCPL particle file"), source, context,
+                          request);
+    } catch (const McplError& error) {
+        refuseParticleFile(files, error.what(), kMcplNeutronFile);
     }
 }
 
@@ -128,6 +143,12 @@ void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& o
         }
         writeMcpl(files, source, context, exports);
     }
+    if (exports.m_mcplNeutronCount) {
+        if (!exports.m_seed) {
+            exports.m_seed = systemSeed();
+        }
+        writeMcplNeutrons(files, source, context, exports);
+    }
 }
 
 void PrintExportFileList(const Options& options) {
@@ -146,6 +167,14 @@ void PrintExportFileList(const Options& options) {
     if (exports.m_mcplCount) {
         std::cout << "  " << kMcplFile << " = MCPL particle list, " << *exports.m_mcplCount
                   << " photons";
+        if (exports.m_seed) {
+            std::cout << ", seed " << *exports.m_seed;
+        }
+        std::cout << std::endl;
+    }
+    if (exports.m_mcplNeutronCount) {
+        std::cout << "  " << kMcplNeutronFile << " = MCPL particle list, "
+                  << *exports.m_mcplNeutronCount << " neutrons";
         if (exports.m_seed) {
             std::cout << ", seed " << *exports.m_seed;
         }

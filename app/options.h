@@ -68,9 +68,10 @@ struct Options {
         bool m_json = false;
         bool m_csv = false;
         bool m_html = false;
-        std::optional<std::uint64_t> m_mcplCount;  // photons in output.mcpl
-        double m_mcplSphere = 0.0;                 // cm; 0 puts every photon at the origin
-        std::optional<std::uint64_t> m_seed;       // none: a seed from the system, recorded
+        std::optional<std::uint64_t> m_mcplCount;         // photons in output.mcpl
+        std::optional<std::uint64_t> m_mcplNeutronCount;  // neutrons in output-neutrons.mcpl
+        double m_mcplSphere = 0.0;                        // cm; 0 puts every photon at the origin
+        std::optional<std::uint64_t> m_seed;              // none: a seed from the system, recorded
     };
     ExportRequests m_exports;
     // The library's messages the run has shown so far.

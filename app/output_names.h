@@ -16,11 +16,12 @@ constexpr const char* kBremCsvFile = "output_brem.csv";
 constexpr const char* kPowerCsvFile = "output_power.csv";
 constexpr const char* kHtmlFile = "output.html";
 constexpr const char* kMcplFile = "output.mcpl";
+constexpr const char* kMcplNeutronFile = "output-neutrons.mcpl";
 
 // Every name above: a run that does not write one of them names the one an earlier run left.
 inline std::vector<std::string> EveryOutputFile() {
     return {kRecordingFile, kLinesFile,   kMcnpDeckFile, kZekDeckFile, kJsonFile,
-            kLinesCsvFile,  kBremCsvFile, kHtmlFile,     kMcplFile};
+            kLinesCsvFile,  kBremCsvFile, kHtmlFile,     kMcplFile,    kMcplNeutronFile};
 }
 
 }  // namespace ostrel

@@ -3,17 +3,22 @@
 
 #include <mcpl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
+
+#include "neutron/neutron_emission.h"
 
 namespace ostrel {
 
 namespace {
 
 constexpr std::int32_t kPhotonPdgCode = 22;  // Particle Data Group Monte Carlo numbering
-constexpr double kMeVPerKeV = 0.001;         // MCPL energies are in MeV
+constexpr std::int32_t kNeutronPdgCode = 2112;
+constexpr double kMeVPerKeV = 0.001;  // MCPL energies are in MeV
 constexpr double kPi = 3.14159265358979323846;
 
 // The photon computer takes its generator as a plain function, so the generator of the
@@ -156,6 +161,91 @@ void writeParticles(const std::string& path, const COstrel& source, const RunCon
     output.close();
 }
 
+// The cumulative share of the mixture's fission neutrons below each energy of a grid uniform in
+// sqrt(E) up to the last bin edge (20 MeV): each nuclide's spectrum weighted by its neutrons.
+struct SNeutronTable {
+    std::vector<double> m_energies;  // MeV
+    std::vector<double> m_cumulative;
+};
+
+SNeutronTable neutronTable(const SNeutronEmission& emission) {
+    constexpr int kPoints = 500;
+    const double end = FissionNeutronBinEdges().back();
+    SNeutronTable table;
+    table.m_energies.push_back(0.0);
+    table.m_cumulative.push_back(0.0);
+    for (int i = 1; i <= kPoints; ++i) {
+        const double root = std::sqrt(end) * i / kPoints;
+        const double low = table.m_energies.back();
+        const double high = root * root;
+        double part = 0.0;
+        for (const SNeutronSource& source : emission.m_nuclides) {
+            part += source.m_singles * source.m_model.shareBetween(low, high);
+        }
+        table.m_energies.push_back(high);
+        table.m_cumulative.push_back(table.m_cumulative.back() + part);
+    }
+    return table;
+}
+
+// An energy (MeV) by inverting the table, linear within a step.
+double drawNeutronEnergy(const SNeutronTable& table) {
+    const double target = uniformDeviate() * table.m_cumulative.back();
+    const auto above =
+        std::upper_bound(table.m_cumulative.begin() + 1, table.m_cumulative.end() - 1, target);
+    const std::size_t k = static_cast<std::size_t>(above - table.m_cumulative.begin());
+    const double low = table.m_cumulative[k - 1];
+    const double width = table.m_cumulative[k] - low;
+    const double fraction = width > 0.0 ? (target - low) / width : 0.0;
+    return table.m_energies[k - 1] + fraction * (table.m_energies[k] - table.m_energies[k - 1]);
+}
+
+void writeNeutrons(const std::string& path, const SNeutronEmission& emission,
+                   const RunContext& context, const McplRequest& request, double weight) {
+    mcpl_set_error_handler(throwMcplError);
+    McplOutput output(path);
+    const mcpl_outfile_t file = output.handle();
+    const std::string name = context.m_programName + " " + context.m_programVersion;
+    mcpl_hdr_set_srcname(file, name.c_str());
+    const std::string problem =
+        "Spontaneous-fission neutron source of: " + singleLine(context.m_problemText);
+    mcpl_hdr_add_comment(file, problem.c_str());
+    std::ostringstream weights;
+    weights << "Weights: fission neutron emission " << emission.m_total.m_singles << " n/s/g";
+    if (context.m_massGrams) {
+        weights << " x mass " << *context.m_massGrams << " g";
+    }
+    weights << " / " << request.m_count << " neutrons = " << weight
+            << "; the sum of the weights is "
+            << (context.m_massGrams ? "neutrons per second" : "neutrons per second per gram");
+    mcpl_hdr_add_comment(file, weights.str().c_str());
+    std::ostringstream sampling;
+    sampling << "Energies from the spontaneous-fission spectra (" << kFissionNeutronSources
+             << ") up to " << FissionNeutronBinEdges().back()
+             << " MeV; isotropic directions; positions ";
+    if (request.m_sphereRadiusCm > 0.0) {
+        sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
+                 << " cm about the origin";
+    } else {
+        sampling << "at the origin";
+    }
+    sampling << "; seed " << request.m_seed;
+    mcpl_hdr_add_comment(file, sampling.str().c_str());
+    mcpl_enable_universal_pdgcode(file, kNeutronPdgCode);
+    mcpl_enable_universal_weight(file, weight);
+    const SNeutronTable table = neutronTable(emission);
+    mcpl_particle_t* particle = mcpl_get_empty_particle(file);
+    tl_generator.seed(request.m_seed);
+    for (std::uint64_t i = 0; i < request.m_count; ++i) {
+        particle->ekin = drawNeutronEnergy(table);
+        isotropicDirection(particle->direction);
+        positionInSphere(request.m_sphereRadiusCm, particle->position);
+        particle->weight = weight;
+        mcpl_add_particle(file, particle);
+    }
+    output.close();
+}
+
 // Room for the header's fixed fields, the program's name and the two comments other than the
 // problem's, each a line or two.
 constexpr std::uint64_t kHeaderBytesBesideTheProblem = 4096;
@@ -199,6 +289,33 @@ void WriteMcplSource(const std::string& path, const COstrel& source, const RunCo
         throw McplError(message.str());
     }
     writeParticles(path, source, context, request, weight);
+}
+
+void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
+                       const McplRequest& request) {
+    const SNeutronEmission emission = ComputeNeutronEmission(source.getDecayComputer());
+    const double total = emission.m_total.m_singles;
+    if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {
+        throw McplError("the source emits no spontaneous-fission neutrons to sample");
+    }
+    if (request.m_count == 0) {
+        throw McplError("no neutrons requested");
+    }
+    if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
+        std::ostringstream message;
+        message << "the sphere radius " << request.m_sphereRadiusCm
+                << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
+                << " cm)";
+        throw McplError(message.str());
+    }
+    const double perGram = total / static_cast<double>(request.m_count);
+    const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
+    if (!(std::isfinite(weight) && weight > 0.0)) {
+        std::ostringstream message;
+        message << "the weight of each neutron, " << weight << ", is not a finite positive number";
+        throw McplError(message.str());
+    }
+    writeNeutrons(path, emission, context, request, weight);
 }
 
 }  // namespace ostrel

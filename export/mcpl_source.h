@@ -49,4 +49,11 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
                      const McplRequest& request);
 
+// The same for the spontaneous-fission neutrons (PDG code 2112): m_count neutrons whose energies
+// are drawn from the aged mixture's fission neutron spectrum (neutron/neutron_emission.h, up to
+// 20 MeV), each of weight total neutron emission x mass (per gram without a mass) / m_count.
+// Throws McplError when nothing fissions, as WriteMcplSource for the rest.
+void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
+                       const McplRequest& request);
+
 }  // namespace ostrel

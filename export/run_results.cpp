@@ -8,6 +8,7 @@
 
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
+#include "neutron/neutron_emission.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
 
@@ -199,6 +200,55 @@ Json promptFissionJson(const COstrel& source, const RunContext& context) {
         prompt["intensity_per_s"] = std::move(absolute);
     }
     return prompt;
+}
+
+// The spontaneous-fission neutrons: per fissioning nuclide its model and source terms, their
+// sums and the binned spectrum; the (alpha,n) caveat when it applies. Null when neither.
+Json neutronsJson(const COstrel& source, const RunContext& context) {
+    const SNeutronEmission emission = ComputeNeutronEmission(source.getDecayComputer());
+    Json neutrons;
+    auto addTerms = [&context](Json& object, const SNeutronSource& terms) {
+        addIntensity(object, "fissions", terms.m_fissions, context);
+        addIntensity(object, "singles", terms.m_singles, context);
+        addIntensity(object, "doubles", terms.m_doubles, context);
+        addIntensity(object, "triples", terms.m_triples, context);
+    };
+    if (!emission.m_nuclides.empty()) {
+        neutrons["model"] = kFissionNeutronSources;
+        Json nuclides = Json::array();
+        for (const SNeutronSource& part : emission.m_nuclides) {
+            Json entry;
+            entry["nuclide"] = part.m_isotope.toString();
+            entry["spectrum"] = part.m_model.m_spectrumSource;
+            entry["watt_a_MeV"] = part.m_model.m_watt ? Json(part.m_model.m_a) : Json();
+            entry["watt_b_per_MeV"] = part.m_model.m_watt ? Json(part.m_model.m_b) : Json();
+            entry["maxwellian_T_MeV"] = part.m_model.m_watt ? Json() : Json(part.m_model.m_a);
+            entry["mean_energy_MeV"] = part.m_model.meanEnergy();
+            entry["moments"] = part.m_model.momentsSource();
+            entry["nu1"] = part.m_model.m_nu1;
+            entry["nu2"] = part.m_model.m_nu2;
+            entry["nu3"] = part.m_model.m_nu3;
+            addTerms(entry, part);
+            nuclides.push_back(std::move(entry));
+        }
+        neutrons["nuclides"] = std::move(nuclides);
+        Json totals;
+        addTerms(totals, emission.m_total);
+        neutrons["totals"] = std::move(totals);
+        neutrons["edges_MeV"] = FissionNeutronBinEdges();
+        neutrons["spectrum_per_s_per_g"] = emission.m_total.m_spectrum;
+        if (context.m_massGrams) {
+            Json absolute = Json::array();
+            for (const double value : emission.m_total.m_spectrum) {
+                absolute.push_back(value * *context.m_massGrams);
+            }
+            neutrons["spectrum_per_s"] = std::move(absolute);
+        }
+    }
+    if (AlphaNNeutronsLeftOut(source.getDecayComputer())) {
+        neutrons["alpha_n_not_included"] = kAlphaNNotCounted;
+    }
+    return neutrons;
 }
 
 Json totalsJson(const COstrel& source, const RunContext& context) {
@@ -419,6 +469,9 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     document["totals"] = totalsJson(source, context);
     if (std::optional<Json> power = decayPowerJson(source, context)) {
         document["decay_power"] = std::move(*power);
+    }
+    if (Json neutrons = neutronsJson(source, context); !neutrons.is_null()) {
+        document["neutrons"] = std::move(neutrons);
     }
     // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";

@@ -30,6 +30,7 @@
 #include "legacy/database_id.h"
 #include "legacy/database_manager.h"
 #include "legacy/legacy_collection.h"
+#include "neutron/neutron_emission.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
 #include "run_results.h"
@@ -509,6 +510,50 @@ class PySource {
         }
         return powers;
     }
+    // The spontaneous-fission neutrons per second per gram of the input (with absolute of the
+    // whole mass): per fissioning nuclide its model and source terms, their sums, the binned
+    // spectrum. Empty when nothing fissions.
+    py::dict neutrons(bool absolute) const {
+        const double factor = massFactor(absolute);
+        const SNeutronEmission emission = ComputeNeutronEmission(decay());
+        py::dict result;
+        if (emission.m_nuclides.empty()) {
+            return result;
+        }
+        auto terms = [factor](const SNeutronSource& source) {
+            py::dict entry;
+            entry["fissions"] = source.m_fissions * factor;
+            entry["singles"] = source.m_singles * factor;
+            entry["doubles"] = source.m_doubles * factor;
+            entry["triples"] = source.m_triples * factor;
+            return entry;
+        };
+        py::dict nuclides;
+        for (const SNeutronSource& source : emission.m_nuclides) {
+            py::dict entry = terms(source);
+            entry["spectrum"] = source.m_model.m_spectrumSource;
+            entry["mean_energy_MeV"] = source.m_model.meanEnergy();
+            entry["moments"] = source.m_model.momentsSource();
+            entry["nu"] =
+                py::make_tuple(source.m_model.m_nu1, source.m_model.m_nu2, source.m_model.m_nu3);
+            nuclides[py::str(source.m_isotope.toString())] = entry;
+        }
+        result["nuclides"] = nuclides;
+        result["totals"] = terms(emission.m_total);
+        result["edges_MeV"] = FissionNeutronBinEdges();
+        std::vector<double> spectrum = emission.m_total.m_spectrum;
+        for (double& value : spectrum) {
+            value *= factor;
+        }
+        result["spectrum"] = spectrum;
+        result["model"] = kFissionNeutronSources;
+        return result;
+    }
+    // The (alpha,n) caveat when the material holds alpha emitters with light elements.
+    std::optional<std::string> alphaNNote() const {
+        return AlphaNNeutronsLeftOut(decay()) ? std::optional<std::string>(kAlphaNNotCounted)
+                                              : std::nullopt;
+    }
 
     py::dict composition() const { return MixtureDict(decay().getAgedMixture()); }
     py::dict inputComposition() const { return MixtureDict(decay().getInputMixture()); }
@@ -730,6 +775,8 @@ PYBIND11_MODULE(_ostrel, module) {
         .def_property_readonly("units", &PySource::units)
         .def_property_readonly("mass", &PySource::mass)
         .def("composition", &PySource::composition)
+        .def("neutrons", &PySource::neutrons, py::arg("absolute"))
+        .def_property_readonly("alpha_n_note", &PySource::alphaNNote)
         .def("input_composition", &PySource::inputComposition)
         .def("activities", &PySource::activities, py::arg("absolute"))
         .def("input_activities", &PySource::inputActivities, py::arg("absolute"))

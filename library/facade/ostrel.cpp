@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "legacy/database_manager.h"
+#include "neutron/neutron_emission.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
 
@@ -620,6 +621,45 @@ void appendMassLines(double grams, const CPhotonComputer& photons,
     }
 }
 
+// The spontaneous-fission neutrons, a block of their own after the photon totals: each
+// fissioning nuclide's model and source terms, their sums, the spectrum on its bins, the
+// emission of the mass; then the (alpha,n) caveat when it applies.
+void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& lines) {
+    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+    if (!emission.m_nuclides.empty()) {
+        lines.push_back(
+            "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, T = F nu3)\n");
+        for (const SNeutronSource& source : emission.m_nuclides) {
+            const SFissionNeutronModel& model = source.m_model;
+            lines.push_back(source.m_isotope.toString() + "  S " + text(source.m_singles) + "  D " +
+                            text(source.m_doubles) + "  T " + text(source.m_triples) + "  nu " +
+                            text(model.m_nu1) + " " + text(model.m_nu2) + " " + text(model.m_nu3) +
+                            " (" + model.momentsSource() + ")  " + model.m_spectrumSource +
+                            ", mean " + text(model.meanEnergy()) + " MeV\n");
+        }
+        const SNeutronSource& total = emission.m_total;
+        lines.push_back("Neutron Source Totals: S " + text(total.m_singles) + "  D " +
+                        text(total.m_doubles) + "  T " + text(total.m_triples) + " n/s/gm\n");
+        lines.push_back(std::string("Neutron model: ") + kFissionNeutronSources + "\n");
+        const std::vector<double>& edges = FissionNeutronBinEdges();
+        std::string bins = "Neutron Spectrum (n/s/gm per bin, MeV):";
+        for (std::size_t k = 0; k < total.m_spectrum.size(); ++k) {
+            bins += " " + text(edges[k]) + "-" + text(edges[k + 1]) + ": " +
+                    text(total.m_spectrum[k]) + ";";
+        }
+        lines.push_back(bins + "\n");
+        if (decay.hasInputMass()) {
+            const double grams = decay.getInputMass();
+            lines.push_back("Neutron Source Totals of the Mass: S " +
+                            text(total.m_singles * grams) + "  D " + text(total.m_doubles * grams) +
+                            "  T " + text(total.m_triples * grams) + " n/s\n");
+        }
+    }
+    if (AlphaNNeutronsLeftOut(decay)) {
+        lines.push_back(std::string(kAlphaNNotCounted) + "\n");
+    }
+}
+
 // Spontaneous fission, only when the aged mixture fissions: the prompt photons on their own
 // line with their cut and model, the fissions, and the neutrons they emit.
 void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>& lines) {
@@ -846,6 +886,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
         appendMassLines(decay.getInputMass(), photons, lines);
     }
     appendDecayPowerLines(decay, lines);
+    appendNeutronLines(decay, lines);
 }
 
 // The spectrum exists only on the bins set before the lines were computed (CPhotonComputer),

@@ -5,7 +5,9 @@
 #include <map>
 #include <sstream>
 #include <utility>
+#include <vector>
 
+#include "neutron/neutron_emission.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
@@ -139,6 +141,37 @@ Finding scanTotals(const CPhotonComputer& photons, const std::optional<double>& 
     return std::nullopt;
 }
 
+// The spontaneous-fission neutron source terms of each nuclide and in total, and the bins of
+// the total spectrum.
+Finding scanNeutrons(const CDecayComputer& decay, const std::optional<double>& grams) {
+    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+    std::vector<const SNeutronSource*> sources;
+    for (const SNeutronSource& part : emission.m_nuclides) {
+        sources.push_back(&part);
+    }
+    sources.push_back(&emission.m_total);
+    for (const SNeutronSource* terms : sources) {
+        const std::string of = terms == &emission.m_total ? std::string(" of the mixture")
+                                                          : " of " + terms->m_isotope.toString();
+        const std::pair<double, std::string> values[] = {
+            {terms->m_fissions, "the spontaneous fission rate" + of},
+            {terms->m_singles, "the neutron singles source term" + of},
+            {terms->m_doubles, "the neutron doubles source term" + of},
+            {terms->m_triples, "the neutron triples source term" + of}};
+        for (const auto& [value, name] : values) {
+            if (Finding found = checkValue(value, grams, name)) {
+                return found;
+            }
+        }
+    }
+    for (const double bin : emission.m_total.m_spectrum) {
+        if (Finding found = checkValue(bin, grams, "a bin of the fission neutron spectrum")) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ResultRangeError::ResultRangeError(const std::string& what)
@@ -186,7 +219,10 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<
     if (Finding found = scanSpectrum(photons.getBinnedGammas(), "binned gamma lines", grams)) {
         return found;
     }
-    return scanTotals(photons, grams);
+    if (Finding found = scanTotals(photons, grams)) {
+        return found;
+    }
+    return scanNeutrons(decay, grams);
 }
 
 std::optional<std::string> NonFiniteResult(const COstrel& source) {

@@ -30,6 +30,7 @@ class ResultRangeError : public std::runtime_error {
 // activities per gram of both mixtures and their totals, the decay power of each aged nuclide
 // by component and its sums, every line's energy and intensity,
 // the bremsstrahlung and prompt fission bins, edges and sums, the totals of the photon engine,
+// the spontaneous-fission neutron source terms and spectrum bins (neutron/neutron_emission.h),
 // and each of these per-gram values times the grams when a mass is given. Activities overflow
 // where the amounts do not (a short-lived member far back in time), absolute values where the
 // per-gram ones do not (a huge mass), so each is looked at.

@@ -256,6 +256,21 @@ class Source:
         """Each aged nuclide's total decay power, W per gram of the input (a dict)."""
         return self._core.decay_powers()
 
+    def neutrons(self, absolute=False):
+        """The spontaneous-fission neutrons, per second per gram of the input material (with
+        absolute=True, of the whole mass): a dict with "nuclides" (per fissioning nuclide its
+        "fissions", "singles", "doubles", "triples" source terms S = F nu1, D = F nu2,
+        T = F nu3, its "spectrum" model, "mean_energy_MeV", "moments" source and the reduced
+        factorial moments "nu"), "totals", the spectrum's "edges_MeV" and "spectrum" (neutrons
+        per bin) and the "model" sources; empty when nothing fissions."""
+        return self._core.neutrons(_flag(absolute, "absolute"))
+
+    @property
+    def alpha_n_note(self):
+        """The sentence that (alpha,n) neutrons are not included, when the material holds alpha
+        emitters with light elements (O, F, Be, B, Li, C, Na, Mg, Al, Si); else None."""
+        return self._core.alpha_n_note
+
     def composition(self):
         """The aged mixture: a dict of nuclide name to atom fraction of the input."""
         return self._core.composition()

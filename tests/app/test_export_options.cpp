@@ -89,6 +89,13 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
          "--seed: '-1' is not a seed (a whole number from 0 to 18446744073709551615)"},
         {{"--seed", "3"},
          "--mcpl-sphere and --seed describe the photons of --mcpl N, which is not given"},
+        {{"--mcpl-neutrons", "-5"},
+         "--mcpl-neutrons: '-5' is not a number of neutrons (a whole number, at least 1)"},
+        {{"--mcpl-neutrons", "0"},
+         "--mcpl-neutrons: '0' is not a number of neutrons (a whole number, at least 1)"},
+        {{"--mcpl-neutrons", "1e3"},
+         "--mcpl-neutrons: '1e3' is not a number of neutrons (a whole number, at least 1)"},
+        {{"--mcpl-neutrons"}, "--mcpl-neutrons: a value must follow"},
         {{"--output-dir="}, "--output-dir: '' is not a directory name"},
         {{"--json=yes"}, "--json takes no value"},
         {{"--jsno"}, "Unrecognized option '--jsno'"},
@@ -96,7 +103,7 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
     for (const Case& c : cases) {
         std::vector<const char*> args = c.args;
         args.push_back("run.cfg");
-        if (std::string(c.args.back()) == "--mcpl") {
+        if (std::string(c.args.back()).rfind("--mcpl", 0) == 0) {
             args.pop_back();  // the value is missing at the end of the line
         }
         const Parsed parsed = Parse(args);

@@ -198,6 +198,21 @@ CASES = {
         "status": 255,
         "stderr": ["--mcpl-sphere: '1e300' is not a radius the particle file can hold "
                    "(single-precision positions: at most 3.40282e+38 cm)"], "exist": []},
+    "mcpl_neutrons_zero": {
+        "args": ["--mcpl-neutrons", "0", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["--mcpl-neutrons: '0' is not a number of neutrons (a whole number, at least "
+                   "1)"], "exist": []},
+    "mcpl_neutrons_not_a_whole_number": {
+        "args": ["--mcpl-neutrons", "2.5", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["--mcpl-neutrons: '2.5' is not a number of neutrons (a whole number, at "
+                   "least 1)"], "exist": []},
+    "mcpl_neutrons_of_a_source_without_fission": {
+        "args": ["--json", "--mcpl-neutrons", "10", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["Unable to write MCPL particle file 'output-neutrons.mcpl': the source emits "
+                   "no spontaneous-fission neutrons to sample"], "exist": []},
     "age_nan": {
         "config": "Co60 100\nage nan\nn\n", "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     "age_infinite": {

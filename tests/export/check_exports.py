@@ -438,7 +438,36 @@ def check_mcpl(options, root):
                     if line.split(":")[0].strip() == "sum(weights)"]
             expect(sums and math.isclose(float(sums[0][0]), emission, rel_tol=1e-4),
                    f"{MASS_PROBLEM}: sum of the weights {sums}")
+    check_mcpl_neutrons(options, root)
     return 0
+
+
+def check_mcpl_neutrons(options, root):
+    """output-neutrons.mcpl of 2 g of Cf-252: neutrons (pdgcode 2112) whose weights add up to
+    the neutron emission of the mass and whose mean energy is the spectrum's (2.13 MeV)."""
+    count = 20000
+    work = pathlib.Path(tempfile.mkdtemp(dir=root))
+    (work / "cf.cfg").write_text("Cf252 100 mass 2\nAge 1\nn\n")
+    completed = subprocess.run(
+        [str(options.ostrel), "--json", "--mcpl-neutrons", str(count), "--seed", "5", "cf.cfg"],
+        cwd=work, env=environment(options.fixtures), stdin=subprocess.DEVNULL,
+        capture_output=True, timeout=120)
+    expect_success(completed, "cf.cfg")
+    expect(not (work / "output.mcpl").exists(), "a photon file without --mcpl")
+    document = json.loads((work / "output.json").read_text())
+    emission = document["neutrons"]["totals"]["singles_per_s"]
+    path = work / "output-neutrons.mcpl"
+    dump, header = mcpl_header(path)
+    expect(header.get("No. of particles") == str(count), f"neutron count\n{dump}")
+    expect(header.get("Fixed part. type") == "yes (pdgcode 2112)", f"neutrons\n{dump}")
+    weight = float(header["Fixed part. weight"].split()[-1].rstrip(")"))
+    expect(math.isclose(weight * count, emission, rel_tol=1e-4),
+           f"neutron weight {weight} x {count}, emission {emission}")
+    energies = [energy / 1000.0 for energy in mcpl_energies(path)]  # MeV
+    expect(len(energies) == count, f"{len(energies)} neutrons dumped")
+    mean = sum(energies) / count
+    expect(abs(mean - 2.13) < 0.05, f"mean neutron energy {mean} MeV")
+    expect(max(energies) <= 20.0 and min(energies) >= 0.0, "neutron energies out of range")
 
 
 def png_pixels(path):

@@ -717,3 +717,36 @@ def test_decay_power_without_mean_energies_is_not_available():
     assert json.loads(source.to_json())["decay_power"]["available"] is False
     assert "Decay Power: not available" in source.report()
     assert ostrel.age_series({"Pu238": 100}, [0, 1], data=FIXTURE_DATA).decay_power is None
+
+
+def test_the_neutrons_of_an_aged_mixture_sum_over_its_fissioning_nuclides():
+    source = ostrel.Source({"Pu238": 20, "Pu240": 60, "Cf252": 20}, age=5, mass=10,
+                           data=BUNDLED_DATA)
+    neutrons = source.neutrons()
+    assert {"Pu-238", "Pu-240", "Cf-252"} <= set(neutrons["nuclides"])
+    for term in ("fissions", "singles", "doubles", "triples"):
+        parts = sum(entry[term] for entry in neutrons["nuclides"].values())
+        assert neutrons["totals"][term] == pytest.approx(parts, rel=1e-12)
+    cf = neutrons["nuclides"]["Cf-252"]
+    assert cf["nu"][0] == pytest.approx(3.77, abs=0.005)
+    assert cf["nu"][1:] == pytest.approx((11.962 / 2, 31.812 / 6))
+    assert cf["mean_energy_MeV"] == pytest.approx(2.13, abs=0.01)
+    assert len(neutrons["spectrum"]) == len(neutrons["edges_MeV"]) - 1
+    assert sum(neutrons["spectrum"]) == pytest.approx(neutrons["totals"]["singles"], rel=1e-5)
+    absolute = source.neutrons(absolute=True)
+    assert absolute["totals"]["singles"] == pytest.approx(10 * neutrons["totals"]["singles"])
+    document = json.loads(source.to_json())
+    assert document["neutrons"]["totals"]["singles_per_s_per_g"] == pytest.approx(
+        neutrons["totals"]["singles"])
+    assert ostrel.Source({"Co60": 100}, age=1, data=BUNDLED_DATA).neutrons() == {}
+
+
+def test_the_alpha_n_note_is_given_for_plutonium_oxide_and_not_for_the_metal():
+    oxide = ostrel.Source("units weight Pu239 88 O16 12 Age 1", data=BUNDLED_DATA)
+    assert oxide.alpha_n_note.startswith("(alpha,n) neutrons are not included")
+    assert oxide.alpha_n_note in oxide.report()
+    assert json.loads(oxide.to_json())["neutrons"]["alpha_n_not_included"] == oxide.alpha_n_note
+    metal = ostrel.Source("Pu239 100 Age 1", data=BUNDLED_DATA)
+    assert metal.alpha_n_note is None
+    assert "(alpha,n)" not in metal.report()
+    assert "alpha_n_not_included" not in json.loads(metal.to_json()).get("neutrons", {})
