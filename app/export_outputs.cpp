@@ -52,31 +52,25 @@ std::uint64_t systemSeed() {
     throw ProgramExit{-1};
 }
 
-void writeMcpl(OutputFiles& files, const COstrel& source, const RunContext& context,
-               const Options::ExportRequests& exports) {
-    McplRequest request;
-    request.m_count = *exports.m_mcplCount;
-    request.m_sphereRadiusCm = exports.m_mcplSphere;
-    request.m_seed = *exports.m_seed;
-    try {
-        WriteMcplSource(files.openByPath(kMcplFile, "MCPL particle file"), source, context,
-                        request);
-    } catch (const McplError& error) {
-        refuseParticleFile(files, error.what());
-    }
-}
+// A particle file (photons or neutrons) of count particles, drawn by write with the run's
+// sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
+using ParticleFileWriter = void (*)(const std::string&, const COstrel&, const RunContext&,
+                                    const McplRequest&);
 
-void writeMcplNeutrons(OutputFiles& files, const COstrel& source, const RunContext& context,
-                       const Options::ExportRequests& exports) {
+void writeParticleFile(OutputFiles& files, const char* name, ParticleFileWriter write,
+                       std::uint64_t count, const COstrel& source, const RunContext& context,
+                       Options::ExportRequests& exports) {
+    if (!exports.m_seed) {
+        exports.m_seed = systemSeed();  // recorded in the file and the file list
+    }
     McplRequest request;
-    request.m_count = *exports.m_mcplNeutronCount;
+    request.m_count = count;
     request.m_sphereRadiusCm = exports.m_mcplSphere;
     request.m_seed = *exports.m_seed;
     try {
-        WriteMcplNeutrons(files.openByPath(kMcplNeutronFile, "MCPL particle file"), source, context,
-                          request);
+        write(files.openByPath(name, "MCPL particle file"), source, context, request);
     } catch (const McplError& error) {
-        refuseParticleFile(files, error.what(), kMcplNeutronFile);
+        refuseParticleFile(files, error.what(), name);
     }
 }
 
@@ -138,16 +132,12 @@ void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& o
         WriteHtmlReport(files.open(kHtmlFile, "HTML report file"), source, context);
     }
     if (exports.m_mcplCount) {
-        if (!exports.m_seed) {
-            exports.m_seed = systemSeed();  // recorded in the file and the file list
-        }
-        writeMcpl(files, source, context, exports);
+        writeParticleFile(files, kMcplFile, WriteMcplSource, *exports.m_mcplCount, source, context,
+                          exports);
     }
     if (exports.m_mcplNeutronCount) {
-        if (!exports.m_seed) {
-            exports.m_seed = systemSeed();
-        }
-        writeMcplNeutrons(files, source, context, exports);
+        writeParticleFile(files, kMcplNeutronFile, WriteMcplNeutrons, *exports.m_mcplNeutronCount,
+                          source, context, exports);
     }
 }
 

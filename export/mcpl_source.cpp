@@ -250,6 +250,32 @@ void writeNeutrons(const std::string& path, const SNeutronEmission& emission,
 // problem's, each a line or two.
 constexpr std::uint64_t kHeaderBytesBesideTheProblem = 4096;
 
+// The weight every particle of the file carries, total x mass (per gram without one) / count,
+// after refusing a request the file cannot hold: no particles, a radius beyond single
+// precision, or a weight that is not a finite positive number.
+double particleWeight(double total, const RunContext& context, const McplRequest& request,
+                      const std::string& particle) {
+    if (request.m_count == 0) {
+        throw McplError("no " + particle + "s requested");
+    }
+    if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
+        std::ostringstream message;
+        message << "the sphere radius " << request.m_sphereRadiusCm
+                << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
+                << " cm)";
+        throw McplError(message.str());
+    }
+    const double perGram = total / static_cast<double>(request.m_count);
+    const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
+    if (!(std::isfinite(weight) && weight > 0.0)) {
+        std::ostringstream message;
+        message << "the weight of each " << particle << ", " << weight
+                << ", is not a finite positive number";
+        throw McplError(message.str());
+    }
+    return weight;
+}
+
 }  // namespace
 
 std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& problemText) {
@@ -271,24 +297,8 @@ void WriteMcplSource(const std::string& path, const COstrel& source, const RunCo
         (linesNeeded && !(photons.getLineIntensity() > 0.0))) {
         throw McplError("the source emits no photons to sample");
     }
-    if (request.m_count == 0) {
-        throw McplError("no photons requested");
-    }
-    if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
-        std::ostringstream message;
-        message << "the sphere radius " << request.m_sphereRadiusCm
-                << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
-                << " cm)";
-        throw McplError(message.str());
-    }
-    const double perGram = total / static_cast<double>(request.m_count);
-    const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
-    if (!(std::isfinite(weight) && weight > 0.0)) {
-        std::ostringstream message;
-        message << "the weight of each photon, " << weight << ", is not a finite positive number";
-        throw McplError(message.str());
-    }
-    writeParticles(path, source, context, request, weight);
+    writeParticles(path, source, context, request,
+                   particleWeight(total, context, request, "photon"));
 }
 
 void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
@@ -298,24 +308,8 @@ void WriteMcplNeutrons(const std::string& path, const COstrel& source, const Run
     if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {
         throw McplError("the source emits no spontaneous-fission neutrons to sample");
     }
-    if (request.m_count == 0) {
-        throw McplError("no neutrons requested");
-    }
-    if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
-        std::ostringstream message;
-        message << "the sphere radius " << request.m_sphereRadiusCm
-                << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
-                << " cm)";
-        throw McplError(message.str());
-    }
-    const double perGram = total / static_cast<double>(request.m_count);
-    const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
-    if (!(std::isfinite(weight) && weight > 0.0)) {
-        std::ostringstream message;
-        message << "the weight of each neutron, " << weight << ", is not a finite positive number";
-        throw McplError(message.str());
-    }
-    writeNeutrons(path, emission, context, request, weight);
+    writeNeutrons(path, emission, context, request,
+                  particleWeight(total, context, request, "neutron"));
 }
 
 }  // namespace ostrel
