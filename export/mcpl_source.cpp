@@ -109,6 +109,19 @@ double sampledIntensity(const CPhotonComputer& photons) {
            photons.getPromptFission().m_total;
 }
 
+// Where the particles start and the seed they were drawn with, for the header comment.
+std::string positionsAndSeed(const McplRequest& request) {
+    std::ostringstream text;
+    if (request.m_sphereRadiusCm > 0.0) {
+        text << "uniform in a sphere of radius " << request.m_sphereRadiusCm
+             << " cm about the origin";
+    } else {
+        text << "at the origin";
+    }
+    text << "; seed " << request.m_seed;
+    return text.str();
+}
+
 void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& context,
                  const McplRequest& request, double weight) {
     const std::string name = context.m_programName + " " + context.m_programVersion;
@@ -130,13 +143,7 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
                      ? " and the prompt fission photons on its bins"
                      : "")
              << "; isotropic directions; positions ";
-    if (request.m_sphereRadiusCm > 0.0) {
-        sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
-                 << " cm about the origin";
-    } else {
-        sampling << "at the origin";
-    }
-    sampling << "; seed " << request.m_seed;
+    sampling << positionsAndSeed(request);
     mcpl_hdr_add_comment(file, sampling.str().c_str());
     mcpl_enable_universal_pdgcode(file, kPhotonPdgCode);
     mcpl_enable_universal_weight(file, weight);
@@ -223,13 +230,7 @@ void writeNeutrons(const std::string& path, const SNeutronEmission& emission,
     sampling << "Energies from the spontaneous-fission spectra (" << kFissionNeutronSources
              << ") up to " << FissionNeutronBinEdges().back()
              << " MeV; isotropic directions; positions ";
-    if (request.m_sphereRadiusCm > 0.0) {
-        sampling << "uniform in a sphere of radius " << request.m_sphereRadiusCm
-                 << " cm about the origin";
-    } else {
-        sampling << "at the origin";
-    }
-    sampling << "; seed " << request.m_seed;
+    sampling << positionsAndSeed(request);
     mcpl_hdr_add_comment(file, sampling.str().c_str());
     mcpl_enable_universal_pdgcode(file, kNeutronPdgCode);
     mcpl_enable_universal_weight(file, weight);
