@@ -12,6 +12,7 @@
 #include "decay/cancel_check.h"
 #include "facade/ostrel.h"
 #include "legacy/database_manager.h"
+#include "test_source_database.h"
 
 namespace ostrel {
 namespace {
@@ -19,12 +20,6 @@ namespace {
 // Several actinide chains and fission products: a few hundred nuclides and lines, so that every
 // loop asks the check more than once.
 constexpr const char* kProblem = "U238 20 U235 20 Th232 20 Pu239 20 Cs137 10 Co60 10 Age 10";
-
-const CIsotopeDatabase* BundledDatabase() {
-    static const CIsotopeDatabase* database =
-        CDatabaseManager::getIsotopeDatabase(0, OSTREL_SOURCE_DIR "/data");
-    return database;
-}
 
 bool RunProblem(COstrel& source, const std::string& text) {
     std::istringstream in(text);

@@ -20,12 +20,6 @@
 namespace ostrel {
 namespace {
 
-const CIsotopeDatabase* BundledDatabase() {
-    static const CIsotopeDatabase* database =
-        CDatabaseManager::getIsotopeDatabase(0, OSTREL_SOURCE_DIR "/data");
-    return database;
-}
-
 class FissionNeutronTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // The facade tests' database, written through CDatabaseBuilder.
 #include "test_source_database.h"
 
+#include "legacy/database_manager.h"
 #include "nuclide/database_builder.h"
 
 namespace ostrel {
@@ -50,6 +51,12 @@ std::unique_ptr<CIsotopeDatabase> MakeSourceDatabase() {
     CDecayMode& toPa = CDatabaseBuilder::addDecayMode(th234, Nuclide("Pa234m"), 1.0);
     CDatabaseBuilder::addPhoton(toPa, CPhoton(63.30, 0.0375, 0.02));
     record(db, "Pa234m", 0.0, 234.043308);
+    return database;
+}
+
+const CIsotopeDatabase* BundledDatabase() {
+    static const CIsotopeDatabase* database =
+        CDatabaseManager::getIsotopeDatabase(0, OSTREL_SOURCE_DIR "/data");
     return database;
 }
 

@@ -1,4 +1,4 @@
-// A small database of real-shaped decay records for the facade tests.
+// A small database of real-shaped decay records for the facade tests, and the bundled one.
 #pragma once
 
 #include <memory>
@@ -13,5 +13,8 @@ namespace ostrel {
 std::unique_ptr<CIsotopeDatabase> MakeSourceDatabase();
 
 CIsotope Nuclide(const char* name);
+
+// The repository's bundled data directory, loaded once (null when it cannot be read).
+const CIsotopeDatabase* BundledDatabase();
 
 }  // namespace ostrel
