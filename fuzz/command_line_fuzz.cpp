@@ -131,7 +131,8 @@ bool allDigits(const std::string& text) {
 // What the run acts on: a configuration file, one of the arguments, exactly when not
 // interactive (an empty name is refused when the run opens it); a count of at least one photon
 // given in digits; a radius of 0 or more that the file's single-precision positions hold, and a
-// seed, only with a count; an output directory that names one. Each value is the last one given on the line.
+// seed, only with a count; an output directory that names one. Each value is the last one given on
+// the line.
 void checkAccepted(const ostrel::Options& options, const std::vector<std::string>& arguments) {
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
@@ -145,8 +146,9 @@ void checkAccepted(const ostrel::Options& options, const std::vector<std::string
         Require(!exports.m_mcplCount);
     }
     Require(exports.m_mcplSphere >= 0.0 && exports.m_mcplSphere <= ostrel::kMcplMaxSphereRadiusCm);
-    Require(exports.m_mcplSphere == 0.0 || exports.m_mcplCount);
-    Require(!exports.m_seed || exports.m_mcplCount);
+    const bool particleFile = exports.m_mcplCount || exports.m_mcplNeutronCount;
+    Require(exports.m_mcplSphere == 0.0 || particleFile);
+    Require(!exports.m_seed || particleFile);
     if (lastValueOf(arguments, "--seed", value)) {
         Require(allDigits(value) && exports.m_seed);
     }
