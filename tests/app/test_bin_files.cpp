@@ -82,6 +82,11 @@ struct BrokenFile {
     const char* message;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const BrokenFile& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.content);
+}
+
 class BrokenBinFile : public BinFileReading, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenBinFile, IsRefusedWithAMessageOnTheErrorStream) {

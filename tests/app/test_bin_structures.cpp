@@ -66,6 +66,11 @@ struct RefusedEqualBins {
     const char* message;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const RefusedEqualBins& c, std::ostream* os) {
+    *os << c.nBins << " bins from " << c.min << " to " << c.max;
+}
+
 class EqualBinsRefusal : public ::testing::TestWithParam<RefusedEqualBins> {};
 
 TEST_P(EqualBinsRefusal, NamesTheBadValue) {
@@ -137,6 +142,11 @@ struct RefusedProportionalBins {
     Options::SubOptions sub;
     const char* message;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const RefusedProportionalBins& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.message);
+}
 
 class ProportionalBinsRefusal : public ::testing::TestWithParam<RefusedProportionalBins> {};
 

@@ -289,6 +289,11 @@ struct SCombinedCase {
     std::vector<int> sections;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SCombinedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DeckCombinedSource : public DeckFacade,
                            public ::testing::WithParamInterface<SCombinedCase> {};
 

@@ -14,6 +14,11 @@ struct SFitCase {
     std::string fitted;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SFitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FitCommentsTable : public ::testing::TestWithParam<SFitCase> {};
 
 TEST_P(FitCommentsTable, KeepsEveryWordWithin80Columns) {

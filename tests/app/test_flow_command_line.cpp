@@ -30,6 +30,14 @@ struct CommandLineCase {
     std::string configFile;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << "ostrel";
+    for (const char* argument : c.args) {
+        *os << " " << ::testing::PrintToString(argument);
+    }
+}
+
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, FillsOptionsOrEnds) {
@@ -110,6 +118,14 @@ struct InformationCase {
     int status;                     // -2: not answered here
     const char* firstLine;          // of standard output
 };
+
+// The case as its test's name shows it.
+void PrintTo(const InformationCase& c, std::ostream* os) {
+    *os << "ostrel";
+    for (const char* argument : c.args) {
+        *os << " " << ::testing::PrintToString(argument);
+    }
+}
 
 class InformationSwitches : public ::testing::TestWithParam<InformationCase> {};
 

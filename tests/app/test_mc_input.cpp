@@ -17,6 +17,11 @@ struct TrailingZeros {
     Values expected;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const TrailingZeros& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.source) << " is " << ::testing::PrintToString(c.expected);
+}
+
 class CopyValuesTable : public ::testing::TestWithParam<TrailingZeros> {};
 
 TEST_P(CopyValuesTable, DropsOnlyTrailingZeros) {

@@ -157,6 +157,11 @@ struct SCombinedCase {
     const char* sp4;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SCombinedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MCNPCombinedSource : public ::testing::TestWithParam<SCombinedCase> {};
 
 TEST_P(MCNPCombinedSource, NamesTheSectionsWritten) {
@@ -222,29 +227,40 @@ TEST(MCNPWriter, AnEmptyCommentLeavesOutTheHeader) {
     EXPECT_EQ(writtenDeck(mc), kTallies);
 }
 
-class MCNPWriteArray : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+// Values 2, 4, ... written under a label: how many, and the lines they make.
+struct SArrayCase {
+    int count;
+    const char* written;
+};
+
+// The case as its test's name shows it.
+void PrintTo(const SArrayCase& c, std::ostream* os) {
+    *os << c.count << " values";
+}
+
+class MCNPWriteArray : public ::testing::TestWithParam<SArrayCase> {};
 
 TEST_P(MCNPWriteArray, FourValuesPerLine) {
     std::vector<double> values;
-    for (int i = 1; i <= GetParam().first; ++i) {
+    for (int i = 1; i <= GetParam().count; ++i) {
         values.push_back(i);
     }
     std::ostringstream out;
     MCNPWriter().writeArray(values, out, "LBL", 2.0);
-    EXPECT_EQ(out.str(), GetParam().second);
+    EXPECT_EQ(out.str(), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, MCNPWriteArray,
     ::testing::Values(
-        std::make_pair(0, "LBL\n"), std::make_pair(1, "LBL  2.000000E+00\n"),
-        std::make_pair(4, "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"),
-        std::make_pair(5,
-                       "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
-                       "            1.000000E+01\n"),
-        std::make_pair(8,
-                       "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
-                       "            1.000000E+01  1.200000E+01  1.400000E+01  1.600000E+01\n")));
+        SArrayCase{0, "LBL\n"}, SArrayCase{1, "LBL  2.000000E+00\n"},
+        SArrayCase{4, "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"},
+        SArrayCase{5,
+                   "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
+                   "            1.000000E+01\n"},
+        SArrayCase{8,
+                   "LBL  2.000000E+00  4.000000E+00  6.000000E+00  8.000000E+00\n"
+                   "            1.000000E+01  1.200000E+01  1.400000E+01  1.600000E+01\n"}));
 
 TEST(MCNPWriter, CardValuesKeepSignAndThreeDigitExponents) {
     std::ostringstream out;

@@ -170,6 +170,12 @@ struct YesNoCase {
     const char* recorded;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const YesNoCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.input) << (c.defaultYes ? " default yes" : " default no")
+        << " is " << (c.expected ? "yes" : "no");
+}
+
 class AskYesNoTable : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(AskYesNoTable, AnswersYesOnlyForALeadingY) {

@@ -25,6 +25,11 @@ struct ExtremeCase {
     const char* textRefusal = "";  // the start of the reason loadConfig refuses the text with
 };
 
+// The case as its test's name shows it.
+void PrintTo(const ExtremeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExtremeResult : public ::testing::TestWithParam<ExtremeCase> {
   protected:
     // Every COstrel takes the default database; here the small fixture library.

@@ -110,6 +110,11 @@ struct QuantitiesCase {
     const char* ageUnit;  // empty: the age carried no unit
 };
 
+// The case as its test's name shows it.
+void PrintTo(const QuantitiesCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
+
 class DescribedQuantities : public ::testing::TestWithParam<QuantitiesCase> {};
 
 // Every activity is the decay engine's, every absolute value the per-gram one times the mass,

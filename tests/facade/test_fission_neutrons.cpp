@@ -84,6 +84,11 @@ struct SPublishedMoments {
     double m_nu3;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SPublishedMoments& c, std::ostream* os) {
+    *os << c.m_name;
+}
+
 class PublishedMomentsTest : public FissionNeutronTest,
                              public ::testing::WithParamInterface<SPublishedMoments> {};
 

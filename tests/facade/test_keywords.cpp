@@ -15,6 +15,11 @@ struct KeywordCase {
     bool range;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const KeywordCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.word);
+}
+
 class KeywordTest : public ::testing::TestWithParam<KeywordCase> {};
 
 TEST_P(KeywordTest, RecognisesExactlyTheKeyword) {

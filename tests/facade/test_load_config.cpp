@@ -43,6 +43,11 @@ struct TextCase {
     bool accepted;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << (c.accepted ? " accepted" : " refused");
+}
+
 class LoadConfigTextTest : public LoadConfigTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(LoadConfigTextTest, AcceptsOrRefuses) {
@@ -153,6 +158,11 @@ struct SeparatedUnitCase {
     double seconds;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SeparatedUnitCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
+
 class AgeUnitAfterBlanks : public LoadConfigTest,
                            public ::testing::WithParamInterface<SeparatedUnitCase> {};
 
@@ -175,6 +185,11 @@ struct RefusalCase {
     const char* text;
     const char* message;  // the start of getConfigError
 };
+
+// The case as its test's name shows it.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
 
 class ProblemTextRefusals : public LoadConfigTest,
                             public ::testing::WithParamInterface<RefusalCase> {};

@@ -61,6 +61,11 @@ struct WeightCase {
     double u238;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const WeightCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
+
 class WeightPercent : public Quantities, public ::testing::WithParamInterface<WeightCase> {};
 
 // x = W (w/M) / sum(w/M): the atom fractions keep the total of the weight percent, so an
@@ -86,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Uranium, WeightPercent,
 struct ActivityCase {
     const char* text;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const ActivityCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
 
 class Activities : public Quantities, public ::testing::WithParamInterface<ActivityCase> {};
 
@@ -186,6 +196,11 @@ struct AgeCase {
     const char* asGiven;  // the report's "Age as given" value; empty for none
 };
 
+// The case as its test's name shows it.
+void PrintTo(const AgeCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.word);
+}
+
 class AgeUnits : public Quantities, public ::testing::WithParamInterface<AgeCase> {};
 
 TEST_P(AgeUnits, AreSecondsMinutesHoursDaysOrYears) {
@@ -214,6 +229,11 @@ struct RefusalCase {
     const char* text;
     const char* message;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text);
+}
 
 class Refusals : public Quantities, public ::testing::WithParamInterface<RefusalCase> {};
 

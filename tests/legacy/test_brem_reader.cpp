@@ -26,6 +26,11 @@ struct BremCase {
     int nBins;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const BremCase& c, std::ostream* os) {
+    *os << c.id;
+}
+
 class WellFormedSpectra : public ::testing::TestWithParam<BremCase> {};
 
 TEST_P(WellFormedSpectra, HaveBinsPlusOneEdgesSevenToALine) {

@@ -40,6 +40,12 @@ struct EnvCase {
     std::string expected;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const EnvCase& c, std::ostream* os) {
+    *os << "legacy " << ::testing::PrintToString(c.legacyData.value_or("unset")) << " data "
+        << ::testing::PrintToString(c.data.value_or("unset"));
+}
+
 class CanonicalEmptyPath : public ::testing::TestWithParam<EnvCase> {};
 
 TEST_P(CanonicalEmptyPath, FollowsTheEnvironmentThenTheDefault) {
@@ -164,6 +170,11 @@ struct FileIdCase {
     const char* fileName;
     const char* id;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const FileIdCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.fileName);
+}
 
 class FileIds : public ::testing::TestWithParam<FileIdCase> {};
 

@@ -478,6 +478,14 @@ struct MassCase {
     double expected;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const MassCase& c, std::ostream* os) {
+    *os << c.nuclide << " from";
+    for (const auto& [id, mass] : c.files) {
+        *os << " " << id;
+    }
+}
+
 class AtomicMassLookup : public ::testing::TestWithParam<MassCase> {};
 
 TEST_P(AtomicMassLookup, TriesTheSixIdsInOrder) {

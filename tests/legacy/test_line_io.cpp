@@ -57,6 +57,11 @@ struct SizeCase {
     const char* expected;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.field) << " in " << c.width;
+}
+
 class SizeStringCases : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeStringCases, TrimsToTheField) {
@@ -370,6 +375,11 @@ struct IdCase {
     const char* id;
     bool safe;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const IdCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.id);
+}
 
 class SafeIds : public ::testing::TestWithParam<IdCase> {};
 

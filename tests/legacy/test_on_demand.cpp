@@ -249,6 +249,11 @@ struct SDamage {
     void (*apply)(const ScratchDir& dir);
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SDamage& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SDamage kDamages[] = {
     {"CutShort",
      [](const ScratchDir& dir) {
@@ -363,6 +368,11 @@ struct STear {
     void (*apply)(const ScratchDir& dir);
     const char* says;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const STear& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const STear kTears[] = {
     {"NoReadme", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "README"); },
@@ -545,6 +555,11 @@ struct SCacheDamage {
     std::string (*apply)(const ScratchDir& dir, const std::string& cache);
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SCacheDamage& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SCacheDamage kCacheDamages[] = {
     // The lowest bit of the exponent of Cs-137's half-life: twice or half the value.
     {"FlippedBit",
@@ -679,6 +694,11 @@ struct SLaterPath {
     const char* name;
     void (*walk)(const ScratchDir& dir, const CIsotopeDatabase& database);
 };
+
+// The case as its test's name shows it.
+void PrintTo(const SLaterPath& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SLaterPath kLaterPaths[] = {
     {"IsomerAbove",

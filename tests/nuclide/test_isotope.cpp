@@ -20,6 +20,11 @@ struct ParseCase {
     const char* printed;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << " is " << ::testing::PrintToString(c.printed);
+}
+
 class IsotopeParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(IsotopeParse, GivesFieldsAndCanonicalName) {

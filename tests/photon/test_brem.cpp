@@ -212,6 +212,11 @@ struct SDilutionCase {
     double stableShare;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SDilutionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BremDilutionTest : public PhotonSourceTest,
                          public ::testing::WithParamInterface<SDilutionCase> {};
 

@@ -16,6 +16,11 @@ struct BinCase {
     int bin;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const BinCase& c, std::ostream* os) {
+    *os << c.energy << " keV in bin " << c.bin;
+}
+
 class FindBinTest : public ::testing::TestWithParam<BinCase> {};
 
 TEST_P(FindBinTest, EdgesOneTwoThreeHundred) {

@@ -73,6 +73,11 @@ struct RangeCase {
     std::vector<double> kept;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.low << " to " << c.high << " keV";
+}
+
 class LineRangeTest : public PhotonSourceTest, public ::testing::WithParamInterface<RangeCase> {};
 
 const double kBelow50 = std::nextafter(50.0, 0.0);

@@ -136,6 +136,11 @@ struct IntervalCase {
     int interval;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << "x " << c.x << " in interval " << c.interval;
+}
+
 class FindIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
 
 // Knots 0 ... 6; the answer must not depend on where the shared hint was left.

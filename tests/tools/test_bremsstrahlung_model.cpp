@@ -53,6 +53,11 @@ struct SMeanCase {
     double mean;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SMeanCase& c, std::ostream* os) {
+    *os << c.endpoint << " keV to Z " << c.daughterZ;
+}
+
 class AllowedShapeTest : public ::testing::TestWithParam<SMeanCase> {};
 
 TEST_P(AllowedShapeTest, GivesTheMeanBetaEnergy) {
@@ -83,6 +88,11 @@ struct SEvansCase {
     int daughterZ;
     double matrixZ;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const SEvansCase& c, std::ostream* os) {
+    *os << c.endpoint << " keV to Z " << c.daughterZ;
+}
 
 class EvansRuleTest : public ::testing::TestWithParam<SEvansCase> {};
 

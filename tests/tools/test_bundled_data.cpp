@@ -413,6 +413,11 @@ struct SSeriesCase {
     std::set<std::string> ends;  // of every path with at least 1e-4 of the decays
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SSeriesCase& c, std::ostream* os) {
+    *os << c.series;
+}
+
 class DecaySeriesTest : public BundledDataTest,
                         public ::testing::WithParamInterface<SSeriesCase> {};
 

@@ -62,6 +62,11 @@ struct SSpecificPower {
     double tolerance;          // relative
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SSpecificPower& c, std::ostream* os) {
+    *os << c.nuclide;
+}
+
 // ANSI N15.22, "Plutonium-Bearing Solids: Calibration Techniques for Calorimetric Assay",
 // specific powers (mW/g). The evaluation (ENDF/B-VIII.1) reproduces each within 1 % but
 // Pu-241: its mean energy per decay, 5.232 keV of electrons plus 0.122 keV of the 2.45e-5 alpha

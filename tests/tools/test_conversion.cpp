@@ -350,6 +350,11 @@ struct SRebinCase {
     double width;  // equal target bins of this width, keV, from 0
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SRebinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RebinningTest : public ::testing::TestWithParam<SRebinCase> {};
 
 TEST_P(RebinningTest, PhotonEngineKeepsTheShape) {

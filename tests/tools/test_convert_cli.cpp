@@ -54,6 +54,11 @@ struct SUsageCase {
     const char* message;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SUsageCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.arguments);
+}
+
 class UsageErrorTest : public ::testing::TestWithParam<SUsageCase> {};
 
 TEST_P(UsageErrorTest, ExitsWithStatusTwoAndSaysWhy) {

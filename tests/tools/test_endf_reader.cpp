@@ -21,6 +21,11 @@ struct SNumberCase {
     double value;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SNumberCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.field);
+}
+
 class EndfNumberTest : public ::testing::TestWithParam<SNumberCase> {};
 
 TEST_P(EndfNumberTest, ReadsTheFortranForms) {
@@ -115,6 +120,11 @@ struct SBreakCase {
     int line;  // 0: no particular line
     const char* message;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const SBreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string replaceLine(const std::string& text, int line, const std::string& with) {
     std::size_t begin = 0;

@@ -19,6 +19,12 @@ struct SDaughterCase {
     const char* description;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SDaughterCase& c, std::ostream* os) {
+    *os << c.parent.toString() << " RTYP " << c.rtyp << " " << c.description << " to "
+        << c.daughter.toString();
+}
+
 class DecayDaughterTest : public ::testing::TestWithParam<SDaughterCase> {};
 
 TEST_P(DecayDaughterTest, FollowsTheStepsDigitByDigit) {
@@ -55,6 +61,11 @@ struct SNameCase {
     const char* id;
     const char* name;
 };
+
+// The case as its test's name shows it.
+void PrintTo(const SNameCase& c, std::ostream* os) {
+    *os << c.isotope.toString();
+}
 
 class NameTest : public ::testing::TestWithParam<SNameCase> {};
 

@@ -15,6 +15,11 @@ struct SFormatCase {
     const char* text;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SFormatCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.text) << " in " << c.width;
+}
+
 class FormatNumberTest : public ::testing::TestWithParam<SFormatCase> {};
 
 TEST_P(FormatNumberTest, WritesTheShortestExactOrMostPreciseText) {
