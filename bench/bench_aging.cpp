@@ -13,6 +13,7 @@
 
 #include "decay/decay_computer.h"
 #include "legacy/database_manager.h"
+#include "reference_aging.h"
 
 namespace {
 
@@ -38,9 +39,14 @@ void AgeLibrary(benchmark::State& state, double years, bool plain) {
     for (auto entry = database->isotopesBegin(); entry != database->isotopesEnd(); ++entry) {
         computer.addInputItem(entry->first, share);
     }
-    UsePlainBatemanSum(computer, plain);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(computer.ageMixture(years).size());
+        if (plain) {
+            const ostrel::SPlainAging aged =
+                ostrel::PlainSumAging(*database, computer.getInputMixture(), years);
+            benchmark::DoNotOptimize(aged.m_aged.size());
+        } else {
+            benchmark::DoNotOptimize(computer.ageMixture(years).size());
+        }
     }
     state.counters["nuclides"] = static_cast<double>(database->getNIsotopes());
 }

@@ -22,6 +22,7 @@
 #include "decay/decay_computer.h"
 #include "decay/path_amount.h"
 #include "legacy/database_manager.h"
+#include "reference_aging.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void MembersByDepth(benchmark::State& state) {
     std::vector<double> seconds(kDeepest + 1, 0.0);
     std::vector<double> members(kDeepest + 1, 0.0);
     for (auto _ : state) {
-        ostrel::CChainAmount evaluator;
+        ostrel::CPathChainAmount evaluator;
         std::vector<CDecayComputer::CPathInfo> info;
         const Path* previous = nullptr;
         for (const Path& path : paths) {

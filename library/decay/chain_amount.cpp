@@ -206,19 +206,6 @@ CChainAmount::STable& CChainAmount::forwardTable(const std::vector<double>& rate
     return table;
 }
 
-double CChainAmount::operator()(const std::vector<double>& rates,
-                                const std::vector<double>& branches, double time) {
-    const std::size_t n = rates.size();
-    if (n == 0) {
-        return 0.0;
-    }
-    CWide feeds(1.0);
-    for (std::size_t j = 0; j + 1 < n; ++j) {
-        feeds = feeds * (rates[j] * branches[j] * time);
-    }
-    return (*this)(rates, feeds, time);
-}
-
 double CChainAmount::operator()(const std::vector<double>& rates, const CWide& feeds, double time) {
     const std::size_t n = rates.size();
     m_lastError = 0.0;
@@ -251,12 +238,6 @@ double CChainAmount::operator()(const std::vector<double>& rates, const CWide& f
     // e^top to within |top| + 1 units (the rounding of its argument, and exp's own).
     m_lastError = difference.m_error + productRoundings + std::fabs(top) + 1.0;
     return (feeds * difference.m_value * CWide::exp(top)).toDouble();
-}
-
-double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,
-                   double time) {
-    CChainAmount evaluator;
-    return evaluator(rates, branches, time);
 }
 
 }  // namespace ostrel

@@ -16,36 +16,21 @@ namespace ostrel {
 //   lambda_i),
 // evaluated without the cancellation of that sum, so that the result keeps its relative
 // accuracy however small it is, for any spread of the rates (stiff chains included), for equal
-// and nearly equal rates, and for negative times (decay correction back in time).
-//   rates:    lambda_1 ... lambda_n, total decay rates per second (0 for a stable last member);
-//   branches: b_1 ... b_{n-1}, the fraction of member j's decays that lead to member j+1
-//             (further entries are ignored).
-// The evaluator keeps its scratch space from one call to the next.
+// and nearly equal rates, and for negative times (decay correction back in time). lambda_j are
+// the total decay rates per second (0 for a stable last member), b_j the fraction of member j's
+// decays that lead to member j+1. The evaluator keeps its scratch space from one call to the
+// next.
 class CChainAmount {
   public:
-    double operator()(const std::vector<double>& rates, const std::vector<double>& branches,
-                      double time);
-    // The same from the rates in any order (divided differences are symmetric in their nodes)
-    // and `feeds`, the product of lambda_j b_j t over every member but the last. The tables of
-    // one call are reused by the next whose first rates are the same.
+    // The amount from the rates lambda_1 ... lambda_n in any order (divided differences are
+    // symmetric in their nodes) and `feeds`, the product of lambda_j b_j t over every member but
+    // the last. The tables of one call are reused by the next whose first rates are the same.
     double operator()(const std::vector<double>& rates, const CWide& feeds, double time);
     // A bound of the relative rounding error of the last result, in units of rounding, taking
     // its nodes -lambda t as exact (their own roundings move it by at most sum |x_k| units:
     // each derivative d/dx_k of a divided difference of exp is at most the difference itself).
     // An amount cut to 0 as negligible (below 1e-300) has an error of that size instead.
     double lastError() const { return m_lastError; }
-
-    // The same for a decay path whose members carry m_decayRate and m_branchFraction.
-    template <class Member>
-    double operator()(const std::vector<Member>& path, double time) {
-        m_rates.resize(path.size());
-        m_branches.resize(path.size());
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            m_rates[i] = path[i].m_decayRate;
-            m_branches[i] = path[i].m_branchFraction;
-        }
-        return (*this)(m_rates, m_branches, time);
-    }
 
   private:
     // exp[x_i..x_j] and its error bound.
@@ -77,8 +62,6 @@ class CChainAmount {
                     double gap, bool always);
     void taylorRow(STable& table, std::size_t i, std::size_t j);
 
-    std::vector<double> m_rates;     // path input of the template form
-    std::vector<double> m_branches;  // path input of the template form
     // Forward in time, the tables of the last path met, one per depth: a path that shares its
     // first members with that one reuses every entry whose nodes it shares.
     double m_pathTime = 0.0;
@@ -91,9 +74,5 @@ class CChainAmount {
     STaylorScratch m_taylor;                // scratch of taylorRow
     std::vector<SDividedDifference> m_row;  // scratch of taylorRow
 };
-
-// One evaluation with a fresh evaluator.
-double ChainAmount(const std::vector<double>& rates, const std::vector<double>& branches,
-                   double time);
 
 }  // namespace ostrel

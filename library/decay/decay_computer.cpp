@@ -144,8 +144,8 @@ const CIsotopeData* CDecayComputer::getIsotopeData(const CIsotope& isotope) cons
     return m_database == nullptr ? nullptr : m_database->getIsotopeData(isotope);
 }
 
-// The plain-sum reference fills every solution as it ages; after an aging with the plan a
-// solution is made when it is first asked for (a photon engine asks for its emitters' only).
+// After an aging a solution is made when it is first asked for (a photon engine asks for its
+// emitters' only).
 const CBatemanSolution* CDecayComputer::getSolution(const CIsotope& isotope) const {
     const std::lock_guard<std::mutex> lock(m_solutionsGuard.m_mutex);
     const auto found = m_solutions.find(isotope);
@@ -364,34 +364,24 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     ++m_agingCount;
     m_diagnostics.clear();
     const double time = years * m_secs_per_year;
-    if (m_plainSum) {
-        m_agedMixture.clear();
-        m_planBuilt = false;
-        m_solutions.clear();
-        for (const auto& input : m_inputMixture) {
-            std::vector<CPathInfo> path;
-            buildAgingChain(time, path, input.first, input.second);
-        }
-    } else {
-        // The input is compared as well, so that no way of changing it leaves a stale plan.
-        const std::map<CIsotope, double>& input = m_inputMixture;
-        try {
-            if (!m_planBuilt || input != m_plannedInput) {
-                m_planBuilt = false;
-                m_solutions.clear();
-                m_agedMixture.clear();
-                m_plan.build(*m_database, m_inputMixture);
-                m_plannedInput = input;
-                m_planBuilt = true;
-            }
-            m_plan.age(time, m_chainAmount, m_agedMixture);
-        } catch (const CCancelled&) {
-            // Half aged, the mixture would pass for a result; a plan half built is rebuilt.
+    // The input is compared as well, so that no way of changing it leaves a stale plan.
+    const std::map<CIsotope, double>& input = m_inputMixture;
+    try {
+        if (!m_planBuilt || input != m_plannedInput) {
+            m_planBuilt = false;
+            m_solutions.clear();
             m_agedMixture.clear();
-            throw;
+            m_plan.build(*m_database, m_inputMixture);
+            m_plannedInput = input;
+            m_planBuilt = true;
         }
-        m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, m_plan.equalRateCount());
+        m_plan.age(time, m_chainAmount, m_agedMixture);
+    } catch (const CCancelled&) {
+        // Half aged, the mixture would pass for a result; a plan half built is rebuilt.
+        m_agedMixture.clear();
+        throw;
     }
+    m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, m_plan.equalRateCount());
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each
     // nuclide's total. Forward in time every path amount is already non-negative. Far enough
@@ -406,70 +396,6 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     }
     m_age = time;
     return m_agedMixture;
-}
-
-void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
-                                     double amount) {
-    for (;;) {
-        const CIsotopeData& data =
-            RecordOf(*m_database, isotope, path.empty() ? nullptr : &path.back().m_isotope);
-        const int modes = data.getNDecayModes();
-        path.emplace_back();
-        if (!data.decays()) {
-            path.back().setInfo(isotope, 0.0, 0.0);
-            computeAddAgedIsotope(time, isotope, amount, path);
-            return;
-        }
-        // A nuclide that decays needs a half-life: without one (0, or not a positive finite
-        // number) its decay data are missing as surely as a missing record's, and aging it
-        // would only make up numbers.
-        const double rate = data.getDecayRate();
-        if (!(rate > 0.0 && std::isfinite(rate))) {
-            throw COstrelException(NoHalfLifeReason(isotope));
-        }
-        path.back().setInfo(isotope, rate, 1.0);
-        computeAddAgedIsotope(time, isotope, amount, path);
-        if (modes == 1 && data.getNFissionProducts() == 0) {
-            path.back().m_branchFraction = PathBranchFraction(data, *data.decaysBegin());
-            isotope = data.decaysBegin()->getDaughter();
-            continue;
-        }
-        followBranches(time, path, data, amount);
-        return;
-    }
-}
-
-void CDecayComputer::followBranches(double time, std::vector<CPathInfo>& path,
-                                    const CIsotopeData& data, double amount) {
-    const std::size_t length = path.size();
-    auto follow = [&](const CDecayMode& mode) {
-        path[length - 1].m_branchFraction = PathBranchFraction(data, mode);
-        buildAgingChain(time, path, mode.getDaughter(), amount);
-        path.resize(length);
-    };
-    for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-        follow(*mode);
-    }
-    for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
-         ++product) {
-        follow(*product);
-    }
-}
-
-void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
-                                           std::vector<CPathInfo>& path) {
-    std::uint64_t equalRates = 0;
-    const double v = PlainPathAmount(time, path, equalRates);
-    m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, equalRates);
-    CBatemanSolution& solution = m_solutions[isotope];
-    solution.setIsotope(isotope);
-    solution.addChainParent(path.front().m_isotope);
-    const std::vector<double>& coefficients = path.back().m_coefficients;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        solution.addContribution(
-            {path[i].m_isotope, path[i].m_decayRate, coefficients[i] * amount});
-    }
-    m_agedMixture[isotope] += amount * v;
 }
 
 }  // namespace ostrel

@@ -198,22 +198,7 @@ class CDecayComputer {
     // directory): their power is not available and is not in getDecayPower.
     std::vector<CIsotope> getNuclidesWithoutDecayEnergies() const;
 
-    // Makes ageMixture use the textbook Bateman sum alone, as a reference for benchmarks and
-    // accuracy tests; that sum loses every digit of small amounts.
-    friend void UsePlainBatemanSum(CDecayComputer& computer, bool plain) {
-        computer.m_plainSum = plain;
-    }
-
   private:
-    // The reference aging of UsePlainBatemanSum: every path walked and summed at each aging.
-    void buildAgingChain(double time, std::vector<CPathInfo>& path, CIsotope isotope,
-                         double amount);
-    // Follows every branch of a nuclide that has more than one (or fissions): the path so far
-    // ends with the nuclide.
-    void followBranches(double time, std::vector<CPathInfo>& path, const CIsotopeData& data,
-                        double amount);
-    void computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
-                               std::vector<CPathInfo>& path);
     // The input's mean atomic mass; COstrelException when the input weighs nothing.
     double meanInputMass() const;
     // lambda x N_A / M for every nuclide of the mixture, as getActivities describes.
@@ -222,8 +207,8 @@ class CDecayComputer {
 
     CIsotopeMixture m_inputMixture;
     CIsotopeMixture m_agedMixture;
-    // The solutions asked for so far (all of them after a plain-sum aging), made under the
-    // guard so that engines sharing this computer may ask from several threads.
+    // The solutions asked for so far, made under the guard so that engines sharing this
+    // computer may ask from several threads.
     struct SGuard {
         SGuard() = default;
         SGuard(const SGuard&) {}
@@ -238,7 +223,6 @@ class CDecayComputer {
     std::optional<double> m_inputMass;
     std::uint64_t m_agingCount = 0;
     CDiagnostics m_diagnostics;  // of the last aging
-    bool m_plainSum = false;
     CChainAmount m_chainAmount;  // scratch space of the path amounts
     // The paths, coefficients and solutions of the input mixture, kept from one aging to the
     // next until the input or the database changes.

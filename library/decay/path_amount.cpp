@@ -1,4 +1,4 @@
-// Bateman step of a decay path: exact coefficients, and the plain sum where it is exact.
+// Bateman step of a decay path: the exact coefficients of its last member.
 #include "decay/path_amount.h"
 
 #include <algorithm>
@@ -70,43 +70,6 @@ void RepeatedRateCoefficients(const std::vector<PathInfo>& path, std::vector<dou
 
 }  // namespace
 
-// The textbook recursion: c_k[i] = c_{k-1}[i] f / (lambda_k - lambda_i), c_k[k] the negative
-// sum of the others, v = sum c_k[i] e^(-lambda_i t), cut to 0 when negative.
-double PlainPathAmount(double time, std::vector<PathInfo>& path, std::uint64_t& equalRates) {
-    const std::size_t k = path.size();
-    PathInfo& last = path.back();
-    std::vector<double>& c = last.m_coefficients;
-    c.assign(k, 0.0);
-    if (k == 1) {
-        c[0] = 1.0;
-    } else {
-        const PathInfo& before = path[k - 2];
-        const double feed = before.m_decayRate * before.m_branchFraction;
-        double sum = 0.0;
-        for (std::size_t i = 0; i + 1 < k; ++i) {
-            const double gap = last.m_decayRate - path[i].m_decayRate;
-            if (gap == 0.0) {
-                ++equalRates;
-            } else {
-                c[i] = before.m_coefficients[i] * feed / gap;
-            }
-            sum += c[i];
-        }
-        c[k - 1] = -sum;
-    }
-    double v = 0.0;
-    for (std::size_t i = 0; i + 1 < k; ++i) {
-        v += c[i] * Exp(-path[i].m_decayRate * time);
-    }
-    v += last.m_decayRate != 0.0 ? c[k - 1] * Exp(-last.m_decayRate * time) : c[k - 1];
-    return v < 0.0 ? 0.0 : v;
-}
-
-double PlainPathAmount(double time, std::vector<PathInfo>& path) {
-    std::uint64_t equalRates = 0;
-    return PlainPathAmount(time, path, equalRates);
-}
-
 std::size_t ExactCoefficients(std::vector<PathInfo>& path) {
     const std::size_t k = path.size();
     PathInfo& last = path.back();
@@ -137,34 +100,6 @@ std::size_t ExactCoefficients(std::vector<PathInfo>& path) {
         c[k - 1] = ProductCoefficient(path, k - 1);
     }
     return reports;
-}
-
-// Exact Bateman coefficients, then the plain sum where a rigorous bound of its rounding error
-// shows it exact, else the divided-difference evaluation of ChainAmount.
-double AccuratePathAmount(double time, std::vector<PathInfo>& path, CChainAmount& evaluator) {
-    const std::size_t k = path.size();
-    PathInfo& last = path.back();
-    last.m_survival = last.m_decayRate == 0.0 ? 1.0 : Exp(-last.m_decayRate * time);
-    ExactCoefficients(path);
-    if (k == 1) {
-        return last.m_survival;
-    }
-    if (!last.m_repeatedRates) {
-        const std::vector<double>& c = last.m_coefficients;
-        double v = 0.0;
-        const auto termOf = [&](std::size_t i) {
-            return SPathTerm{c[i], path[i].m_survival, path[i].m_decayRate};
-        };
-        if (ExactPlainSum(time, k, termOf, v)) {
-            return v;
-        }
-    }
-    return evaluator(path, time);
-}
-
-double AccuratePathAmount(double time, std::vector<PathInfo>& path) {
-    CChainAmount evaluator;
-    return AccuratePathAmount(time, path, evaluator);
 }
 
 }  // namespace ostrel

@@ -35,6 +35,7 @@
 #include "endf_chains.h"
 #include "legacy/database_manager.h"
 #include "nuclide/database_builder.h"
+#include "reference_aging.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void WriteDecayData(const CIsotopeDatabase& database) {
 // every distinct path prefix as the engine's Bateman step computes it.
 void WriteMembers(const CDecayComputer& computer, const CIsotope& head, double time, bool plain) {
     std::unordered_set<std::string> written;
-    ostrel::CChainAmount evaluator;  // one for all paths, as in the engine
+    ostrel::CPathChainAmount evaluator;  // one for all paths, as in the engine
     for (const CDecayComputer::DecayChain& chain : computer.computeDecayChains(head)) {
         std::vector<CDecayComputer::CPathInfo> path;
         std::string names;
@@ -257,15 +258,21 @@ int main(int argc, char** argv) {
     WriteDecayData(*database);
     CDecayComputer computer;
     computer.initialize(database);
-    UsePlainBatemanSum(computer, options.m_plain);
     for (const CIsotope& head : heads) {
         for (const double years : options.m_ages) {
             computer.clear();
             computer.addInputItem(head, 1.0);
-            const ostrel::CIsotopeMixture& aged = computer.ageMixture(years);
-            std::cout << "case " << head.toString() << " " << Number(years) << " "
-                      << Number(computer.getAge()) << "\n";
-            WriteMembers(computer, head, computer.getAge(), options.m_plain);
+            // The textbook sum, when asked for, in place of the engine's aging.
+            ostrel::SPlainAging plain;
+            if (options.m_plain) {
+                plain = ostrel::PlainSumAging(*database, computer.getInputMixture(), years);
+            }
+            const ostrel::CIsotopeMixture& aged =
+                options.m_plain ? plain.m_aged : computer.ageMixture(years);
+            const double time = options.m_plain ? plain.m_age : computer.getAge();
+            std::cout << "case " << head.toString() << " " << Number(years) << " " << Number(time)
+                      << "\n";
+            WriteMembers(computer, head, time, options.m_plain);
             for (const auto& entry : aged) {
                 std::cout << "aged " << entry.first.toString() << " " << Number(entry.second)
                           << "\n";

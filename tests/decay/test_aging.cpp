@@ -9,6 +9,7 @@
 #include "decay_test_support.h"
 #include "endf_chains.h"
 #include "nuclide/ostrel_exception.h"
+#include "reference_aging.h"
 
 namespace ostrel {
 namespace {
@@ -348,10 +349,8 @@ TEST_F(Aging, PlainSumReferenceShowsTheCancellation) {
     const double exact = aged("Pb206");
     EXPECT_GT(exact, 1e-95);
     EXPECT_LT(exact, 1e-85);
-    UsePlainBatemanSum(computer, true);
-    computer.ageMixture(1e-6);
-    EXPECT_GT(aged("Pb206"), 1e-40);
-    UsePlainBatemanSum(computer, false);
+    const SPlainAging plain = PlainSumAging(database, computer.getInputMixture(), 1e-6);
+    EXPECT_GT(plain.m_aged.at(Iso("Pb206")), 1e-40);
     computer.ageMixture(1e-6);
     EXPECT_EQ(aged("Pb206"), exact);
 }
@@ -449,10 +448,8 @@ TEST_F(Aging, EqualRatesAreReportedAtEveryAging) {
         EXPECT_EQ(note.m_topic, DiagnosticTopic::AGING);
         EXPECT_EQ(note.m_count, 1u);
     }
-    UsePlainBatemanSum(computer, true);
-    computer.ageMixture(1e-4);
-    EXPECT_EQ(computer.getDiagnostics().count("Error, halflives equal"), 1u);
-    UsePlainBatemanSum(computer, false);
+    const SPlainAging plain = PlainSumAging(database, computer.getInputMixture(), 1e-4);
+    EXPECT_EQ(plain.m_diagnostics.count("Error, halflives equal"), 1u);
     computer.clear();
     AddNuclide(database, "Co60", 1.6634e8, {{"Ni60", 1.0}});
     computer.addInputItem(Iso("Co60"), 1.0);

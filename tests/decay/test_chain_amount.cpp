@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decay/chain_amount.h"
+#include "reference_aging.h"
 
 namespace ostrel {
 namespace {
