@@ -5,8 +5,8 @@ Each deck is wrapped in a minimal MCNP input (title, one cell block, one surface
 data block of MODE, NPS and an SDEF that samples the deck's combined source D4) and parsed.
 Every card of the deck must come back as a data card, in order, with the same name, and every
 SI card with as many entries as its SP card; a card after a blank line would land in the
-input's trailing part instead, as it would for MCNP. Exits 77 (skipped) when PyMCNP or its
-Python dependencies are missing.
+input's trailing part instead, as it would for MCNP. Fails when the PyMCNP directory is
+missing (the shared data are incomplete); exits 77 (skipped) when its Python dependencies are.
 """
 
 import argparse
@@ -65,6 +65,10 @@ def main():
     options = parser.parse_args()
 
     root = pathlib.Path(options.pymcnp)
+    if not (root / "src").is_dir():
+        print(f"no PyMCNP sources in {root}: the shared data directory (OSTREL_SHARED_DIR of "
+              "the build) lacks peers/pymcnp")
+        return 1
     sys.path[:0] = [str(root / "src"), str(root / "stubs")]
     try:
         import pymcnp  # noqa: E402 (its path is known only now)

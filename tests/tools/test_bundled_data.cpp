@@ -23,7 +23,7 @@
 namespace ostrel::convert {
 namespace {
 
-const std::string kNuclearData = OSTREL_SOURCE_DIR "/../shared/nuclear-data";
+const std::string kNuclearData = OSTREL_SHARED_DIR "/nuclear-data";
 const std::string kEvaluation = kNuclearData + "/endfb-viii.1-decay";
 const std::string kMassTablePath = kNuclearData + "/ame2020/mass_1.mas20.txt";
 const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
@@ -182,8 +182,10 @@ class BundledDataTest : public ::testing::Test {
     }
     void SetUp() override {
         if (s_expected.empty()) {
-            GTEST_SKIP() << "the evaluation is not at " << kNuclearData
-                         << ": nothing to compare the bundled data with";
+            FAIL() << "no evaluation at " << kEvaluation << " or no mass table at "
+                   << kMassTablePath
+                   << ": nothing to compare the bundled data with (configure with "
+                      "-DOSTREL_SHARED_DIR=<the shared data directory>)";
         }
         ASSERT_NE(s_database, nullptr) << "no database from " << kBundledData;
     }

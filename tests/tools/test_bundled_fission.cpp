@@ -16,7 +16,7 @@ namespace {
 
 const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
 const std::string kSpontaneousYields =
-    OSTREL_SOURCE_DIR "/../shared/nuclear-data/endfb-viii.1-sfy/sfy-098_Cf_252.endf";
+    OSTREL_SHARED_DIR "/nuclear-data/endfb-viii.1-sfy/sfy-098_Cf_252.endf";
 
 constexpr double kAvogadro = 6.023e23;  // as the photon engine has it
 constexpr double kMicrogram = 1e-6;
@@ -113,9 +113,9 @@ double FedAmount(double cumulative, double parentRate, double branch, double pro
 }
 
 TEST_F(BundledFission, Cf252AgedOneYearHoldsTheProductsItsCumulativeYieldsPredict) {
-    if (!std::filesystem::exists(kSpontaneousYields)) {
-        GTEST_SKIP() << "the fission yields are not at " << kSpontaneousYields;
-    }
+    ASSERT_TRUE(std::filesystem::exists(kSpontaneousYields))
+        << "the fission yields are not at " << kSpontaneousYields
+        << " (configure with -DOSTREL_SHARED_DIR=<the shared data directory>)";
     const convert::SEndfYieldFile yields = convert::ReadEndfYieldFile(kSpontaneousYields);
     ASSERT_FALSE(yields.cumulative.empty());
     auto cumulative = [&](int za) {
