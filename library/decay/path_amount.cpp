@@ -2,12 +2,9 @@
 #include "decay/path_amount.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <limits>
 
-#include "decay/bateman_solution.h"
-#include "decay/chain_amount.h"
+#include "decay/wide_number.h"
 
 namespace ostrel {
 
