@@ -183,21 +183,14 @@ CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& i
         }
         const DecayChain common = chains.back();
         bool first = true;
-        auto follow = [&](const CDecayMode& mode) {
+        data.forEachBranch([&](const CDecayMode& mode) {
             if (!first) {
                 chains.push_back(common);
             }
             first = false;
             chains.back().push_back({x, &mode});
             self(self, mode.getDaughter());
-        };
-        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-            follow(*mode);
-        }
-        for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
-             ++product) {
-            follow(*product);
-        }
+        });
     };
     extend(extend, isotope);
     return chains;
@@ -442,18 +435,11 @@ void CDecayComputer::buildAgingChain(double time, std::vector<CPathInfo>& path, 
 void CDecayComputer::followBranches(double time, std::vector<CPathInfo>& path,
                                     const CIsotopeData& data, double amount) {
     const std::size_t length = path.size();
-    auto follow = [&](const CDecayMode& mode) {
+    data.forEachBranch([&](const CDecayMode& mode) {
         path[length - 1].m_branchFraction = PathBranchFraction(data, mode);
         buildAgingChain(time, path, mode.getDaughter(), amount);
         path.resize(length);
-    };
-    for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-        follow(*mode);
-    }
-    for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
-         ++product) {
-        follow(*product);
-    }
+    });
 }
 
 void CDecayComputer::computeAddAgedIsotope(double time, const CIsotope& isotope, double amount,
