@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "neutron/neutron_emission.h"
+#include "photon/uniform_deviate.h"
 
 namespace ostrel {
 
@@ -21,21 +22,11 @@ constexpr std::int32_t kNeutronPdgCode = 2112;
 constexpr double kMeVPerKeV = 0.001;  // MCPL energies are in MeV
 constexpr double kPi = 3.14159265358979323846;
 
-// The photon computer takes its generator as a plain function, so the generator of the
-// sampling in progress lives here, one per thread.
-thread_local std::mt19937_64 tl_generator;
-
-// Uniform on [0, 1): the top 53 bits of a 64-bit draw times 2^-53, which can never round up
-// to 1 (std::generate_canonical may; C++ library issue LWG 2524).
-double uniformDeviate() {
-    return static_cast<double>(tl_generator() >> 11) * 0x1.0p-53;
-}
-
 // An isotropic unit vector: cos(theta) uniform on [-1, 1], phi uniform on [0, 2 pi)
 // (e.g. Lux and Koblinger, Monte Carlo Particle Transport Methods, 1991, ch. 3).
-void isotropicDirection(double* direction) {
-    const double cosTheta = 1.0 - 2.0 * uniformDeviate();
-    const double phi = 2.0 * kPi * uniformDeviate();
+void isotropicDirection(std::mt19937_64& generator, double* direction) {
+    const double cosTheta = 1.0 - 2.0 * UniformDeviate(generator);
+    const double phi = 2.0 * kPi * UniformDeviate(generator);
     const double sinTheta = std::sqrt(std::max(0.0, 1.0 - cosTheta * cosTheta));
     direction[0] = sinTheta * std::cos(phi);
     direction[1] = sinTheta * std::sin(phi);
@@ -44,14 +35,14 @@ void isotropicDirection(double* direction) {
 
 // Uniform in a ball of radius R: r = R u^(1/3) makes the density uniform in volume, since the
 // volume inside r grows as r^3 (inverse-transform sampling of the radius).
-void positionInSphere(double radius, double* position) {
+void positionInSphere(std::mt19937_64& generator, double radius, double* position) {
     if (radius == 0.0) {
         position[0] = position[1] = position[2] = 0.0;
         return;
     }
-    const double r = radius * std::cbrt(uniformDeviate());
+    const double r = radius * std::cbrt(UniformDeviate(generator));
     double direction[3];
-    isotropicDirection(direction);
+    isotropicDirection(generator, direction);
     for (int i = 0; i < 3; ++i) {
         position[i] = r * direction[i];
     }
@@ -157,11 +148,11 @@ void writeParticles(const std::string& path, const COstrel& source, const RunCon
     writeHeader(file, source, context, request, weight);
     mcpl_particle_t* particle = mcpl_get_empty_particle(file);
     const CPhotonComputer& photons = source.getPhotonComputer();
-    tl_generator.seed(request.m_seed);
+    std::mt19937_64 generator(request.m_seed);
     for (std::uint64_t i = 0; i < request.m_count; ++i) {
-        particle->ekin = photons.getPhoton(uniformDeviate) * kMeVPerKeV;
-        isotropicDirection(particle->direction);
-        positionInSphere(request.m_sphereRadiusCm, particle->position);
+        particle->ekin = photons.getPhoton(generator) * kMeVPerKeV;
+        isotropicDirection(generator, particle->direction);
+        positionInSphere(generator, request.m_sphereRadiusCm, particle->position);
         particle->weight = weight;
         mcpl_add_particle(file, particle);
     }
@@ -196,8 +187,8 @@ SNeutronTable neutronTable(const SNeutronEmission& emission) {
 }
 
 // An energy (MeV) by inverting the table, linear within a step.
-double drawNeutronEnergy(const SNeutronTable& table) {
-    const double target = uniformDeviate() * table.m_cumulative.back();
+double drawNeutronEnergy(std::mt19937_64& generator, const SNeutronTable& table) {
+    const double target = UniformDeviate(generator) * table.m_cumulative.back();
     const auto above =
         std::upper_bound(table.m_cumulative.begin() + 1, table.m_cumulative.end() - 1, target);
     const std::size_t k = static_cast<std::size_t>(above - table.m_cumulative.begin());
@@ -236,11 +227,11 @@ void writeNeutrons(const std::string& path, const SNeutronEmission& emission,
     mcpl_enable_universal_weight(file, weight);
     const SNeutronTable table = neutronTable(emission);
     mcpl_particle_t* particle = mcpl_get_empty_particle(file);
-    tl_generator.seed(request.m_seed);
+    std::mt19937_64 generator(request.m_seed);
     for (std::uint64_t i = 0; i < request.m_count; ++i) {
-        particle->ekin = drawNeutronEnergy(table);
-        isotropicDirection(particle->direction);
-        positionInSphere(request.m_sphereRadiusCm, particle->position);
+        particle->ekin = drawNeutronEnergy(generator, table);
+        isotropicDirection(generator, particle->direction);
+        positionInSphere(generator, request.m_sphereRadiusCm, particle->position);
         particle->weight = weight;
         mcpl_add_particle(file, particle);
     }

@@ -43,17 +43,21 @@ namespace {
 
 // xoshiro256** 1.0 seeded by splitmix64: D. Blackman and S. Vigna, "Scrambled linear
 // pseudorandom number generators", ACM Trans. Math. Softw. 47 (2021) 36; the reference code at
-// prng.di.unimi.it. Fast, 256 bits of state, and its 53 high bits make a double on [0, 1).
+// prng.di.unimi.it. Fast, 256 bits of state; a uniform random bit generator, whose 53 high
+// bits make each deviate of the photon engine.
 class CXoshiro256 {
   public:
+    using result_type = std::uint64_t;
+
     explicit CXoshiro256(std::uint64_t seed) {
         for (std::uint64_t& word : m_state) {
             word = splitMix64(seed);
         }
     }
 
-    // Uniform on [0, 1): the top 53 bits times 2^-53.
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+    result_type operator()() { return next(); }
 
   private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -80,34 +84,15 @@ class CXoshiro256 {
     std::uint64_t m_state[4] = {};
 };
 
-// The photon engine takes its generator as a plain function. Each sampling call installs its
-// own generator for the calling thread and removes it when done, so calls in several threads
-// never share a stream.
-thread_local CXoshiro256* tl_generator = nullptr;
-
-double threadUniform() {
-    return tl_generator->uniform();
-}
-
-class GeneratorInstallation {
-  public:
-    explicit GeneratorInstallation(CXoshiro256& generator) { tl_generator = &generator; }
-    GeneratorInstallation(const GeneratorInstallation&) = delete;
-    GeneratorInstallation& operator=(const GeneratorInstallation&) = delete;
-    ~GeneratorInstallation() { tl_generator = nullptr; }
-};
-
 // Photons drawn between two asks of the signal check: about a millisecond of sampling.
 constexpr py::ssize_t kPhotonsPerSignalCheck = 1 << 15;
 
-// Draws photons 0 to n-1 with draw(i), the interpreter lock released and the generator
-// installed for this thread; false when a signal handler raised meanwhile (the exception then
-// waits in the interpreter), the draw left unfinished.
+// Draws photons 0 to n-1 with draw(i), the interpreter lock released; false when a signal
+// handler raised meanwhile (the exception then waits in the interpreter), the draw left
+// unfinished.
 template <typename Draw>
-bool SampleInPieces(py::ssize_t n, const CancelCheck& interrupted, CXoshiro256& generator,
-                    Draw draw) {
+bool SampleInPieces(py::ssize_t n, const CancelCheck& interrupted, Draw draw) {
     py::gil_scoped_release unlocked;
-    const GeneratorInstallation installed(generator);
     for (py::ssize_t start = 0; start < n; start += kPhotonsPerSignalCheck) {
         if (interrupted()) {
             return false;
@@ -631,9 +616,8 @@ class PySource {
         py::array_t<double> energies(n);
         double* energy = energies.mutable_data();
         if (!directions) {
-            const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
-                energy[i] = photons.getPhoton(&threadUniform);
-            });
+            const bool whole = SampleInPieces(
+                n, interrupted, [&](py::ssize_t i) { energy[i] = photons.getPhoton(generator); });
             if (!whole) {
                 throw py::error_already_set();
             }
@@ -641,9 +625,9 @@ class PySource {
         }
         py::array_t<double> vectors({n, static_cast<py::ssize_t>(3)});
         double* vector = vectors.mutable_data();
-        const bool whole = SampleInPieces(n, interrupted, generator, [&](py::ssize_t i) {
+        const bool whole = SampleInPieces(n, interrupted, [&](py::ssize_t i) {
             double fourVector[4];
-            photons.getFourVector(fourVector, &threadUniform);
+            photons.getFourVector(fourVector, generator);
             energy[i] = fourVector[0];
             for (int axis = 0; axis < 3; ++axis) {
                 vector[3 * i + axis] = fourVector[axis + 1] / fourVector[0];

@@ -6,17 +6,6 @@
 #include <random>
 #include <sstream>
 
-namespace {
-
-std::mt19937_64 engine(12345);
-
-// Uniform on [0, 1), as the sampler needs: the 53 high bits of the engine's output.
-double uniform() {
-    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
-}
-
-}  // namespace
-
 int main() {
     // The installed nuclear data, found without any setting in the prefix find_package found.
     std::printf("installed distribution: %s\n", ostrel::InstalledDistributionDir().c_str());
@@ -38,11 +27,13 @@ int main() {
 
     ostrel::CPhotonComputer& photons = source.getPhotonComputer();
     photons.computeGammas(1);
+    // Any uniform random bit generator, as for the standard library's distributions.
+    std::mt19937_64 generator(12345);
     const int n = 100000;
     int lines1173 = 0;
     int lines1332 = 0;
     for (int i = 0; i < n; ++i) {
-        const double energy = photons.getPhoton(uniform);  // keV
+        const double energy = photons.getPhoton(generator);  // keV
         lines1173 += std::fabs(energy - 1173.2) < 0.1;
         lines1332 += std::fabs(energy - 1332.5) < 0.1;
     }

@@ -105,19 +105,11 @@ void CAgingPlan::resolve(const CIsotopeDatabase& database, std::uint32_t nuclide
         }
     }
     const std::size_t first = m_childEdges.size();
-    // The decay modes first, then the fission products (each a branch of the fission's share
-    // times its yield), in the order CDecayComputer::followBranches takes them.
-    const auto addChild = [&](const CDecayMode& mode) {
+    // In the order CDecayComputer::followBranches takes them.
+    data->forEachBranch([&](const CDecayMode& mode) {
         const std::uint32_t daughter = indexOf(mode.getDaughter());
         m_childEdges.push_back({daughter, PathBranchFraction(*data, mode)});
-    };
-    for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
-        addChild(*mode);
-    }
-    for (auto product = data->fissionProductsBegin(); product != data->fissionProductsEnd();
-         ++product) {
-        addChild(*product);
-    }
+    });
     SNuclide& entry = m_nuclides[nuclide];
     m_decayRates[nuclide] = rate;
     entry.m_firstChild = first;
@@ -448,6 +440,40 @@ bool CAgingPlan::amountOverEdges(std::uint32_t j, double time, double& amount) c
     return BoundShowsExact(v, bound);
 }
 
+// The one walk back along every path from `nuclide` to the inputs, depth first in the order of
+// the parent edges: arrive(member) at each member reached, the nuclide itself first, says
+// whether to walk on to the member's parents; enter(edge) comes before each step to a parent
+// and leave() after it.
+template <class Arrive, class Enter, class Leave>
+void CAgingPlan::walkBack(std::uint32_t nuclide, Arrive arrive, Enter enter, Leave leave) const {
+    const auto walk = [&](auto& self, std::uint32_t member) -> void {
+        if (!arrive(member)) {
+            return;
+        }
+        const SNuclide& entry = m_nuclides[member];
+        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
+            const SEdge& edge = m_parentEdges[e];
+            enter(edge);
+            self(self, edge.m_nuclide);
+            leave();
+        }
+    };
+    walk(walk, nuclide);
+}
+
+// A step of a walk back to the parent at the edge's far end: its rate, and the path's product
+// of lambda b t one factor longer.
+void CAgingPlan::enterPathEdge(const SEdge& edge, double time) {
+    const std::uint32_t p = edge.m_nuclide;
+    m_rates.push_back(m_decayRates[p]);
+    m_feeds.push_back(m_feeds.back() * (m_decayRates[p] * edge.m_branchFraction * time));
+}
+
+void CAgingPlan::leavePathEdge() {
+    m_rates.pop_back();
+    m_feeds.pop_back();
+}
+
 // The nuclide's amount from its paths back to the nearest ancestors whose own sums are exact,
 // kept in `amount` when its bound shows it exact (then true). Walking back from the nuclide, a
 // member whose sum cancels too is passed through (its input amount counted as a path of its
@@ -486,7 +512,7 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
         error = evaluator.lastError() + NodeRoundingError(m_rates, time);
         return value;
     };
-    const auto back = [&](auto& self, std::uint32_t a) -> void {
+    const auto arrive = [&](std::uint32_t a) {
         const SNuclide& entry = m_nuclides[a];
         const std::size_t depth = m_rates.size() - 1;
         if (depth > 0 && m_plainExact[a] && (cutPowered || !entry.m_poweredTerms)) {
@@ -508,7 +534,7 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
                 m_rates.resize(m_rates.size() - known.m_power - 1);
             }
             m_rates.push_back(m_decayRates[a]);
-            return;
+            return false;
         }
         if (entry.m_input) {
             if (depth == 0) {
@@ -519,17 +545,10 @@ bool CAgingPlan::amountOverCut(std::uint32_t j, double time, bool cutPowered,
                 add(entry.m_inputAmount, value, error);
             }
         }
-        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
-            const std::uint32_t p = m_parentEdges[e].m_nuclide;
-            m_rates.push_back(m_decayRates[p]);
-            m_feeds.push_back(m_feeds.back() *
-                              (m_decayRates[p] * m_parentEdges[e].m_branchFraction * time));
-            self(self, p);
-            m_rates.pop_back();
-            m_feeds.pop_back();
-        }
+        return true;
     };
-    back(back, j);
+    walkBack(
+        j, arrive, [&](const SEdge& edge) { enterPathEdge(edge, time); }, [&] { leavePathEdge(); });
     const double bound = kEpsilon * relative + absolute;
     amount = v;
     return BoundShowsExact(v, bound);
@@ -542,19 +561,16 @@ template <class Visit>
 void CAgingPlan::forEachPath(std::uint32_t nuclide, Visit visit) const {
     std::vector<SEdge> members{{nuclide, 0.0}};
     CCancelPoll poll(m_cancelCheck, kPathsPerCancelCheck);
-    const auto back = [&](auto& self) -> void {
-        poll.tick();
-        const SNuclide& entry = m_nuclides[members.back().m_nuclide];
-        if (entry.m_input) {
-            visit(members);
-        }
-        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
-            members.push_back(m_parentEdges[e]);
-            self(self);
-            members.pop_back();
-        }
-    };
-    back(back);
+    walkBack(
+        nuclide,
+        [&](std::uint32_t member) {
+            poll.tick();
+            if (m_nuclides[member].m_input) {
+                visit(members);
+            }
+            return true;
+        },
+        [&](const SEdge& edge) { members.push_back(edge); }, [&] { members.pop_back(); });
 }
 
 // The nuclide's amount as the sum over its paths, each exact (divided differences). The paths
@@ -562,31 +578,23 @@ void CAgingPlan::forEachPath(std::uint32_t nuclide, Visit visit) const {
 // of those members' rates.
 double CAgingPlan::amountOverPaths(std::uint32_t j, double time, CChainAmount& evaluator) {
     double total = 0.0;
-    std::vector<std::uint32_t> members{j};
     m_rates.assign(1, m_decayRates[j]);
     m_feeds.assign(1, CWide(1.0));
     CCancelPoll poll(m_cancelCheck, kPathsPerCancelCheck);
-    const auto back = [&](auto& self) -> void {
-        poll.tick();
-        const SNuclide& entry = m_nuclides[members.back()];
-        if (entry.m_input) {
-            const double perInput = members.size() == 1 ? m_survival[j].m_value
-                                                        : evaluator(m_rates, m_feeds.back(), time);
-            total += entry.m_inputAmount * perInput;
-        }
-        for (std::size_t e = entry.m_firstParent; e < entry.m_firstParent + entry.m_parents; ++e) {
-            const std::uint32_t p = m_parentEdges[e].m_nuclide;
-            members.push_back(p);
-            m_rates.push_back(m_decayRates[p]);
-            m_feeds.push_back(m_feeds.back() *
-                              (m_decayRates[p] * m_parentEdges[e].m_branchFraction * time));
-            self(self);
-            members.pop_back();
-            m_rates.pop_back();
-            m_feeds.pop_back();
-        }
-    };
-    back(back);
+    walkBack(
+        j,
+        [&](std::uint32_t member) {
+            poll.tick();
+            const SNuclide& entry = m_nuclides[member];
+            if (entry.m_input) {
+                const double perInput = m_rates.size() == 1
+                                            ? m_survival[j].m_value
+                                            : evaluator(m_rates, m_feeds.back(), time);
+                total += entry.m_inputAmount * perInput;
+            }
+            return true;
+        },
+        [&](const SEdge& edge) { enterPathEdge(edge, time); }, [&] { leavePathEdge(); });
     return total;
 }
 

@@ -112,6 +112,10 @@ class CAgingPlan {
     bool amountOverCut(std::uint32_t nuclide, double time, bool cutPowered, CChainAmount& evaluator,
                        double& amount);
     double amountOverPaths(std::uint32_t nuclide, double time, CChainAmount& evaluator);
+    template <class Arrive, class Enter, class Leave>
+    void walkBack(std::uint32_t nuclide, Arrive arrive, Enter enter, Leave leave) const;
+    void enterPathEdge(const SEdge& edge, double time);
+    void leavePathEdge();
     template <class Visit>
     void forEachPath(std::uint32_t nuclide, Visit visit) const;
     void addPathCoefficients(std::uint32_t nuclide, CBatemanSolution& solution) const;

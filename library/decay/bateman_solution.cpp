@@ -3,14 +3,9 @@
 
 #include <cmath>
 
+#include "nuclide/emission_constants.h"
+
 namespace ostrel {
-
-namespace {
-
-// Seconds per year (365 days), the same constant as CDecayComputer::m_secs_per_year.
-constexpr double kSecondsPerYear = 3.1536e7;
-
-}  // namespace
 
 double Exp(double x) {
     return std::exp(x);

@@ -37,7 +37,7 @@ class CBatemanSolution {
     const std::set<CIsotope>& getChainParents() const { return m_chainParents; }
     const ContributionMap& getContributions() const { return m_contributions; }
 
-    // Sum over the terms of coefficient x Exp(-lambda x years x 3.1536e7); no clamping. The
+    // Sum over the terms of coefficient x Exp(-lambda x years x kSecondsPerYear); no clamping. The
     // terms are the textbook Bateman coefficients: where the amount is small against them
     // (deep members and stable ends at young ages) the sum cancels and eval keeps few digits;
     // the aged mixture is computed without that loss. Members that share an exactly equal

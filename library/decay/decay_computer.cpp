@@ -183,21 +183,14 @@ CDecayComputer::DecayChains CDecayComputer::computeDecayChains(const CIsotope& i
         }
         const DecayChain common = chains.back();
         bool first = true;
-        auto follow = [&](const CDecayMode& mode) {
+        data.forEachBranch([&](const CDecayMode& mode) {
             if (!first) {
                 chains.push_back(common);
             }
             first = false;
             chains.back().push_back({x, &mode});
             self(self, mode.getDaughter());
-        };
-        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-            follow(*mode);
-        }
-        for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
-             ++product) {
-            follow(*product);
-        }
+        });
     };
     extend(extend, isotope);
     return chains;

@@ -55,8 +55,8 @@ constexpr const char* kDecayPowerNote =
 
 class CDecayComputer {
   public:
-    // Seconds per year (365 days): ages are years at every interface, seconds inside.
-    static constexpr double m_secs_per_year = 3.1536e7;
+    // Seconds per year of the emission constants (365 days).
+    static constexpr double m_secs_per_year = kSecondsPerYear;
     // Avogadro's number of the emission constants: with a mixture's mean atomic mass it turns
     // amounts per atom into amounts per gram.
     static constexpr double m_avogadro = kAvogadro;

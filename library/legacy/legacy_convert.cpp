@@ -60,13 +60,8 @@ bool leadsTo(const CIsotopeDatabase& database, const CIsotope& from, const CIsot
         if (record == nullptr || !seen.insert(isotope).second) {
             continue;
         }
-        for (auto mode = record->decaysBegin(); mode != record->decaysEnd(); ++mode) {
-            pending.push_back(mode->getDaughter());
-        }
-        for (auto product = record->fissionProductsBegin(); product != record->fissionProductsEnd();
-             ++product) {
-            pending.push_back(product->getDaughter());
-        }
+        record->forEachBranch(
+            [&pending](const CDecayMode& mode) { pending.push_back(mode.getDaughter()); });
     }
     return false;
 }

@@ -1,4 +1,5 @@
-// Constants of the emission units: Avogadro's number and the bremsstrahlung spectra's weight scale.
+// Constants of the units: Avogadro's number, seconds per year, joules per electronvolt, and the
+// bremsstrahlung spectra's weight scale.
 #pragma once
 
 namespace ostrel {
@@ -8,6 +9,9 @@ namespace ostrel {
 // an atomic mass give emissions per gram. The converter writes the spectra with the same value,
 // so the two sides cancel exactly.
 constexpr double kAvogadro = 6.023e23;
+
+// Seconds per year (365 days): ages are years at every interface, seconds inside.
+constexpr double kSecondsPerYear = 3.1536e7;
 
 // Joules per electronvolt, the elementary charge of CODATA 2018 (E. Tiesinga et al., "CODATA
 // recommended values of the fundamental physical constants: 2018", Rev. Mod. Phys. 93 (2021)

@@ -54,6 +54,18 @@ class CIsotopeData {
     int getNFissionProducts() const { return static_cast<int>(m_fissionProducts.size()); }
     DecayIterator fissionProductsBegin() const { return m_fissionProducts.begin(); }
     DecayIterator fissionProductsEnd() const { return m_fissionProducts.end(); }
+    // Calls visit(mode) for every branch out of the nuclide: the decay modes, then the fission
+    // products (a product is a branch of the fission's share times its yield), the order in
+    // which the decay paths are walked everywhere.
+    template <class Visit>
+    void forEachBranch(Visit visit) const {
+        for (const CDecayMode& mode : m_decays) {
+            visit(mode);
+        }
+        for (const CDecayMode& product : m_fissionProducts) {
+            visit(product);
+        }
+    }
     // Whether the mode is one of this record's fission products (rather than a decay mode).
     bool isFissionProduct(const CDecayMode& mode) const;
     // Whether the data directory gives the nuclide's mean decay energies (older directories do

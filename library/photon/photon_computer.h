@@ -1,11 +1,15 @@
 // CPhotonComputer: the gamma-ray source of an aged mixture (lines, bremsstrahlung, sampling).
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "nuclide/decay_mode.h"
 #include "nuclide/isotope.h"
 #include "photon/guide_table.h"
+#include "photon/uniform_deviate.h"
 
 namespace ostrel {
 
@@ -178,12 +183,26 @@ class CPhotonComputer {
 
     // A photon energy drawn from the source: with the bremsstrahlung switch on, a spectrum
     // photon with probability B / (L + B + P), a prompt fission photon (binned, P) with
-    // probability P / (L + B + P), else a line chosen in proportion to its intensity.
-    // random() must be uniform on [0, 1); the result is NaN when the branch drawn has nothing
-    // to emit (no line, or no line and no bremsstrahlung, of positive intensity).
+    // probability P / (L + B + P), else a line chosen in proportion to its intensity. The
+    // result is NaN when the branch drawn has nothing to emit (no line, or no line and no
+    // bremsstrahlung, of positive intensity).
+    // The generator is any uniform random bit generator (std::mt19937_64, or one of the
+    // caller's own), taken by reference as the standard library's distributions take it; each
+    // deviate is UniformDeviate(generator). Sampling reads the source only: threads may sample
+    // one built source at once, each with a generator of its own.
+    template <class URBG, class = std::enable_if_t<IsUniformRandomBitGenerator<URBG>::value>>
+    double getPhoton(URBG& generator) const {
+        return drawPhoton([&generator] { return UniformDeviate(generator); });
+    }
+    // Energy, then the momentum E (sin t cos p, sin t sin p, cos t), isotropic.
+    template <class URBG, class = std::enable_if_t<IsUniformRandomBitGenerator<URBG>::value>>
+    void getFourVector(double* vector, URBG& generator) const {
+        drawFourVector(vector, [&generator] { return UniformDeviate(generator); });
+    }
+    // The same from a function that gives the deviates themselves, uniform on [0, 1): a
+    // scripted sequence, or a single-precision source (its deviates are used as floats).
     double getPhoton(double (*random)()) const;
     double getPhoton(float (*random)()) const;
-    // Energy, then the momentum E (sin t cos p, sin t sin p, cos t), isotropic.
     void getFourVector(double* vector, double (*random)()) const;
     void getFourVector(double* vector, float (*random)()) const;
 
@@ -206,7 +225,7 @@ class CPhotonComputer {
     void binUnselectedLines(const LineSet& chosen);
     void takeSelection(const LineSet& chosen);
 
-    // Sampling for either kind of generator (defined with the public sampling operations).
+    // Sampling from a function giving deviates, double or float (defined below the class).
     template <typename Random>
     double drawPhoton(Random random) const;
     // A photon from a binned continuum, uniform inside the bin its content chose.
@@ -214,6 +233,9 @@ class CPhotonComputer {
     double drawBinned(const CBinnedData& spectrum, const CGuideTable& guide, Random random) const;
     template <typename Random>
     void drawFourVector(double* vector, Random random) const;
+    // The entry the inverse-distribution search chose, when it is one of the entries
+    // [first, end) that stand for something to emit.
+    static int emittingEntry(int chosen, int first, int end, const CGuideTable& guide);
 
     std::vector<const CGammaEntryPrivate*> m_gammaList;
     int m_gammaOrder = 0;  // the sort order m_gammaList is in (computeGammas' codes)
@@ -257,6 +279,83 @@ void CPhotonComputer::selectGammas(Iterator first, Iterator last, double width) 
     }
     binUnselectedLines(chosen);
     takeSelection(chosen);
+}
+
+// A search outside the cumulative range (a deviate of 1, or below 0, against the generator's
+// contract) yields the last, or the first, entry of positive intensity instead of a position
+// past the list; -1 when the list has no such entry.
+inline int CPhotonComputer::emittingEntry(int chosen, int first, int end,
+                                          const CGuideTable& guide) {
+    if (chosen >= first && chosen < end) {
+        return chosen;
+    }
+    const int nearest = chosen < first ? guide.firstRising() : guide.lastRising();
+    return (nearest >= first && nearest < end) ? nearest : -1;
+}
+
+// Inverse-distribution sampling (e.g. L. Devroye, "Non-Uniform Random Variate Generation",
+// Springer 1986, section 2.2): one deviate picks lines or bremsstrahlung in proportion to L and
+// B, a second picks the line or bin from its cumulative list, and a third places a
+// bremsstrahlung photon uniformly inside its bin. The guide tables find the same entry as a
+// scan of the cumulative list from its beginning, in constant expected time.
+template <typename Random>
+double CPhotonComputer::drawPhoton(Random random) const {
+    const double u1 = random();
+    const double lines = m_lineIntensity;
+    const double brem = m_sampleBrem ? m_bremSpectrum.m_total : 0.0;
+    const double prompt = m_promptSpectrum.m_total;
+    const double r = u1 * (lines + brem + prompt);
+
+    // The prompt fission continuum follows the lines and the bremsstrahlung; it is drawn only
+    // when it has content, so a source without fission samples as before.
+    if (prompt > 0.0 && r >= lines + brem) {
+        return drawBinned(m_promptSpectrum, m_promptGuide, random);
+    }
+    // A spectrum without content has nothing to emit, so the bremsstrahlung branch needs B > 0
+    // (otherwise reached only by u1 = 1 or an empty source).
+    if (r < lines || !m_sampleBrem || !(brem > 0.0)) {
+        const double u2 = random();
+        const int chosen = m_lineGuide.find(u2 * lines);
+        const int line =
+            emittingEntry(chosen, 0, static_cast<int>(m_lineEnergies.size()), m_lineGuide);
+        return line < 0 ? std::numeric_limits<double>::quiet_NaN()
+                        : m_lineEnergies[static_cast<std::size_t>(line)];
+    }
+
+    return drawBinned(m_bremSpectrum, m_bremGuide, random);
+}
+
+// Value i of a spectrum is the content of the bin from edge i-1 to edge i; value 0 stands
+// below the first edge and is never drawn.
+template <typename Random>
+double CPhotonComputer::drawBinned(const CBinnedData& spectrum, const CGuideTable& guide,
+                                   Random random) const {
+    const double u2 = random();
+    const std::vector<double>& edges = spectrum.m_edges;
+    const int chosen = guide.find(u2 * spectrum.m_total);
+    const int bin = emittingEntry(chosen, 1, static_cast<int>(edges.size()), guide);
+    const double u3 = random();
+    if (bin < 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double low = edges[static_cast<std::size_t>(bin) - 1];
+    const double high = edges[static_cast<std::size_t>(bin)];
+    return low + u3 * (high - low);
+}
+
+// Isotropic direction: cos(theta) uniform on (-1, 1], phi uniform on [0, 2 pi).
+template <typename Random>
+void CPhotonComputer::drawFourVector(double* vector, Random random) const {
+    const double pi = 4.0 * std::atan(1.0);
+    vector[0] = drawPhoton(random);
+    const auto u = random();
+    // For a float generator 2u is formed in float, where doubling is exact.
+    vector[3] = 1.0 - 2 * u;
+    const double phi = (2.0 * pi) * random();
+    const double transverse = vector[0] * std::sqrt(1.0 - vector[3] * vector[3]);
+    vector[1] = transverse * std::cos(phi);
+    vector[2] = transverse * std::sin(phi);
+    vector[3] = vector[3] * vector[0];
 }
 
 }  // namespace ostrel

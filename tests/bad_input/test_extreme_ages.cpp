@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "facade/ostrel.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
@@ -54,7 +55,7 @@ TEST_F(ExtremeAge, ANearerNegativeAgeIsStillDecayCorrected) {
     const auto cobalt = aged.find(CIsotope(27, 60));
     ASSERT_NE(cobalt, aged.end());
     // Three years of Co-60 (T 5.27 y) back: 2^(3 / 5.27) of the present amount.
-    EXPECT_NEAR(cobalt->second, std::exp2(3 * 3.1536e7 / 166344200.0), 1e-9);
+    EXPECT_NEAR(cobalt->second, std::exp2(3 * kSecondsPerYear / 166344200.0), 1e-9);
 }
 
 TEST_F(ExtremeAge, AnAgeTooLongToCountInSecondsIsRefused) {
@@ -70,7 +71,7 @@ TEST_F(ExtremeAge, TheLongestAgeThatFitsIsKept) {
     COstrel source;
     std::istringstream in("Co60 100 age 5e300");
     ASSERT_TRUE(source.loadConfig(in));
-    EXPECT_DOUBLE_EQ(source.getDecayComputer().getAge(), 5e300 * 3.1536e7);
+    EXPECT_DOUBLE_EQ(source.getDecayComputer().getAge(), 5e300 * kSecondsPerYear);
 }
 
 }  // namespace

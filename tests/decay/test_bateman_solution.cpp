@@ -5,6 +5,7 @@
 
 #include "decay/bateman_solution.h"
 #include "decay_test_support.h"
+#include "nuclide/emission_constants.h"
 
 namespace ostrel {
 namespace {
@@ -48,7 +49,7 @@ TEST(BatemanSolution, EvalSumsTheExponentialsInYears) {
     solution.addContribution({Iso("Cs137"), l1, -2.0});
     solution.addContribution({Iso("Ba137"), l2, 2.0});
     for (const double years : {0.0, 1.0, 30.0, -4.0}) {
-        EXPECT_DOUBLE_EQ(solution.eval(years), 2.0 - 2.0 * std::exp(-l1 * years * 3.1536e7));
+        EXPECT_DOUBLE_EQ(solution.eval(years), 2.0 - 2.0 * std::exp(-l1 * years * kSecondsPerYear));
     }
 }
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/ostrel_exception.h"
 #include "test_source_database.h"
 
 namespace ostrel {
 namespace {
-
-constexpr double kSecondsPerYear = 3.1536e7;
 
 class LoadConfigTest : public ::testing::Test {
   protected:

@@ -8,12 +8,11 @@
 
 #include "facade/ostrel.h"
 #include "legacy/database_manager.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 namespace {
-
-constexpr double kSecondsPerYear = 3.1536e7;
 
 CIsotope Named(const char* name) {
     CIsotope isotope;
@@ -24,7 +23,7 @@ CIsotope Named(const char* name) {
 // The expected numbers below were worked out by hand from the bundled data's AME2020 masses
 // (U-235 235.043928117 u, U-238 238.050786936 u, Co-60 59.933815536 u, Cs-137 136.907089296 u)
 // and ENDF/B-VIII.1 half-lives (Co-60 1.663442e8 s, Cs-137 9.492526e8 s), with Avogadro's
-// number 6.023e23 as the photon source uses it.
+// number as the photon source uses it (kAvogadro).
 class Quantities : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {

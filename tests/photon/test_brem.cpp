@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "nuclide/emission_constants.h"
 #include "photon/brem_rebinning.h"
 #include "photon/spline.h"
 #include "photon_test_support.h"
@@ -239,7 +240,7 @@ TEST_P(BremDilutionTest, LinesAndContinuumShareOneUnit) {
     const double lines = photons().getLineIntensity();
     const double brem = photons().getBremIntensity();
     ASSERT_GT(brem, 0.0);
-    EXPECT_NEAR(lines, perGram * (0.85 / kHalflife) * std::log(2.0) * 6.023e23, 1e-12 * lines);
+    EXPECT_NEAR(lines, perGram * (0.85 / kHalflife) * std::log(2.0) * kAvogadro, 1e-12 * lines);
     // The pure emitter's continuum: its spectrum content times the weight of the data files.
     const double pureBrem = 6.0 * (1.0 / kHalflife) * 1.4e17;
     EXPECT_NEAR(brem, pureBrem * perGram * 137.0, 1e-12 * brem);

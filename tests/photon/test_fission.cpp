@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "nuclide/emission_constants.h"
 #include "photon/prompt_fission.h"
 #include "photon_test_support.h"
 
@@ -112,7 +113,7 @@ TEST_F(FissionTest, PromptPhotonsAreAContinuumOnTheBremBinningThatSamplingDraws)
     photons().setBinning(CPhotonComputer::BREM, {100.0, 1000.0, 10000.0});
     photons().computeGammas(0);
     // Per gram: 0.1 x ln 2 / 1000 s fissions per atom, Avogadro / 252 atoms per gram.
-    const double fissions = 0.1 * kLn2 / 1000.0 * 6.023e23 / 252.0;
+    const double fissions = 0.1 * kLn2 / 1000.0 * kAvogadro / 252.0;
     EXPECT_NEAR(photons().getFissionRate() / fissions, 1.0, 1e-12);
     EXPECT_NEAR(photons().getFissionNeutrons() / (3.7676 * fissions), 1.0, 1e-12);
     EXPECT_NEAR(photons().getPromptFissionIntensity() / (8.30 * fissions), 1.0, 1e-9);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "nuclide/emission_constants.h"
 #include "photon_test_support.h"
 
 namespace ostrel {
@@ -37,7 +38,7 @@ TEST_F(LinesTest, IntensityIsPhotonsPerSecondPerGramOfTheInput) {
     ASSERT_EQ(agedAmount("Mn-56"), 1.0);
     photons().computeGammas(0);
     ASSERT_EQ(photons().getNGammas(), 1);
-    const double expected = (std::log(2.0) / 3600.0 * 0.5 * 1.0) * 0.8 * 6.023e23 / 60.0;
+    const double expected = (std::log(2.0) / 3600.0 * 0.5 * 1.0) * 0.8 * kAvogadro / 60.0;
     EXPECT_DOUBLE_EQ(lines()[0].second, expected);
     EXPECT_DOUBLE_EQ(photons().getLineIntensity(), expected);
 }
@@ -54,7 +55,7 @@ TEST_F(LinesTest, EqualEnergiesMergeIntoOneLine) {
     ASSERT_EQ(photons().getNGammas(), 2);
     auto line = photons().beginGammas();
     EXPECT_EQ(line->getEnergy(), 100.0);
-    const double perGram = 6.023e23 / m_decay->getInputMixture().computeAverageMass();
+    const double perGram = kAvogadro / m_decay->getInputMixture().computeAverageMass();
     const double expected = ((std::log(2.0) / 5.4e4) * agedAmount("Na-24") * 0.25 +
                              (std::log(2.0) / 4.4e4) * agedAmount("K-42") * 0.5) *
                             perGram;
@@ -185,7 +186,7 @@ TEST_F(LinesTest, DecayModesOfEveryAgedNuclideContribute) {
     age({{"Sr-90", 1.0}}, 1.0);
     photons().computeGammas(0);
     ASSERT_EQ(photons().getNGammas(), 1);
-    const double perGram = 6.023e23 / m_decay->getInputMixture().computeAverageMass();
+    const double perGram = kAvogadro / m_decay->getInputMixture().computeAverageMass();
     const double expected = (std::log(2.0) / 2.3e5) * agedAmount("Y-90") * 1.4e-8 * perGram;
     EXPECT_DOUBLE_EQ(lines()[0].second, expected);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 #include "photon_test_support.h"
 
@@ -237,6 +239,73 @@ TEST_F(BremSamplingTest, FloatGeneratorGivesTheSameAsDouble) {
         ScriptDeviates(deviates);
         EXPECT_EQ(energy, photons().getPhoton(NextDeviate));
     }
+}
+
+// The deviates of a generator passed by reference: the top 53 bits of each 64-bit draw, one
+// draw a deviate, so a generator gives the photons a function of those deviates gives.
+TEST_F(BremSamplingTest, GeneratorGivesThePhotonsOfItsDeviates) {
+    constexpr int kPhotons = 2000;
+    std::mt19937_64 generator(20261222);
+    std::mt19937_64 copy(20261222);
+    std::vector<double> deviates(4 * kPhotons);
+    for (double& value : deviates) {
+        value = static_cast<double>(copy() >> 11) * 0x1.0p-53;
+    }
+    ScriptDeviates(deviates);
+    for (int i = 0; i < kPhotons; ++i) {
+        double fromGenerator[4] = {};
+        double fromDeviates[4] = {};
+        if (i % 2 == 0) {
+            fromGenerator[0] = photons().getPhoton(generator);
+            fromDeviates[0] = photons().getPhoton(NextDeviate);
+        } else {
+            photons().getFourVector(fromGenerator, generator);
+            photons().getFourVector(fromDeviates, NextDeviate);
+        }
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(fromGenerator[k], fromDeviates[k]) << "photon " << i << ", entry " << k;
+        }
+    }
+    std::mt19937_64 advanced(20261222);
+    advanced.discard(deviates.size() - Deviates().size());
+    EXPECT_EQ(generator, advanced);
+}
+
+// A generator of the caller's own, 32 bits a draw and two draws a deviate: its photons are the
+// lines and bins of the source, in their shares.
+class CXorshift32 {
+  public:
+    using result_type = std::uint32_t;
+    static constexpr result_type min() { return 1; }
+    static constexpr result_type max() { return 0xffffffffu; }
+    result_type operator()() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+
+  private:
+    std::uint32_t m_state = 2463534242u;  // G. Marsaglia, J. Stat. Softw. 8 (2003) 14
+};
+
+TEST_F(BremSamplingTest, OwnGeneratorDrawsLinesAndBinsInTheirShares) {
+    constexpr int kPhotons = 40000;
+    const double lineShare =
+        photons().getLineIntensity() / (photons().getLineIntensity() + photons().getBrem().m_total);
+    CXorshift32 generator;
+    int lineCount = 0;
+    for (int i = 0; i < kPhotons; ++i) {
+        const double energy = photons().getPhoton(generator);
+        if (energy == 100.0 || energy == 200.0) {
+            ++lineCount;
+        } else {
+            ASSERT_GE(energy, 0.0) << i;
+            ASSERT_LT(energy, 300.0) << i;
+        }
+    }
+    const double sigma = std::sqrt(lineShare * (1.0 - lineShare) / kPhotons);
+    EXPECT_NEAR(static_cast<double>(lineCount) / kPhotons, lineShare, 5.0 * sigma);
 }
 
 TEST_F(SamplingTest, AgreesWithTheScanOnRandomSources) {

@@ -61,18 +61,11 @@ class CPlainWalk {
     // Every decay mode, then every fission product, of a nuclide that branches or fissions.
     void branch(std::vector<PathInfo>& path, const CIsotopeData& data, double amount) {
         const std::size_t length = path.size();
-        auto along = [&](const CDecayMode& mode) {
+        data.forEachBranch([&](const CDecayMode& mode) {
             path[length - 1].m_branchFraction = PathBranchFraction(data, mode);
             follow(path, mode.getDaughter(), amount);
             path.resize(length);
-        };
-        for (auto mode = data.decaysBegin(); mode != data.decaysEnd(); ++mode) {
-            along(*mode);
-        }
-        for (auto product = data.fissionProductsBegin(); product != data.fissionProductsEnd();
-             ++product) {
-            along(*product);
-        }
+        });
     }
 
     void add(const CIsotope& isotope, double amount, std::vector<PathInfo>& path) {

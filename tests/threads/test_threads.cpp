@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -72,28 +73,35 @@ Answer BremBinning() {
     return answer;
 }
 
-// Each thread draws from its own generator, seeded alike, so every run draws the same numbers.
-thread_local std::mt19937_64 t_generator;
-double Uniform() {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(t_generator);
-}
-
-// Sampling: photon energies drawn from a Cs-137 source with its bremsstrahlung, binned (through
-// the spline, at the same time as BremBinning's) onto a coarse binning of its own.
-Answer Sampling() {
-    COstrel source;
+// A Cs-137 source with its bremsstrahlung, binned (through the spline, at the same time as
+// BremBinning's) onto a coarse binning of its own; false when it does not load.
+bool BuildSampledSource(COstrel& source) {
     if (!Load(source, "Cs137 100 Brem on Age 10")) {
-        return {};
+        return false;
     }
     source.getPhotonComputer().setBinning(CPhotonComputer::BREM,
                                           std::vector<double>{1.0, 30.0, 100.0, 300.0, 1200.0});
     source.getPhotonComputer().computeGammas(0);
-    t_generator.seed(20261222);
+    return true;
+}
+
+// Photon energies drawn with a generator of the caller's, seeded alike on every run.
+Answer Draw(const CPhotonComputer& photons, std::uint64_t seed) {
+    std::mt19937_64 generator(seed);
     Answer answer;
     for (int i = 0; i < 20000; ++i) {
-        answer.push_back(source.getPhotonComputer().getPhoton(&Uniform));
+        answer.push_back(photons.getPhoton(generator));
     }
     return answer;
+}
+
+// Sampling: photon energies drawn from a source of the thread's own.
+Answer Sampling() {
+    COstrel source;
+    if (!BuildSampledSource(source)) {
+        return {};
+    }
+    return Draw(source.getPhotonComputer(), 20261222);
 }
 
 const std::vector<std::function<Answer()>> kProblems = {Aging, LineTable, BremBinning, Sampling};
@@ -159,6 +167,28 @@ TEST_F(Threads, RepeatedRoundsOnTheSharedDatabaseStayTheSame) {
                 << "thread " << i << ", round " << round;
         }
     }
+}
+
+// One built source sampled from four threads at once, each with a generator of its own and no
+// lock: every thread draws the photons it draws alone.
+TEST_F(Threads, OneSourceSampledFromSeveralThreadsWithTheirOwnGenerators) {
+    COstrel source;
+    ASSERT_TRUE(BuildSampledSource(source));
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    const std::vector<std::uint64_t> seeds = {1, 20261222, 0xfeedfacecafebeefULL, 42};
+    std::vector<Answer> threaded(seeds.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        threads.emplace_back(
+            [&photons, &seeds, &threaded, i] { threaded[i] = Draw(photons, seeds[i]); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        EXPECT_EQ(threaded[i], Draw(photons, seeds[i])) << "seed " << seeds[i];
+    }
+    EXPECT_NE(threaded[0], threaded[1]);
 }
 
 // One aged computer asked for its Bateman solutions from four threads at once: each solution

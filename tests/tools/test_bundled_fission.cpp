@@ -9,6 +9,7 @@
 #include "decay/decay_computer.h"
 #include "endf_yield_reader.h"
 #include "legacy/database_manager.h"
+#include "nuclide/emission_constants.h"
 #include "photon/photon_computer.h"
 
 namespace ostrel {
@@ -18,9 +19,7 @@ const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
 const std::string kSpontaneousYields =
     OSTREL_SHARED_DIR "/nuclear-data/endfb-viii.1-sfy/sfy-098_Cf_252.endf";
 
-constexpr double kAvogadro = 6.023e23;  // as the photon engine has it
 constexpr double kMicrogram = 1e-6;
-constexpr double kSecondsPerYear = 3.1536e7;
 
 // From data/CF252.GAM and data/CF252.SFY: half-life, atomic mass, fission branch, nu-bar.
 constexpr double kCf252Halflife = 8.346807e7;  // s

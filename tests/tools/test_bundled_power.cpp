@@ -13,14 +13,13 @@
 #include "legacy/database_manager.h"
 #include "legacy/record_cache.h"
 #include "nuclide/database_builder.h"
+#include "nuclide/emission_constants.h"
 
 namespace ostrel {
 namespace {
 
 const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
 
-constexpr double kAvogadro = 6.023e23;            // as the library's activities have it
-constexpr double kJoulesPerEv = 1.602176634e-19;  // CODATA 2018, exact
 constexpr double kMilliwatt = 1e-3;
 
 CIsotope Nuclide(const char* name) {
@@ -95,8 +94,8 @@ TEST_P(BundledDecayPower, PureNuclideAtAgeZeroMatchesItsFileAndTheCalorimetricVa
     m_decay.ageMixture(0.0);
     const SFileValues file = ReadFileValues(row.id);
     ASSERT_GT(file.energy, 0.0) << row.id << ".GAM has no mean energy line";
-    const double byHand =
-        std::log(2.0) / file.halflife * kAvogadro / file.mass * file.energy * kJoulesPerEv;
+    const double byHand = std::log(2.0) / file.halflife * kAvogadro / file.mass * file.energy *
+                          kJoulesPerElectronvolt;
     const CDecayPower power = m_decay.getDecayPower();
     EXPECT_NEAR(power.total() / byHand, 1.0, 1e-9);
     const double ratio = power.total() / kMilliwatt / row.milliwattsPerGram;
@@ -131,9 +130,9 @@ TEST_F(BundledDecayPower, AgedMixtureIsTheSumOverItsAgedNuclides) {
         }
         ASSERT_TRUE(data->hasMeanDecayEnergies()) << nuclide.toString();
         const SMeanDecayEnergies& e = data->getMeanDecayEnergies();
-        sum.m_heavyParticles += activity * e.heavyParticles * kJoulesPerEv;
-        sum.m_lightParticles += activity * e.lightParticles * kJoulesPerEv;
-        sum.m_electromagnetic += activity * e.electromagnetic * kJoulesPerEv;
+        sum.m_heavyParticles += activity * e.heavyParticles * kJoulesPerElectronvolt;
+        sum.m_lightParticles += activity * e.lightParticles * kJoulesPerElectronvolt;
+        sum.m_electromagnetic += activity * e.electromagnetic * kJoulesPerElectronvolt;
         ++counted;
     }
     EXPECT_GT(counted, 6);  // daughters too

@@ -17,6 +17,7 @@
 #include "decay/decay_computer.h"
 #include "legacy/legacy_convert.h"
 #include "nuclide/database_builder.h"
+#include "nuclide/emission_constants.h"
 #include "photon/photon_computer.h"
 
 namespace ostrel::convert {
@@ -296,7 +297,7 @@ double photonsPerDecay(const CDecayMode& mode, double atomicMass) {
     for (const double value : brem->m_binValues) {
         sum += value;
     }
-    return sum * 1.4e17 * atomicMass / (kLn2 * 6.023e23);
+    return sum * 1.4e17 * atomicMass / (kLn2 * kAvogadro);
 }
 
 TEST_F(ConversionTest, SpectrumValuesAreScaledForThePhotonEngine) {
@@ -381,7 +382,7 @@ TEST_P(RebinningTest, PhotonEngineKeepsTheShape) {
     const std::vector<double> modelEdges(edges.begin() + 1, edges.end());
     const SBremSpectrum model = CBremsstrahlungModel(27.0).compute(
         {{317.88, 0.9988, 28, false}, {1491.38, 0.0012, 28, false}}, {}, modelEdges);
-    const double perDecay = kLn2 / data->getHalflife() * 6.023e23 / data->getAtomicMass();
+    const double perDecay = kLn2 / data->getHalflife() * kAvogadro / data->getAtomicMass();
     // Target bin [edges[k-1], edges[k]] is value k; the model's bin k - 2 starts at edges[1].
     std::vector<double> ratios;
     for (std::size_t k = 2; k < values.size(); ++k) {
