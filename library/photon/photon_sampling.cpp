@@ -35,7 +35,14 @@ double CPhotonComputer::drawPhoton(Random random) const {
     const double lines = m_lineIntensity;
     const double brem = m_sampleBrem ? m_bremSpectrum.m_total : 0.0;
     const double prompt = m_promptSpectrum.m_total;
-    const double r = u1 * (lines + brem + prompt);
+    const double continuum = m_continuumSpectrum.m_total;
+    const double r = u1 * (lines + brem + prompt + continuum);
+
+    // The continuous gamma spectra come last, drawn only when they have content, so a source
+    // without them samples as before.
+    if (continuum > 0.0 && r >= lines + brem + prompt) {
+        return drawBinned(m_continuumSpectrum, m_continuumGuide, random);
+    }
 
     // The prompt fission continuum follows the lines and the bremsstrahlung; it is drawn only
     // when it has content, so a source without fission samples as before.
