@@ -35,7 +35,8 @@ std::string SummaryCounts(const SConversionSummary& s) {
         << " from AWR, " << s.nuclides - s.massesFromTable - s.massesFromAwr
         << " estimated otherwise (notes)\n";
     out << "Continuous gamma spectra: " << s.continuousGammaSpectra << " kept ("
-        << s.leftOutContinua.size() << " left out)\n";
+        << s.leftOutContinua.size() << " left out; " << s.continuaOnPoints
+        << " in bins around their tabulated energies, as their mean energies have them)\n";
     out << "Mean decay energies:    " << s.meanEnergies
         << " nuclides with a half-life (notes: those without)\n";
     return out.str();

@@ -263,6 +263,7 @@ class CNuclideMapper {
             m_summary.leftOutContinua.push_back({what, whyNot});
             return;
         }
+        m_summary.continuaOnPoints += binned.centredOnPoints ? 1 : 0;
         m_nuclide.gammaContinuum = std::move(binned);
         ++m_summary.continuousGammaSpectra;
     }

@@ -80,6 +80,7 @@ struct SConversionSummary {
     int massesFromTable = 0;
     int massesFromAwr = 0;
     int continuousGammaSpectra = 0;  // continuous gamma spectra kept
+    int continuaOnPoints = 0;        // of them, kept around their tabulated energies
     int meanEnergies = 0;            // radioactive nuclides written with mean decay energies
     std::vector<SLeftOut> leftOutNuclides;
     std::vector<SLeftOut> leftOutModes;

@@ -1,6 +1,7 @@
 // Continuous gamma spectra: the evaluation's TAB1 integrated into bins, and their file section.
 #include "gamma_continuum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,43 @@ std::string rows(const std::vector<double>& values) {
         result += fixed.str() + "\n";
     }
     return result;
+}
+
+bool isHistogram(const SEndfContinuum& table) {
+    for (const int law : table.interpolation) {
+        if (law != kHistogram) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The evaluation's mean energy of a histogram table (ERAV, keV per decay) is, for all but one of
+// the library's 276, that of photons at the tabulated energies: the sum of FC D_i (E_i+1 - E_i)
+// E_i, within 1e-6, half a step below the histogram's own mean (Tc-108: 2.8148 against 2.8301
+// MeV). Where that holds better than the histogram's mean, the photons of each point are kept
+// around its energy.
+bool pointsFitTheMeanEnergy(const SEndfContinuum& table, const SPlannedGammaContinuum& binned,
+                            double meanEnergy) {
+    if (!isHistogram(table) || !(meanEnergy > 0.0)) {
+        return false;
+    }
+    double atPoints = 0.0;
+    for (std::size_t i = 0; i < binned.photons.size(); ++i) {
+        atPoints += binned.photons[i] * binned.edges[i];
+    }
+    return std::fabs(atPoints - meanEnergy) < std::fabs(binned.totalEnergy() - meanEnergy);
+}
+
+// Bin i, of the photons of point i, from halfway to the point before to halfway to the one after
+// (the first from half a step below its point, not below 0).
+void centreOnPoints(const SEndfContinuum& table, SPlannedGammaContinuum& binned) {
+    const std::vector<double>& e = table.energy;
+    binned.centredOnPoints = true;
+    binned.edges.front() = std::max(0.0, (e[0] - 0.5 * (e[1] - e[0])) * kKeVPerEV);
+    for (std::size_t i = 1; i < binned.edges.size(); ++i) {
+        binned.edges[i] = 0.5 * (e[i - 1] + e[i]) * kKeVPerEV;
+    }
 }
 
 }  // namespace
@@ -119,6 +157,9 @@ SPlannedGammaContinuum BinGammaContinuum(const SEndfSpectrum& spectrum, std::str
         binned.edges.push_back(high * kKeVPerEV);
         binned.photons.push_back(spectrum.fc * integral);
     }
+    if (pointsFitTheMeanEnergy(table, binned, spectrum.erav * kKeVPerEV)) {
+        centreOnPoints(table, binned);
+    }
     return binned;
 }
 
@@ -132,7 +173,11 @@ std::string GammaContinuumSection(const SPlannedGammaContinuum& continuum) {
         "\n";
     section += "Photons per decay: " + text("%.7g", continuum.totalPhotons()) +
                "; keV per decay: " + text("%.7g", continuum.totalEnergy()) +
-               " (the evaluation's STYP 0 continuum, FC x density integrated over each bin)\n";
+               (continuum.centredOnPoints
+                    ? " (the evaluation's STYP 0 continuum: the photons of each tabulated energy "
+                      "around it)\n"
+                    : " (the evaluation's STYP 0 continuum, FC x density integrated over each "
+                      "bin)\n");
     section += "Bin boundaries (keV)\n";
     section += rows(continuum.edges);
     section += "Photons per decay of the nuclide in each bin\n";
@@ -146,11 +191,16 @@ const char* const kGammaContinuumReadme =
   blank line, "Continuous gamma spectrum, bins:" with the number of bins N right-aligned in
   columns 35-40, a line with the photons and keV per decay it holds, "Bin boundaries (keV)",
   the N + 1 boundaries, "Photons per decay of the nuclide in each bin", the N contents;
-  numbers six to a line in fields of 13 columns. A content is FC x the evaluation's
-  probability density per eV integrated over its bin (exact for the histogram, INT 1, and
-  linear, INT 2, tables; the bins add up to FC), per decay of the nuclide whatever its mode;
-  inside a bin the photons are spread evenly. A file without the section (or an older
-  directory) has no continuum for its nuclide.
+  numbers six to a line in fields of 13 columns. Contents are photons per decay of the
+  nuclide whatever its mode, FC x the evaluation's probability density per eV integrated
+  from each tabulated energy to the next (exact for the histogram, INT 1, and linear, INT 2,
+  tables; they add up to FC); inside a bin the photons are spread evenly. Where the
+  evaluation's mean energy (ERAV) is that of these photons at their tabulated energies, as
+  it is for all but one of the library's histogram tables (the sum of FC D_i (E_i+1 - E_i)
+  E_i gives ERAV within 1e-6; read as a histogram they would lie half a step higher, 0.54 %
+  for Tc-108), each point's photons are kept in a bin around its energy, from halfway to the
+  point below to halfway to the point above; otherwise the bins are the table's own steps.
+  A file without the section (or an older directory) has no continuum for its nuclide.
 )text";
 
 }  // namespace ostrel::convert

@@ -14,6 +14,8 @@ namespace ostrel::convert {
 struct SPlannedGammaContinuum {
     std::vector<double> edges;    // keV, ascending; one more than photons
     std::vector<double> photons;  // per decay of the nuclide, in each bin
+    // Each bin holds the photons of one tabulated energy, around it (see BinGammaContinuum).
+    bool centredOnPoints = false;
 
     bool empty() const { return photons.empty(); }
     double totalPhotons() const;
@@ -24,6 +26,8 @@ struct SPlannedGammaContinuum {
 // The continuum of a gamma spectrum (STYP 0, LCON 1 or 2) in bins, or the reason it cannot be
 // kept (whyNot set, result empty): only histogram (INT 1) and linear (INT 2) tables integrate
 // exactly bin by bin; energies must ascend, densities and FC must be finite and not negative.
+// A histogram whose photons at its tabulated energies give the spectrum's mean energy ERAV
+// more closely than the histogram itself does is kept in bins centred on those energies.
 SPlannedGammaContinuum BinGammaContinuum(const SEndfSpectrum& spectrum, std::string& whyNot);
 
 // The section a nuclide's own decay data file ends with when it has a continuum (its layout is
