@@ -110,6 +110,7 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     }
     mcInput.m_grandTotal =
         mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
+    mcInput.m_gammaContinuumAll = photons.getGammaContinuumIntensity();
     mcInput.m_reportTotal = photons.getTotalIntensity();
     mcInput.m_windowMin = options.m_eMin;
     mcInput.m_windowMax = options.m_eMax;
@@ -140,6 +141,11 @@ std::string DeckShareNote(const MCInput& mc) {
              << "% of the prompt fission photons, cut the rest.";
     } else {
         note << " cuts the rest.";
+    }
+    if (mc.m_gammaContinuumAll > 0.0) {
+        note << " The continuous gamma spectra, "
+             << 100.0 * mc.m_gammaContinuumAll / mc.m_reportTotal
+             << "% of the emission, are not in the decks.";
     }
     return note.str();
 }
