@@ -2,6 +2,8 @@
 #include "mc_input.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <sstream>
 
@@ -63,6 +65,17 @@ CPhotonComputer::CBinnedData continuumOf(const CPhotonComputer& photons, bool br
         continuum.m_values[k] += prompt[k];
     }
     return continuum;
+}
+
+// Whether two boundaries (keV) print as the same card value, seven significant digits (the
+// decks write them in MeV, which only moves the point): windows that close would give equal
+// tally boundaries, which a transport code refuses, so they are merged.
+bool printsEqual(double a, double b) {
+    char first[32];
+    char second[32];
+    std::snprintf(first, sizeof first, "%.6E", a);
+    std::snprintf(second, sizeof second, "%.6E", b);
+    return std::strcmp(first, second) == 0;
 }
 
 void appendIfMissing(std::vector<double>& energies, double energy) {
@@ -169,7 +182,7 @@ void FillTallyBins(MCInput& mcInput, const Options& options) {
         }
         const double nextLow = energy * kWindowLow;
         const double nextHigh = energy * kWindowHigh;
-        if (open && nextLow <= high) {
+        if (open && (nextLow <= high || printsEqual(nextLow, high))) {
             high = std::max(high, nextHigh);
             continue;
         }
