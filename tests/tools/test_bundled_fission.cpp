@@ -113,9 +113,8 @@ double FedAmount(double cumulative, double parentRate, double branch, double pro
 }
 
 TEST_F(BundledFission, Cf252AgedOneYearHoldsTheProductsItsCumulativeYieldsPredict) {
-    if (!std::filesystem::exists(kSpontaneousYields)) {
-        GTEST_SKIP() << "the fission yields are not at " << kSpontaneousYields;
-    }
+    ASSERT_TRUE(std::filesystem::exists(kSpontaneousYields))
+        << "the fission yields are needed: " << kSpontaneousYields;
     const convert::SEndfYieldFile yields = convert::ReadEndfYieldFile(kSpontaneousYields);
     ASSERT_FALSE(yields.cumulative.empty());
     auto cumulative = [&](int za) {
