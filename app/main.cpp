@@ -154,6 +154,10 @@ void printLineSummary(const COstrel& source, const Options& options) {
         std::cout << "Total Prompt Fission Photon Intensity: "
                   << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
     }
+    if (photons.getGammaContinuumIntensity() > 0.0) {
+        std::cout << "Total Continuous Gamma Intensity: " << photons.getGammaContinuumIntensity()
+                  << " ph/s/gm" << std::endl;
+    }
 }
 
 void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {

@@ -2,6 +2,8 @@
 #include "mc_input.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <sstream>
 
@@ -65,6 +67,17 @@ CPhotonComputer::CBinnedData continuumOf(const CPhotonComputer& photons, bool br
     return continuum;
 }
 
+// Whether two boundaries (keV) print as the same card value, seven significant digits (the
+// decks write them in MeV, which only moves the point): windows that close would give equal
+// tally boundaries, which a transport code refuses, so they are merged.
+bool printsEqual(double a, double b) {
+    char first[32];
+    char second[32];
+    std::snprintf(first, sizeof first, "%.6E", a);
+    std::snprintf(second, sizeof second, "%.6E", b);
+    return std::strcmp(first, second) == 0;
+}
+
 void appendIfMissing(std::vector<double>& energies, double energy) {
     if (std::find(energies.begin(), energies.end(), energy) == energies.end()) {
         energies.push_back(energy);
@@ -110,6 +123,7 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     }
     mcInput.m_grandTotal =
         mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
+    mcInput.m_gammaContinuumAll = photons.getGammaContinuumIntensity();
     mcInput.m_reportTotal = photons.getTotalIntensity();
     mcInput.m_windowMin = options.m_eMin;
     mcInput.m_windowMax = options.m_eMax;
@@ -141,6 +155,11 @@ std::string DeckShareNote(const MCInput& mc) {
     } else {
         note << " cuts the rest.";
     }
+    if (mc.m_gammaContinuumAll > 0.0) {
+        note << " The continuous gamma spectra, "
+             << 100.0 * mc.m_gammaContinuumAll / mc.m_reportTotal
+             << "% of the emission, are not in the decks.";
+    }
     return note.str();
 }
 
@@ -163,7 +182,7 @@ void FillTallyBins(MCInput& mcInput, const Options& options) {
         }
         const double nextLow = energy * kWindowLow;
         const double nextHigh = energy * kWindowHigh;
-        if (open && nextLow <= high) {
+        if (open && (nextLow <= high || printsEqual(nextLow, high))) {
             high = std::max(high, nextHigh);
             continue;
         }

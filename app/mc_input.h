@@ -31,6 +31,8 @@ struct MCInput {
     // (m_bremIntensities holds both); 0 without fission.
     double m_promptTotal = 0.0;
     double m_promptAll = 0.0;  // the whole model above its cut, binned or not
+    // The continuous gamma spectra of the run, which the decks do not carry (0 without them).
+    double m_gammaContinuumAll = 0.0;
     double m_grandTotal = 0.0;
     // The run report's total intensity (every line and the bremsstrahlung of the run) and the
     // energy window of the discrete source, keV: what the decks leave out is measured by them.

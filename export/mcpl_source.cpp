@@ -94,10 +94,12 @@ std::string problemComment(const std::string& problemText) {
 }
 
 // What getPhoton draws from: the lines, the bremsstrahlung when on, and of the prompt fission
-// photons the part on the bremsstrahlung binning (the report's total counts them all).
+// photons and the continuous gamma spectra the parts on the bremsstrahlung binning (the
+// report's total counts them whole).
 double sampledIntensity(const CPhotonComputer& photons) {
     return photons.getTotalIntensity() - photons.getPromptFissionIntensity() +
-           photons.getPromptFission().m_total;
+           photons.getPromptFission().m_total - photons.getGammaContinuumIntensity() +
+           photons.getGammaContinuum().m_total;
 }
 
 // Where the particles start and the seed they were drawn with, for the header comment.

@@ -123,7 +123,9 @@ bool sameRecord(const ostrel::CIsotopeData& a, const ostrel::CIsotopeData& b) {
         a.getAtomicMass() != b.getAtomicMass() || a.getNDecayModes() != b.getNDecayModes() ||
         a.getFissionBranch() != b.getFissionBranch() ||
         a.getNeutronsPerFission() != b.getNeutronsPerFission() ||
-        a.getNFissionProducts() != b.getNFissionProducts()) {
+        a.getNFissionProducts() != b.getNFissionProducts() ||
+        a.getGammaContinuum().m_binEdges != b.getGammaContinuum().m_binEdges ||
+        a.getGammaContinuum().m_photons != b.getGammaContinuum().m_photons) {
         return false;
     }
     for (auto x = a.decaysBegin(), y = b.decaysBegin(); x != a.decaysEnd(); ++x, ++y) {
@@ -179,6 +181,15 @@ bool isAcceptedRecord(const ostrel::CIsotopeData& record) {
         return false;
     }
     if ((record.decays() || record.fissions()) && !(record.getHalflife() > 0.0)) {
+        return false;
+    }
+    const ostrel::SGammaContinuum& continuum = record.getGammaContinuum();
+    if (!continuum.empty() &&
+        (continuum.m_binEdges.size() != continuum.m_photons.size() + 1 ||
+         !std::all_of(continuum.m_binEdges.begin(), continuum.m_binEdges.end(), isQuantity) ||
+         !std::all_of(continuum.m_photons.begin(), continuum.m_photons.end(), isQuantity) ||
+         std::adjacent_find(continuum.m_binEdges.begin(), continuum.m_binEdges.end(),
+                            std::greater_equal<double>()) != continuum.m_binEdges.end())) {
         return false;
     }
     for (auto mode = record.decaysBegin(); mode != record.decaysEnd(); ++mode) {

@@ -34,7 +34,9 @@ std::string SummaryCounts(const SConversionSummary& s) {
     out << "Atomic masses:          " << s.massesFromTable << " from AME2020, " << s.massesFromAwr
         << " from AWR, " << s.nuclides - s.massesFromTable - s.massesFromAwr
         << " estimated otherwise (notes)\n";
-    out << "Continuous gamma spectra not kept: " << s.continuousGammaSpectra << "\n";
+    out << "Continuous gamma spectra: " << s.continuousGammaSpectra << " kept ("
+        << s.leftOutContinua.size() << " left out; " << s.continuaOnPoints
+        << " in bins around their tabulated energies, as their mean energies have them)\n";
     out << "Mean decay energies:    " << s.meanEnergies
         << " nuclides with a half-life (notes: those without)\n";
     return out.str();
@@ -46,6 +48,7 @@ std::string SummaryDetails(const SConversionSummary& s) {
     listSection(out, "Decay modes left out", s.leftOutModes);
     listSection(out, "Photon lines left out", s.leftOutLines);
     listSection(out, "Bremsstrahlung spectra left out", s.leftOutSpectra);
+    listSection(out, "Continuous gamma spectra left out", s.leftOutContinua);
     listSection(out, "Notes", s.notes);
     return out.str();
 }

@@ -19,6 +19,7 @@
 #include "convert_error.h"
 #include "fission_yields.h"
 #include "fixed_columns.h"
+#include "gamma_continuum.h"
 #include "legacy/data_library_info.h"
 #include "legacy/legacy_collection.h"
 #include "legacy/legacy_columns.h"
@@ -326,6 +327,9 @@ SDataFile nuclideFile(const SPlannedNuclide& nuclide, const std::vector<std::str
         gammaSection("Decay data of " + nuclide.isotope.toString() + " (" + source + ")",
                      NuclideFieldName(nuclide.isotope), nuclide.atomicMass, about, own, &nuclide) +
         chainSection(nuclide, ids);
+    if (!nuclide.gammaContinuum.empty()) {
+        file.text += GammaContinuumSection(nuclide.gammaContinuum);
+    }
     return file;
 }
 
@@ -444,7 +448,8 @@ SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
   the mode's place among the nuclide's chains (A, B, ... without M).
 - NOLINES.GAM: the file of every decay mode without lines.
 - ID.BRM: the bremsstrahlung spectrum of a beta emitter, on one of its decay modes.
-
+)" << kGammaContinuumReadme
+        << R"(
 Mapping
 - Every nuclide of the evaluation is a record, isomers included (state = LISO). Names are the
   printed form (Cs-137, Ba-137m), without the hyphen where 7 characters are too few (Ta180m2).

@@ -236,12 +236,36 @@ class CNuclideMapper {
                 continue;
             }
             if (spectrum.styp == 0 && spectrum.continuum) {
-                ++m_summary.continuousGammaSpectra;
+                addGammaContinuum(spectrum);
             }
             for (const SEndfDiscreteEntry& entry : spectrum.discrete) {
                 addPhoton(spectrum, entry);
             }
         }
+    }
+
+    // Per decay of the nuclide, so it needs a nuclide that decays; one per nuclide (the
+    // evaluation gives at most one gamma spectrum).
+    void addGammaContinuum(const SEndfSpectrum& spectrum) {
+        const std::string what = who() + ": continuous gamma spectrum (" +
+                                 format("%.6g", spectrum.fc) + " photons per decay)";
+        if (!(m_nuclide.halflife > 0.0)) {
+            m_summary.leftOutContinua.push_back({what, "the nuclide is written as stable"});
+            return;
+        }
+        if (!m_nuclide.gammaContinuum.empty()) {
+            m_summary.leftOutContinua.push_back({what, "a second one; the first is kept"});
+            return;
+        }
+        std::string whyNot;
+        SPlannedGammaContinuum binned = BinGammaContinuum(spectrum, whyNot);
+        if (!whyNot.empty()) {
+            m_summary.leftOutContinua.push_back({what, whyNot});
+            return;
+        }
+        m_summary.continuaOnPoints += binned.centredOnPoints ? 1 : 0;
+        m_nuclide.gammaContinuum = std::move(binned);
+        ++m_summary.continuousGammaSpectra;
     }
 
     void addPhoton(const SEndfSpectrum& spectrum, const SEndfDiscreteEntry& entry) {

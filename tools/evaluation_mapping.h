@@ -7,6 +7,7 @@
 #include "ame_mass_table.h"
 #include "bremsstrahlung_model.h"
 #include "endf_decay_reader.h"
+#include "gamma_continuum.h"
 #include "nuclide/isotope.h"
 
 namespace ostrel::convert {
@@ -53,6 +54,8 @@ struct SPlannedNuclide {
     std::vector<SPlannedOpenMode> openModes;
     SBremSpectrum brem;  // photons per decay of the nuclide; empty when it emits no betas
     double bremMatrixZ = 0.0;
+    // The continuum of its gamma spectrum, per decay of the nuclide; empty when it has none.
+    SPlannedGammaContinuum gammaContinuum;
 };
 
 // Something of the evaluation the data directory does not hold, and why.
@@ -76,13 +79,15 @@ struct SConversionSummary {
     int spectra = 0;
     int massesFromTable = 0;
     int massesFromAwr = 0;
-    int continuousGammaSpectra = 0;  // continuous gamma spectra, not kept
+    int continuousGammaSpectra = 0;  // continuous gamma spectra kept
+    int continuaOnPoints = 0;        // of them, kept around their tabulated energies
     int meanEnergies = 0;            // radioactive nuclides written with mean decay energies
     std::vector<SLeftOut> leftOutNuclides;
     std::vector<SLeftOut> leftOutModes;
     std::vector<SLeftOut> leftOutLines;
     std::vector<SLeftOut> leftOutSpectra;
-    std::vector<SLeftOut> notes;  // merged modes, masses from AWR, lenient reads
+    std::vector<SLeftOut> leftOutContinua;  // continuous gamma spectra not kept
+    std::vector<SLeftOut> notes;            // merged modes, masses from AWR, lenient reads
 };
 
 struct SMappingOptions {

@@ -1,4 +1,4 @@
-// Spontaneous fission of the data directory: stand-ins, the yield cut, ID.SFY and its README.
+// Spontaneous fission of the data directory: stand-ins, the yields, ID.SFY and its README.
 #include "fission_yields.h"
 
 #include <algorithm>
@@ -17,7 +17,6 @@ namespace ostrel::convert {
 namespace {
 
 constexpr int kFissionStep = 6;
-constexpr double kPercent = 100.0;
 
 // Columns of a fission yield file (from 0).
 using legacy_columns::kFissionProduct;
@@ -142,7 +141,7 @@ CIsotope knownProduct(const CIsotope& product, const std::map<CIsotope, bool>& k
 }
 
 // Products of one yield set: merged per nuclide (those without decay data on the nuclide that
-// stands for them), the cut applied unless it would keep too little.
+// stands for them).
 void takeProducts(const SEndfYieldSet& set, const std::map<CIsotope, bool>& known,
                   SPlannedFission& fission) {
     std::map<CIsotope, double> products;
@@ -163,16 +162,9 @@ void takeProducts(const SEndfYieldSet& set, const std::map<CIsotope, bool>& know
         }
         products[product] += yield.yield;
     }
-    double above = 0.0;
+    // Every product is kept, however small its yield: a product formed directly, such as
+    // Ba-137m (9.1e-6 per fission of Cf-252), can carry a strong line of a young source.
     for (const auto& [product, yield] : products) {
-        above += yield >= kFissionYieldCut ? yield : 0.0;
-    }
-    const bool cut = above >= kLeastKeptYield * fission.summedYield;
-    for (const auto& [product, yield] : products) {
-        if (cut && yield < kFissionYieldCut) {
-            ++fission.productsLeftOut;
-            continue;
-        }
         fission.products.push_back({product, yield});
         fission.keptYield += yield;
     }
@@ -294,8 +286,7 @@ SDataFile FissionYieldFile(const SPlannedFission& fission) {
                .str()
         << "\n";
     out << "Yields from:          " << fission.yieldSource << " (MT 454)\n";
-    out << "Cut:                  products below " << format("%g", kFissionYieldCut)
-        << " per fission left out, " << fission.productsLeftOut << " of them; kept "
+    out << "Cut:                  none, every product kept; yields "
         << format("%.6g", fission.keptYield) << " of " << format("%.6g", fission.summedYield)
         << "\n";
     out << CFixedLine()
@@ -340,10 +331,8 @@ std::string FissionReadmeSection(const std::vector<SPlannedFission>& fissions) {
         << "  neutron-induced sublibrary (target Z, A - 1: Pu-239 + n for Pu-240); otherwise\n"
         << "  the spontaneous fission yields of the nearest nucleus (least |dZ| + |dA|).\n"
         << "  A delayed fission (EC/beta+,SF) is that of its EC daughter.\n"
-        << "- Cut: products below " << format("%g", kFissionYieldCut)
-        << " per fission are left out; a set where that would keep less\n"
-        << "  than " << format("%g", kLeastKeptYield * kPercent)
-        << " % of the summed yield is kept whole.\n"
+        << "- Cut: none; every product with an independent yield above 0 is kept (the\n"
+        << "  smallest carry the direct productions of isomers such as Ba-137m).\n"
         << "- A product without decay data of its own (the most neutron-rich, beta- emitters of\n"
         << "  milliseconds) is counted as its ground state, else as its first beta- descendant\n"
         << "  (Z + 1, same A, repeatedly) that has decay data.\n"

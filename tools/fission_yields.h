@@ -13,13 +13,6 @@
 
 namespace ostrel::convert {
 
-// Products whose independent yield is below this many per fission are left out; the sets of
-// the ENDF/B-VIII.1 sublibraries keep more than 99.97 % of their summed yield with it.
-constexpr double kFissionYieldCut = 1e-5;
-// The least share of a set's summed yield the cut may keep; a set the cut would take below it
-// is written whole.
-constexpr double kLeastKeptYield = 0.999;
-
 struct SPlannedProduct {
     CIsotope product;
     double yield = 0.0;  // independent yield, per fission
@@ -37,7 +30,6 @@ struct SPlannedFission {
     std::vector<SPlannedProduct> products;  // ascending nuclide order
     double summedYield = 0.0;               // of the whole set, before the cut
     double keptYield = 0.0;
-    int productsLeftOut = 0;    // below the cut
     int productsNotInData = 0;  // no record in the decay data: counted as a descendant
     double yieldNotInData = 0.0;
     int productsLost = 0;  // not even a descendant has decay data

@@ -611,6 +611,10 @@ void appendMassLines(double grams, const CPhotonComputer& photons,
         lines.push_back("Prompt Fission Photon Emission of the Mass: " +
                         text(photons.getPromptFissionIntensity() * grams) + " ph/s\n");
     }
+    if (photons.getGammaContinuumIntensity() > 0.0) {
+        lines.push_back("Continuous Gamma Emission of the Mass: " +
+                        text(photons.getGammaContinuumIntensity() * grams) + " ph/s\n");
+    }
     lines.push_back("Total Emission of the Mass: " + text(photons.getTotalIntensity() * grams) +
                     " ph/s\n");
     if (photons.getFissionRate() > 0.0) {
@@ -658,6 +662,18 @@ void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& l
     if (AlphaNNeutronsLeftOut(decay)) {
         lines.push_back(std::string(kAlphaNNotCounted) + "\n");
     }
+}
+
+// The continuous gamma spectra of the evaluation, only when an aged emitter has one: photons
+// and energy of the whole spectra.
+void appendContinuumLines(const CPhotonComputer& photons, std::vector<std::string>& lines) {
+    if (!(photons.getGammaContinuumIntensity() > 0.0)) {
+        return;
+    }
+    lines.push_back(
+        "Total Continuous Gamma Intensity: " + text(photons.getGammaContinuumIntensity()) +
+        " ph/s/gm, " + text(photons.getGammaContinuumEnergy() / 1000.0) +
+        " MeV/s/gm (continuous gamma spectra of the evaluation)\n");
 }
 
 // Spontaneous fission, only when the aged mixture fissions: the prompt photons on their own
@@ -881,6 +897,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
         lines.push_back(BremRangeText(photons) + "\n");
     }
     appendFissionLines(photons, lines);
+    appendContinuumLines(photons, lines);
     lines.push_back("Total Intensity: " + text(photons.getTotalIntensity()) + " ph/s/gm\n");
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lines);

@@ -130,6 +130,7 @@ Finding scanTotals(const CPhotonComputer& photons, const std::optional<double>& 
         {photons.getLineIntensity(), "the total gamma line intensity"},
         {photons.getBremIntensity(), "the total bremsstrahlung intensity"},
         {photons.getPromptFissionIntensity(), "the total prompt fission photon intensity"},
+        {photons.getGammaContinuumIntensity(), "the total continuous gamma intensity"},
         {photons.getFissionRate(), "the spontaneous fission rate"},
         {photons.getFissionNeutrons(), "the spontaneous fission neutron emission"},
         {photons.getTotalIntensity(), "the total intensity"}};
@@ -214,6 +215,10 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<
         return found;
     }
     if (Finding found = scanSpectrum(photons.getPromptFission(), "prompt fission photons", grams)) {
+        return found;
+    }
+    if (Finding found =
+            scanSpectrum(photons.getGammaContinuum(), "continuous gamma spectra", grams)) {
         return found;
     }
     if (Finding found = scanSpectrum(photons.getBinnedGammas(), "binned gamma lines", grams)) {

@@ -41,6 +41,15 @@ constexpr std::size_t kBranch = 67;     // branch fraction
 constexpr std::size_t kAuxValue2 = 78;
 constexpr std::size_t kInclude = 86;  // 'Y' or 'y' to include
 
+// Optional continuous gamma spectrum, at the end of a nuclide's own decay data file after its
+// chains: a label line with the number of bins, a line about the spectrum, a heading, the bin
+// boundaries (keV, one more than bins), a heading, and the photons per decay of the nuclide in
+// each bin; numbers six to a line, each in a field of 13 columns.
+constexpr char kContinuumLabel[] = "Continuous gamma spectrum, bins:";
+constexpr std::size_t kContinuumBinCount = 34;
+constexpr int kContinuumNumbersPerLine = 6;
+constexpr std::size_t kContinuumFieldWidth = 13;
+
 // Bremsstrahlung file (.BRM): numbers seven to a line, each in a field of 11 columns.
 constexpr int kBremNumbersPerLine = 7;
 constexpr std::size_t kBremFieldWidth = 11;

@@ -191,6 +191,10 @@ void CChainWalker::walk(CIsotopeDatabase& database, CLegacyCollection& collectio
             headRecord, SMeanDecayEnergies{chainFile.m_meanEnergies[0], chainFile.m_meanEnergies[1],
                                            chainFile.m_meanEnergies[2]});
     }
+    if (!chainFile.m_continuumPhotons.empty()) {
+        CDatabaseBuilder::setGammaContinuum(headRecord, chainFile.m_continuumEdges,
+                                            chainFile.m_continuumPhotons);
+    }
     const double commonRelError = chainFile.m_commonRelError;
     for (const auto& chain : chainFile.m_chains) {
         // The first member always stands for the file's own nuclide; its name is not read.

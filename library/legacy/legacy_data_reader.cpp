@@ -1,6 +1,7 @@
 // Reader of decay data files (.GAM): fixed-column header, gamma lines and decay chains.
 #include "legacy/legacy_data_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -23,7 +24,7 @@ constexpr std::size_t kGammaCountLineLength = columns::kLineCount + 1;  // a dig
 constexpr std::size_t kFlagLineLength = columns::kIntensityFlag;
 constexpr std::size_t kGammaLineLength = columns::kUncertainty + 1;
 constexpr std::size_t kCommonErrorLineLength = columns::kCommonError + 1;
-constexpr std::size_t kChainCountLineLength = columns::kChainCount + 3;  // a 3-digit count
+constexpr std::size_t kChainCountLineLength = columns::kChainCount + 3;    // a 3-digit count
 constexpr std::size_t kMemberCountLineLength = columns::kMemberCount + 1;  // a digit at least
 constexpr std::size_t kMemberLineLength = columns::kInclude;
 
@@ -158,6 +159,57 @@ void readChainSection(CLineReader& reader, CLegacyData& data) {
     }
 }
 
+// The count numbers of a block of the continuum: six to a line, each in its field of 13
+// columns; a short last line holds the rest.
+std::vector<double> readContinuumRows(CLineReader& reader, std::size_t count) {
+    const std::size_t perLine = columns::kContinuumNumbersPerLine;
+    std::vector<double> values;
+    values.reserve(count);
+    while (values.size() < count) {
+        const std::size_t onLine = std::min(perLine, count - values.size());
+        const std::string_view line =
+            reader.getLine((onLine - 1) * columns::kContinuumFieldWidth + 1);
+        for (std::size_t k = 0; k < onLine; ++k) {
+            values.push_back(quantityAt(line, k * columns::kContinuumFieldWidth));
+        }
+    }
+    return values;
+}
+
+// The continuous gamma spectrum a nuclide's own file may end with, after blank lines; anything
+// else after the chains is not read (older files end there).
+void readContinuumSection(CLineReader& reader, CLegacyData& data) {
+    data.m_continuumEdges.clear();
+    data.m_continuumPhotons.clear();
+    std::string_view line;
+    do {
+        if (reader.atEnd()) {
+            return;
+        }
+        line = reader.getLine(0);
+    } while (line.find_first_not_of(" \r") == std::string_view::npos);
+    const std::string_view label = columns::kContinuumLabel;
+    if (line.substr(0, label.size()) != label) {
+        return;
+    }
+    const int bins = CountAt(line, columns::kContinuumBinCount);
+    // Two numbers per bin, each of at least one character and its separator.
+    requirePlausible(bins, 4, 0, reader);
+    if (bins < 1) {
+        throw CDataFileError("a continuous gamma spectrum of " + std::to_string(bins) + " bins");
+    }
+    reader.skipLines(2);  // totals, heading
+    std::vector<double> edges = readContinuumRows(reader, static_cast<std::size_t>(bins) + 1);
+    for (std::size_t k = 1; k < edges.size(); ++k) {
+        if (!(edges[k] > edges[k - 1])) {
+            throw CDataFileError("the continuum's bin edges do not ascend");
+        }
+    }
+    reader.skipLines(1);  // heading
+    data.m_continuumPhotons = readContinuumRows(reader, static_cast<std::size_t>(bins));
+    data.m_continuumEdges = std::move(edges);
+}
+
 }  // namespace
 
 bool ReadLegacyDataFile(CLegacyData& data, const std::string& directory, const std::string& id,
@@ -174,6 +226,7 @@ bool ReadLegacyDataFile(CLegacyData& data, const std::string& directory, const s
         readGammaSection(reader, data);
         if (readChains) {
             readChainSection(reader, data);
+            readContinuumSection(reader, data);
         }
     } catch (...) {
         // CDataFileError from a short or missing line, a bad flag, type letter or count, and

@@ -40,6 +40,10 @@ struct CLegacyData {
     double m_meanEnergies[3] = {};
     std::vector<CLegacyGamma> m_gammas;
     std::vector<std::vector<CLegacyBranchMember>> m_chains;  // members from the head downwards
+    // The nuclide's continuous gamma spectrum, where the file ends with one: bin edges (keV) and
+    // the photons per decay in each bin (one fewer); both empty without it.
+    std::vector<double> m_continuumEdges;
+    std::vector<double> m_continuumPhotons;
 };
 
 // The spontaneous fission file of a nuclide (.SFY): prompt neutrons per fission and the

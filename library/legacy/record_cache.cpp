@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 4\n";
+constexpr char kMagic[] = "ostrel records 5\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
@@ -190,6 +190,8 @@ void writeRecord(CWriter& out, const CIsotopeData& record) {
     out.put(energies.lightParticles);
     out.put(energies.electromagnetic);
     out.put(energies.heavyParticles);
+    out.putDoubles(record.getGammaContinuum().m_binEdges);
+    out.putDoubles(record.getGammaContinuum().m_photons);
 }
 
 // One record as read, applied to the database only when the whole cache has been read.
@@ -213,9 +215,11 @@ struct SCachedRecord {
     std::vector<std::pair<CIsotope, double>> fissionProducts;  // product, yield per fission
     bool hasMeanEnergies = false;
     SMeanDecayEnergies meanEnergies;
+    std::vector<double> continuumEdges;
+    std::vector<double> continuumPhotons;
 };
 
-constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8 + 1 + 3 * 8;
+constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8 + 1 + 3 * 8 + 2 * 8;
 constexpr std::size_t kMinModeBytes = 3 * 4 + 8 + 4 + 8 + 1;
 constexpr std::size_t kPhotonBytes = 3 * 8;
 constexpr std::size_t kFissionProductBytes = 3 * 4 + 8;
@@ -254,6 +258,8 @@ SCachedRecord readRecord(CReader& in) {
     record.meanEnergies.lightParticles = in.get<double>();
     record.meanEnergies.electromagnetic = in.get<double>();
     record.meanEnergies.heavyParticles = in.get<double>();
+    record.continuumEdges = in.getDoubles();
+    record.continuumPhotons = in.getDoubles();
     return record;
 }
 
@@ -271,19 +277,32 @@ bool isNuclide(const CIsotope& isotope) {
            ElementSymbol(isotope.getAtomicNumber()) != nullptr;
 }
 
+// Edges ascending, one more than the contents, each content a quantity within the bound.
+bool isValidBinning(const std::vector<double>& edges, const std::vector<double>& values) {
+    if (edges.size() != values.size() + 1 || !std::all_of(edges.begin(), edges.end(), isQuantity) ||
+        std::adjacent_find(edges.begin(), edges.end(), std::greater_equal<double>()) !=
+            edges.end()) {
+        return false;
+    }
+    return std::all_of(values.begin(), values.end(),
+                       [](double value) { return isQuantity(value) && value <= kMaxBinContent; });
+}
+
 bool isValidSpectrum(const SCachedMode& mode) {
     // A spectrum of no bins is kept without edges.
     if (!mode.hasBrem || (mode.edges.empty() && mode.values.empty())) {
         return true;
     }
-    if (mode.edges.size() != mode.values.size() + 1 ||
-        !std::all_of(mode.edges.begin(), mode.edges.end(), isQuantity) ||
-        std::adjacent_find(mode.edges.begin(), mode.edges.end(), std::greater_equal<double>()) !=
-            mode.edges.end()) {
-        return false;
+    return isValidBinning(mode.edges, mode.values);
+}
+
+// The decay data reader gives a continuum at least one bin, or none at all.
+bool isValidContinuum(const SCachedRecord& record) {
+    if (record.continuumEdges.empty() && record.continuumPhotons.empty()) {
+        return true;
     }
-    return std::all_of(mode.values.begin(), mode.values.end(),
-                       [](double value) { return isQuantity(value) && value <= kMaxBinContent; });
+    return !record.continuumPhotons.empty() &&
+           isValidBinning(record.continuumEdges, record.continuumPhotons);
 }
 
 // A mode as the chain walk makes it: a nuclide as daughter, a branch, type -1 (the walk sets no
@@ -306,7 +325,7 @@ bool isValidRecord(const SCachedRecord& record) {
         !isQuantity(record.fissionBranch) || !isQuantity(record.neutronsPerFission) ||
         !isQuantity(record.meanEnergies.lightParticles) ||
         !isQuantity(record.meanEnergies.electromagnetic) ||
-        !isQuantity(record.meanEnergies.heavyParticles)) {
+        !isQuantity(record.meanEnergies.heavyParticles) || !isValidContinuum(record)) {
         return false;
     }
     // A nuclide that decays has a half-life: the converter writes one for every mode.
@@ -401,6 +420,9 @@ void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
     }
     if (cached.hasMeanEnergies) {
         CDatabaseBuilder::setMeanDecayEnergies(record, cached.meanEnergies);
+    }
+    if (!cached.continuumPhotons.empty()) {
+        CDatabaseBuilder::setGammaContinuum(record, cached.continuumEdges, cached.continuumPhotons);
     }
 }
 

@@ -24,6 +24,12 @@ void CDatabaseBuilder::setMeanDecayEnergies(CIsotopeData& data,
     data.m_hasMeanDecayEnergies = true;
 }
 
+void CDatabaseBuilder::setGammaContinuum(CIsotopeData& data, const std::vector<double>& edges,
+                                         const std::vector<double>& photons) {
+    data.m_gammaContinuum.m_binEdges = edges;
+    data.m_gammaContinuum.m_photons = photons;
+}
+
 CDecayMode& CDatabaseBuilder::addDecayMode(CIsotopeData& data, const CIsotope& daughter,
                                            double branchFraction) {
     CDecayMode mode;

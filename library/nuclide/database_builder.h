@@ -19,6 +19,9 @@ class CDatabaseBuilder {
     static void setHalflife(CIsotopeData& data, double halflife);
     static void setAtomicMass(CIsotopeData& data, double atomicMass);
     static void setMeanDecayEnergies(CIsotopeData& data, const SMeanDecayEnergies& energies);
+    // The continuous gamma spectrum: edges.size() - 1 bins of photons per decay.
+    static void setGammaContinuum(CIsotopeData& data, const std::vector<double>& edges,
+                                  const std::vector<double>& photons);
 
     // Appends a decay mode (type -1, no photons, no spectrum) and returns it. The reference is
     // valid until the next mode is added to the same record.

@@ -21,6 +21,22 @@ double CIsotopeData::getFissionRate() const {
     return fissions() ? getDecayRate() * m_fissionBranch : 0.0;
 }
 
+double SGammaContinuum::totalPhotons() const {
+    double sum = 0.0;
+    for (const double photons : m_photons) {
+        sum += photons;
+    }
+    return sum;
+}
+
+double SGammaContinuum::totalEnergy() const {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < m_photons.size() && k + 1 < m_binEdges.size(); ++k) {
+        sum += m_photons[k] * 0.5 * (m_binEdges[k] + m_binEdges[k + 1]);
+    }
+    return sum;
+}
+
 bool CIsotopeData::isFissionProduct(const CDecayMode& mode) const {
     return !m_fissionProducts.empty() && &mode >= m_fissionProducts.data() &&
            &mode < m_fissionProducts.data() + m_fissionProducts.size();

@@ -20,6 +20,19 @@ struct SMeanDecayEnergies {
     double heavyParticles = 0.0;
 };
 
+// A continuous gamma spectrum of the nuclide (the evaluation's STYP 0 continuum), per decay of
+// the nuclide whatever its decay mode: the photons in each bin between consecutive edges (keV),
+// spread evenly inside the bin.
+struct SGammaContinuum {
+    std::vector<double> m_binEdges;  // ascending; one more than m_photons
+    std::vector<double> m_photons;
+
+    bool empty() const { return m_photons.empty(); }
+    double totalPhotons() const;
+    // keV per decay: each bin's photons at its middle.
+    double totalEnergy() const;
+};
+
 class CIsotopeData {
   public:
     using DecayIterator = std::vector<CDecayMode>::const_iterator;
@@ -73,6 +86,10 @@ class CIsotopeData {
     bool hasMeanDecayEnergies() const { return m_hasMeanDecayEnergies; }
     const SMeanDecayEnergies& getMeanDecayEnergies() const { return m_meanDecayEnergies; }
 
+    // The continuous gamma spectrum; empty for a nuclide without one (and for every nuclide of
+    // an older data directory).
+    const SGammaContinuum& getGammaContinuum() const { return m_gammaContinuum; }
+
     // Whether the nuclide decays at all: by a decay mode or by fission.
     bool decays() const { return !m_decays.empty() || fissions(); }
 
@@ -89,6 +106,7 @@ class CIsotopeData {
     std::vector<CDecayMode> m_fissionProducts;
     bool m_hasMeanDecayEnergies = false;
     SMeanDecayEnergies m_meanDecayEnergies;
+    SGammaContinuum m_gammaContinuum;
 };
 
 }  // namespace ostrel

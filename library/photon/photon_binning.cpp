@@ -50,11 +50,15 @@ void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& 
     binning.m_defined = 1;
     binning.m_edges = edges;
     binning.m_values.assign(edges.size(), 0.0);
-    // The prompt fission photons ride on the bremsstrahlung binning.
+    // The prompt fission photons and the continuous gamma spectra ride on the bremsstrahlung
+    // binning.
     if (subject == BREM) {
         m_promptSpectrum.m_defined = 1;
         m_promptSpectrum.m_edges = edges;
         m_promptSpectrum.m_values.assign(edges.size(), 0.0);
+        m_continuumSpectrum.m_defined = 1;
+        m_continuumSpectrum.m_edges = edges;
+        m_continuumSpectrum.m_values.assign(edges.size(), 0.0);
     }
 }
 
@@ -120,6 +124,8 @@ void CPhotonComputer::computeCumulatives() {
     m_bremGuide.build(m_bremSpectrum.m_cumulative);
     ComputeBinnedCumulative(m_promptSpectrum);
     m_promptGuide.build(m_promptSpectrum.m_cumulative);
+    ComputeBinnedCumulative(m_continuumSpectrum);
+    m_continuumGuide.build(m_continuumSpectrum.m_cumulative);
     ComputeBinnedCumulative(m_binnedGammas);
     m_guidesCurrent = true;
 }

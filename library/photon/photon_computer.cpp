@@ -38,6 +38,32 @@ double bremWeight(const CIsotopeData& emitter, double amount, double meanMass) {
     return (amount / emitter.getHalflife()) * kBremWeightScale * (mass / meanMass);
 }
 
+// Adds weight x each source bin (from edge i to edge i+1) to the target's bins (value k between
+// edges k-1 and k) in proportion to the overlap, walking both ascending edge lists once.
+void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& contents,
+                 double weight, CPhotonComputer::CBinnedData& target) {
+    const std::vector<double>& targetEdges = target.m_edges;
+    std::size_t k = 1;
+    for (std::size_t i = 0; i < contents.size() && i + 1 < edges.size(); ++i) {
+        const double low = edges[i];
+        const double high = edges[i + 1];
+        if (!(contents[i] > 0.0) || !(high > low)) {
+            continue;
+        }
+        const double density = weight * contents[i] / (high - low);
+        while (k < targetEdges.size() && targetEdges[k] <= low) {
+            ++k;
+        }
+        for (std::size_t j = k; j < targetEdges.size() && targetEdges[j - 1] < high; ++j) {
+            const double overlap =
+                std::min(high, targetEdges[j]) - std::max(low, targetEdges[j - 1]);
+            if (overlap > 0.0 && j < target.m_values.size()) {
+                target.m_values[j] += density * overlap;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate* a,
@@ -136,12 +162,15 @@ void CPhotonComputer::buildGammas() {
         if (data->fissions()) {
             addFission(*data, amount);
         }
+        if (!data->getGammaContinuum().empty()) {
+            addGammaContinuum(*data, amount);
+        }
     }
 
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
     // Refused like a mixture nuclide without data; the table is left unbuilt.
-    if ((!m_lines.empty() || m_fissionRate > 0.0) && !weighs) {
+    if ((!m_lines.empty() || m_fissionRate > 0.0 || m_continuumPhotons > 0.0) && !weighs) {
         forgetGammas();
         throw COstrelException(
             "the input weighs nothing (no share with an atomic mass), so it has no emission "
@@ -164,6 +193,13 @@ void CPhotonComputer::buildGammas() {
             value = perGram(value, meanMass);
         }
     }
+    if (m_continuumPhotons > 0.0) {
+        m_continuumPhotons = perGram(m_continuumPhotons, meanMass);
+        m_continuumEnergy = perGram(m_continuumEnergy, meanMass);
+        for (double& value : m_continuumSpectrum.m_values) {
+            value = perGram(value, meanMass);
+        }
+    }
     // Far back in time, or with data numbers near the end of the range of double, a line or a
     // spectrum bin can overflow to infinity (or infinity minus infinity to NaN); every total
     // and sampling list would carry it as if it were a result. Refused like an input without
@@ -176,8 +212,13 @@ void CPhotonComputer::buildGammas() {
     for (const double value : m_promptSpectrum.m_values) {
         promptTotal += value;
     }
+    double continuumTotal = m_continuumPhotons + m_continuumEnergy;
+    for (const double value : m_continuumSpectrum.m_values) {
+        continuumTotal += value;
+    }
     if (!std::isfinite(lineTotal) || !std::isfinite(bremTotal) || !std::isfinite(promptTotal) ||
-        !std::isfinite(m_fissionNeutrons) || !std::isfinite(lineTotal + bremTotal + promptTotal)) {
+        !std::isfinite(continuumTotal) || !std::isfinite(m_fissionNeutrons) ||
+        !std::isfinite(lineTotal + bremTotal + promptTotal + continuumTotal)) {
         forgetGammas();
         throw COstrelException(kIntensityNotFinite);
     }
@@ -192,6 +233,9 @@ void CPhotonComputer::forgetGammas() {
     m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
     m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
     m_promptSpectrum.m_values.assign(m_promptSpectrum.m_edges.size(), 0.0);
+    m_continuumSpectrum.m_values.assign(m_continuumSpectrum.m_edges.size(), 0.0);
+    m_continuumPhotons = 0.0;
+    m_continuumEnergy = 0.0;
     m_fissionRate = 0.0;
     m_fissionNeutrons = 0.0;
     m_promptPhotons = 0.0;
@@ -215,6 +259,21 @@ void CPhotonComputer::addFission(const CIsotopeData& data, double amount) {
     for (std::size_t k = 1; k < edges.size() && k < m_promptSpectrum.m_values.size(); ++k) {
         m_promptSpectrum.m_values[k] += fissions * model.photonsBetween(edges[k - 1], edges[k]);
     }
+}
+
+// Activity times photons per decay: the whole spectrum in the totals, and each of its bins
+// shared among the bins of the bremsstrahlung binning in proportion to their overlap (value k
+// between edges k-1 and k; the photons are spread evenly inside a bin of the data). A nuclide
+// without a half-life has no activity.
+void CPhotonComputer::addGammaContinuum(const CIsotopeData& data, double amount) {
+    if (!(data.getHalflife() > 0.0) || !(amount > 0.0)) {
+        return;
+    }
+    const SGammaContinuum& spectrum = data.getGammaContinuum();
+    const double decays = data.getDecayRate() * amount;
+    m_continuumPhotons += decays * spectrum.totalPhotons();
+    m_continuumEnergy += decays * spectrum.totalEnergy();
+    AddOverlaps(spectrum.m_binEdges, spectrum.m_photons, decays, m_continuumSpectrum);
 }
 
 double CPhotonComputer::getBremIntensity() const {

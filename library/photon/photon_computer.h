@@ -175,16 +175,27 @@ class CPhotonComputer {
     // without that binning.
     const CBinnedData& getPromptFission() const { return m_promptSpectrum; }
 
+    // The continuous gamma spectra of the aged emitters (the evaluation's STYP 0 continua:
+    // activity times photons per decay), per second per gram of the input material: the photons
+    // and their energy (keV) of the whole spectra whatever the binning, and on the
+    // bremsstrahlung binning (edges and entry layout of getBrem) a continuum of its own that
+    // sampling draws from like the prompt fission photons; empty without that binning.
+    double getGammaContinuumIntensity() const { return m_continuumPhotons; }
+    double getGammaContinuumEnergy() const { return m_continuumEnergy; }
+    const CBinnedData& getGammaContinuum() const { return m_continuumSpectrum; }
+
     double getTotalIntensity() const {
-        return getLineIntensity() + getBremIntensity() + getPromptFissionIntensity();
+        return getLineIntensity() + getBremIntensity() + getPromptFissionIntensity() +
+               getGammaContinuumIntensity();
     }
     void sampleBrem(bool on) { m_sampleBrem = on; }
     bool sampleBrem() const { return m_sampleBrem; }
 
     // A photon energy drawn from the source: with the bremsstrahlung switch on, a spectrum
-    // photon with probability B / (L + B + P), a prompt fission photon (binned, P) with
-    // probability P / (L + B + P), else a line chosen in proportion to its intensity. The
-    // result is NaN when the branch drawn has nothing to emit (no line, or no line and no
+    // photon with probability B / (L + B + P + C), a prompt fission photon (binned, P) with
+    // probability P / (L + B + P + C), a photon of the continuous gamma spectra (binned, C)
+    // with probability C / (L + B + P + C), else a line chosen in proportion to its intensity.
+    // The result is NaN when the branch drawn has nothing to emit (no line, or no line and no
     // bremsstrahlung, of positive intensity).
     // The generator is any uniform random bit generator (std::mt19937_64, or one of the
     // caller's own), taken by reference as the standard library's distributions take it; each
@@ -217,6 +228,9 @@ class CPhotonComputer {
     // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the
     // input, turned into per gram at the end of the build).
     void addFission(const CIsotopeData& data, double amount);
+    // The continuous gamma spectrum of one aged nuclide (per second per atom of the input, like
+    // addFission).
+    void addGammaContinuum(const CIsotopeData& data, double amount);
     void computeCumulatives();
 
     // The steps of selectGammas: collect the lines near each requested energy, bin every line
@@ -248,6 +262,9 @@ class CPhotonComputer {
     double m_fissionRate = 0.0;
     double m_fissionNeutrons = 0.0;
     double m_promptPhotons = 0.0;
+    CBinnedData m_continuumSpectrum;
+    double m_continuumPhotons = 0.0;
+    double m_continuumEnergy = 0.0;  // keV
     const CDecayComputer& m_decayComputer;
     std::map<double, CGammaEntryPrivate> m_lines;
     std::vector<double> m_lineCumulative;
@@ -264,6 +281,7 @@ class CPhotonComputer {
     CGuideTable m_lineGuide;
     CGuideTable m_bremGuide;
     CGuideTable m_promptGuide;
+    CGuideTable m_continuumGuide;
     // The energies of m_gammaList in list order, side by side for sampling.
     std::vector<double> m_lineEnergies;
 };
@@ -304,7 +322,14 @@ double CPhotonComputer::drawPhoton(Random random) const {
     const double lines = m_lineIntensity;
     const double brem = m_sampleBrem ? m_bremSpectrum.m_total : 0.0;
     const double prompt = m_promptSpectrum.m_total;
-    const double r = u1 * (lines + brem + prompt);
+    const double continuum = m_continuumSpectrum.m_total;
+    const double r = u1 * (lines + brem + prompt + continuum);
+
+    // The continuous gamma spectra come last, drawn only when they have content, so a source
+    // without them samples as before.
+    if (continuum > 0.0 && r >= lines + brem + prompt) {
+        return drawBinned(m_continuumSpectrum, m_continuumGuide, random);
+    }
 
     // The prompt fission continuum follows the lines and the bremsstrahlung; it is drawn only
     // when it has content, so a source without fission samples as before.

@@ -96,6 +96,9 @@ TEST(FillTallyBins, CloseAndEqualLinesShareOneWindow) {
               (Values{900.0, 1000.0 * 0.999999, 1000.003 * 1.000001, 1100.0}));
     // 3 ppm apart: two windows.
     EXPECT_EQ(tallyOf({1000.0, 1000.003}, window(900.0, 1100.0)).size(), 6u);
+    // 2.1 ppm apart at 471.87 keV: the windows do not overlap, but the end of one and the start
+    // of the next would both be written 4.718705E-01 MeV: one window.
+    EXPECT_EQ(tallyOf({471.87, 471.871}, window(90.0, 3300.0)).size(), 8u);
 }
 
 TEST(FillTallyBins, AWindowReachingPastAWindowEndLosesThatSide) {

@@ -147,6 +147,19 @@ TEST(DeckShareNote, NamesThePromptFissionPhotonsOutsideTheContinuumBins) {
               "the rest.");
 }
 
+// The continuous gamma spectra, which the decks do not carry, are named with their share.
+TEST(DeckShareNote, NamesTheContinuousGammaSpectraTheDecksLeaveOut) {
+    MCInput mc;
+    mc.m_grandTotal = 80.0;
+    mc.m_reportTotal = 100.0;
+    mc.m_windowMin = 90.0;
+    mc.m_windowMax = 3300.0;
+    mc.m_gammaContinuumAll = 15.0;
+    EXPECT_EQ(DeckShareNote(mc),
+              "Decks carry 80% of the emission; the window 90-3300 keV cuts the rest. The "
+              "continuous gamma spectra, 15% of the emission, are not in the decks.");
+}
+
 // Which distributions SI4 combines follows the sections written; SP4 gives their totals.
 struct SCombinedCase {
     const char* name;

@@ -186,6 +186,44 @@ TEST(ReadLegacyData, TheMeanEnergyLineIsReadWhereThereIsOneAndItsNumbersChecked)
     }
 }
 
+// CS137.GAM of the mini fixture with a continuous gamma spectrum after its chains: two bins,
+// 100-200-400 keV, the rows given.
+std::string WithContinuum(const std::string& count, const std::string& edges,
+                          const std::string& photons) {
+    return test::ReadText(Fixture("mini") + "/CS137.GAM") + "\n" +
+           "Continuous gamma spectrum, bins:  " + count + "\nPhotons per decay: 0.3\n" +
+           "Bin boundaries (keV)\n" + edges + "\nPhotons per decay of the nuclide in each bin\n" +
+           photons + "\n";
+}
+
+TEST(ReadLegacyData, AContinuousGammaSpectrumAfterTheChainsIsReadAndChecked) {
+    CLegacyData data;
+    ASSERT_TRUE(ReadLegacyData(data, Fixture("mini"), "CS137", {"CS137"}));
+    EXPECT_TRUE(data.m_continuumPhotons.empty());  // an older file ends with its chains
+    ScratchDir dir;
+    const std::string edges = "100          200          400";
+    dir.write("CS137.GAM", WithContinuum("     2", edges, "0.1          0.2"));
+    ASSERT_TRUE(ReadLegacyData(data, dir.str(), "CS137", {"CS137"}));
+    EXPECT_EQ(data.m_continuumEdges, (std::vector<double>{100.0, 200.0, 400.0}));
+    EXPECT_EQ(data.m_continuumPhotons, (std::vector<double>{0.1, 0.2}));
+    EXPECT_EQ(data.m_chains.size(), 2u);
+    const struct {
+        const char* count;
+        const char* edges;
+        const char* photons;
+    } bad[] = {{"     0", "100", ""},
+               {"     2", "100          400          200", "0.1          0.2"},
+               {"     2", "100          200          400", "0.1          -0.2"},
+               {"     2", "100          200          400", "0.1          nan"},
+               {"     3", "100          200          400", "0.1          0.2"},
+               {"999999", "100          200          400", "0.1          0.2"}};
+    for (const auto& row : bad) {
+        dir.write("CS137.GAM", WithContinuum(row.count, row.edges, row.photons));
+        EXPECT_FALSE(ReadLegacyData(data, dir.str(), "CS137", {"CS137"}))
+            << row.count << " | " << row.edges << " | " << row.photons;
+    }
+}
+
 class RejectedDataFiles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RejectedDataFiles, ReturnFalse) {

@@ -115,6 +115,8 @@ void ExpectSameRecord(const CIsotopeData& whole, const CIsotopeData& lazy) {
             EXPECT_EQ(lb->m_binValues, wb->m_binValues);
         }
     }
+    EXPECT_EQ(lazy.getGammaContinuum().m_binEdges, whole.getGammaContinuum().m_binEdges);
+    EXPECT_EQ(lazy.getGammaContinuum().m_photons, whole.getGammaContinuum().m_photons);
     EXPECT_EQ(lazy.getFissionBranch(), whole.getFissionBranch());
     EXPECT_EQ(lazy.getNeutronsPerFission(), whole.getNeutronsPerFission());
     ASSERT_EQ(lazy.getNFissionProducts(), whole.getNFissionProducts());
@@ -152,9 +154,17 @@ TEST(OnDemand, EveryBundledRecordEqualsTheOneOfAWholeRead) {
 
 TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache) {
     ScratchDir dir;
-    CopyBundled(dir, {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60", "CF252"}, true);
+    CopyBundled(
+        dir,
+        {"CS137", "BA137M", "BA137", "FE60", "CO60M", "CO60", "NI60", "CF252", "TC108", "RU108"},
+        true);
     const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
     ASSERT_TRUE(whole->getIsotopeData(Nuclide("Cf-252"))->fissions());
+    // Tc-108's continuous gamma spectrum: 764 bins holding 3.061282 photons per decay.
+    const SGammaContinuum& continuum =
+        whole->getIsotopeData(Nuclide("Tc-108"))->getGammaContinuum();
+    ASSERT_EQ(continuum.m_photons.size(), 764u);
+    EXPECT_NEAR(continuum.totalPhotons(), 3.061282, 1e-6);
     const std::string cache = RecordCachePath(dir.str());
     ASSERT_FALSE(Exists(cache));
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));

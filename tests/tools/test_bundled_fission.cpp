@@ -141,6 +141,52 @@ TEST_F(BundledFission, Cf252AgedOneYearHoldsTheProductsItsCumulativeYieldsPredic
     }
 }
 
+// Ba-137m of Cf-252 aged 3 days, per input atom: made directly (its independent yield, MT 454)
+// and by Cs-137 (its cumulative yield, MT 459, the precursors lasting minutes), which decays to
+// it with branch 0.9469945 (dec-055_Cs_137.endf); T 153.12 s (dec-056_Ba_137m1.endf). Each
+// source c e^(-mu t) adds c (e^(-mu t) - e^(-lambda t)) / (lambda - mu) atoms: the Bateman
+// solution of the chain Cf-252 -> Cs-137 -> Ba-137m with the direct feed.
+TEST_F(BundledFission, Ba137mOfCf252AgedThreeDaysIsFedByItsOwnAndItsParentsYields) {
+    ASSERT_TRUE(std::filesystem::exists(kSpontaneousYields))
+        << "the fission yields are needed: " << kSpontaneousYields;
+    const convert::SEndfYieldFile yields = convert::ReadEndfYieldFile(kSpontaneousYields);
+    ASSERT_FALSE(yields.cumulative.empty());
+    const auto yieldOf = [](const convert::SEndfYieldSet& set, int za, int state) {
+        double sum = 0.0;
+        for (const convert::SEndfYield& y : set.products) {
+            sum += y.za == za && y.state == state ? y.yield : 0.0;
+        }
+        return sum;
+    };
+    const double direct = yieldOf(yields.independent.front(), 56137, 1);
+    const double viaCaesium = yieldOf(yields.cumulative.front(), 55137, 0);
+    ASSERT_GT(direct, 0.0);
+    const double t = 3.0 * 86400.0;
+    const double fission = std::log(2.0) / kCf252Halflife;  // per atom, times the branch below
+    const double caesium = std::log(2.0) / 949252600.0;
+    const double isomer = std::log(2.0) / 153.12;
+    const double toIsomer = 0.9469945;
+    const double feed = fission * kCf252Branch;
+    // Cs-137 feeds Ba-137m at toIsomer x lambda_Cs x N_Cs, N_Cs = CY feed (e^(-f t) -
+    // e^(-c t)) / (c - f): two exponentials.
+    const double perCaesium = toIsomer * caesium * viaCaesium * feed / (caesium - fission);
+    const auto fed = [&](double c, double mu) {
+        return c * (std::exp(-mu * t) - std::exp(-isomer * t)) / (isomer - mu);
+    };
+    const double atoms = fed(direct * feed + perCaesium, fission) + fed(-perCaesium, caesium);
+    run("Cf252", 3.0 / 365.0);
+    EXPECT_NEAR(aged("Ba137m") / atoms, 1.0, 0.01);
+    // At this age the direct production makes about half of it: leaving out the products below
+    // 1e-5 per fission (Ba-137m's is 9.1e-6) would halve the 661.7 keV line.
+    const double caesiumAtoms =
+        viaCaesium * feed * (std::exp(-fission * t) - std::exp(-caesium * t)) / (caesium - fission);
+    const double directShare =
+        direct * feed * std::exp(-fission * t) /
+        (direct * feed * std::exp(-fission * t) + toIsomer * caesium * caesiumAtoms);
+    EXPECT_GT(directShare, 0.4);
+    EXPECT_LT(directShare, 0.6);
+}
+
 TEST_F(BundledFission, ProductLinesNameTheirFissioningOrigin) {
     run("Cf252", 1.0);
     struct SLine {

@@ -92,27 +92,27 @@ TEST_F(FissionMapping, OwnYieldsCompoundNucleusAndNearestNucleusAsStandIns) {
     EXPECT_NE(cf254.yieldSource.find("of Cf-252 (nearest nucleus)"), std::string::npos);
 }
 
-TEST_F(FissionMapping, TheCutDropsTinyYieldsAndNoYieldIsRescaled) {
+TEST_F(FissionMapping, EveryYieldIsKeptHoweverSmallAndNoneIsRescaled) {
     const SPlannedFission cf252 =
         of(MapFission(m_library, m_nubars, m_spontaneous, m_induced), "Cf252");
-    // Ba-140 (5e-7) is below the cut; Xe-140 is counted as Cs-140.
-    ASSERT_EQ(cf252.products.size(), 3u);
-    EXPECT_EQ(cf252.productsLeftOut, 1);
+    // Ba-140 (5e-7) is kept; Xe-140 is counted as Cs-140.
+    ASSERT_EQ(cf252.products.size(), 4u);
     EXPECT_EQ(cf252.productsNotInData, 1);
     EXPECT_EQ(cf252.products[0].product, Iso("Zr95"));
     EXPECT_DOUBLE_EQ(cf252.products[0].yield, 0.9);
     EXPECT_EQ(cf252.products[2].product, Iso("Cs140"));
     EXPECT_DOUBLE_EQ(cf252.products[2].yield, 0.4999995);
+    EXPECT_EQ(cf252.products[3].product, Iso("Ba140"));
+    EXPECT_DOUBLE_EQ(cf252.products[3].yield, 5e-7);
     EXPECT_DOUBLE_EQ(cf252.summedYield, 2.0);
-    EXPECT_GE(cf252.keptYield, kLeastKeptYield * cf252.summedYield);
+    EXPECT_DOUBLE_EQ(cf252.keptYield, cf252.summedYield);
 }
 
-TEST_F(FissionMapping, ASetTheCutWouldThinTooMuchIsKeptWhole) {
+TEST_F(FissionMapping, ASetOfOnlyTinyYieldsIsKeptWhole) {
     m_spontaneous[0].independent[0].products = {{40095, 0, 5e-6, 0.0}, {55137, 0, 5e-6, 0.0}};
     const SPlannedFission cf252 =
         of(MapFission(m_library, m_nubars, m_spontaneous, m_induced), "Cf252");
     EXPECT_EQ(cf252.products.size(), 2u);
-    EXPECT_EQ(cf252.productsLeftOut, 0);
 }
 
 TEST_F(FissionMapping, TheYieldFileReadsBackThroughTheLoadersReader) {
