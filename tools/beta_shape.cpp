@@ -87,8 +87,7 @@ double factorial(int n) {
 
 }  // namespace
 
-double RelativisticFermiFunction(int daughterZ, int massNumber, double totalEnergy,
-                                 bool positron) {
+double RelativisticFermiFunction(int daughterZ, int massNumber, double totalEnergy, bool positron) {
     const double p = std::sqrt(std::max(0.0, totalEnergy * totalEnergy - 1.0));
     if (!(p > 0.0)) {
         return 0.0;
@@ -118,8 +117,8 @@ double UniqueShapeFactor(int uniqueOrder, int daughterZ, int massNumber, double 
     // q = W0 - W, lambda_k = F_(k-1) / F_0 (E.J. Konopinski, The Theory of Beta
     // Radioactivity, Oxford 1966, chapter 10; Behrens and Buehring 1982, eq. 14.2). For
     // n = 1: C ~ q^2 + lambda_2 p^2.
-    const double p = std::sqrt(std::max(totalEnergy * totalEnergy - 1.0,
-                                        kSmallestMomentum * kSmallestMomentum));
+    const double p =
+        std::sqrt(std::max(totalEnergy * totalEnergy - 1.0, kSmallestMomentum * kSmallestMomentum));
     const double q = std::max(0.0, endpointEnergy - totalEnergy);
     const double signedZ = positron ? -daughterZ : daughterZ;
     const double radius = nuclearRadius(massNumber);

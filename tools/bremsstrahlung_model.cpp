@@ -282,9 +282,9 @@ std::vector<double> CBremsstrahlungModel::BetaDensity(const SElectronSources& so
                 continue;
             }
             const std::size_t k = static_cast<std::size_t>(upper - table.energy.begin()) - 1;
-            density[i] += std::max(0.0, interpolate(lawOfInterval(table, k), e, table.energy[k],
-                                                    table.energy[k + 1], table.density[k],
-                                                    table.density[k + 1]));
+            density[i] += std::max(
+                0.0, interpolate(lawOfInterval(table, k), e, table.energy[k], table.energy[k + 1],
+                                 table.density[k], table.density[k + 1]));
         }
     }
     return density;
@@ -324,7 +324,7 @@ SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& bran
 SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& branches,
                                             const std::vector<STabulatedBeta>& tables,
                                             const std::vector<double>& binEdges) const {
-    return compute(betaSources(branches, tables), binEdges);
+    return computeOnEdges(betaSources(branches, tables), binEdges);
 }
 
 SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources) const {
@@ -332,11 +332,11 @@ SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources) con
     if (!(top > 0.0)) {
         return SBremSpectrum();
     }
-    return compute(sources, SourceBinEdges(top));
+    return computeOnEdges(sources, SourceBinEdges(top));
 }
 
-SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources,
-                                            const std::vector<double>& binEdges) const {
+SBremSpectrum CBremsstrahlungModel::computeOnEdges(const SElectronSources& sources,
+                                                   const std::vector<double>& binEdges) const {
     SBremSpectrum spectrum;
     if (binEdges.size() < 2 || !(spectrumTop(sources) > 0.0)) {
         return spectrum;
@@ -352,8 +352,7 @@ SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources,
     }
     const SInternalPhotons betaInternal =
         BetaInternalBremsstrahlung(betaGroups(nodes, edges), edges);
-    const SInternalPhotons captureInternal =
-        CaptureInternalBremsstrahlung(sources.captures, edges);
+    const SInternalPhotons captureInternal = CaptureInternalBremsstrahlung(sources.captures, edges);
     const std::size_t betaNodes = nodes.size();
     for (const SDiscreteElectrons& electrons : sources.electrons) {
         if (electrons.intensity > 0.0 && electrons.energy > 0.0) {
@@ -413,6 +412,9 @@ SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources,
         spectrum.photons[j] += spectrum.internalPhotons[j];
     }
     spectrum.internalEnergy = betaInternal.energy + captureInternal.energy;
+    if (!(spectrum.internalEnergy > 0.0)) {
+        spectrum.internalPhotons.clear();  // no beta, no capture: conversion electrons only
+    }
     return spectrum;
 }
 

@@ -99,7 +99,8 @@ class CBremsstrahlungModel {
     // The spectrum per decay of every electron and capture of the sources, thick-target and
     // internal bremsstrahlung. Empty when no electron has kinetic energy.
     SBremSpectrum compute(const SElectronSources& sources) const;
-    SBremSpectrum compute(const SElectronSources& sources, const std::vector<double>& edges) const;
+    SBremSpectrum computeOnEdges(const SElectronSources& sources,
+                                 const std::vector<double>& edges) const;
 
     // Y(T), T in keV.
     double radiativeYield(double kineticEnergy) const;

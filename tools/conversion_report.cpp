@@ -32,9 +32,8 @@ std::string SummaryCounts(const SConversionSummary& s) {
     out << "Bremsstrahlung spectra: " << s.spectra << " (" << s.leftOutSpectra.size()
         << " left out)\n";
     out << "Beta spectra:           " << s.betaSpectra << " (" << s.uniqueBranches[0]
-        << " first- and " << s.uniqueBranches[1]
-        << " second-forbidden unique branches; " << s.fittedBetaSpectra
-        << " with a shape factor fitted to ERAV; " << s.betaSpectraOffMean
+        << " first- and " << s.uniqueBranches[1] << " second-forbidden unique branches; "
+        << s.fittedBetaSpectra << " with a shape factor fitted to ERAV; " << s.betaSpectraOffMean
         << " more than 2 % off ERAV, notes)\n";
     out << "Electrons and captures: " << s.discreteElectrons
         << " conversion and Auger electron energies, " << s.captureBranches

@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "conversion_report.h"
-#include "electron_spectrum_file.h"
 #include "convert_error.h"
+#include "electron_spectrum_file.h"
 #include "fission_yields.h"
 #include "fixed_columns.h"
 #include "legacy/data_library_info.h"
@@ -370,11 +370,10 @@ SDataFile bremFile(const SPlannedNuclide& nuclide) {
     for (const double photons : brem.photons) {
         values.push_back(photons * scale);
     }
-    std::string text =
-        line("Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
-             "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
-             formatted("%.6g", brem.radiatedEnergy + brem.internalEnergy) +
-             " keV radiated per decay");
+    std::string text = line(
+        "Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
+        "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
+        formatted("%.6g", brem.radiatedEnergy + brem.internalEnergy) + " keV radiated per decay");
     text += line(
         "Model: beta shapes fitted to ERAV or the tabulated spectra, discrete electrons, "
         "Koch-Motz yield, Kramers spectrum, internal bremsstrahlung (README, " +
@@ -487,7 +486,8 @@ Bremsstrahlung model
   (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,
   gives photons per second per gram of a material made of the nuclide.
 
-)" << ElectronSpectrumReadmeSection() << "\n"
+)" << ElectronSpectrumReadmeSection()
+        << "\n"
         << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
         << SummaryDetails(library.summary);
     SDataFile file;

@@ -57,7 +57,8 @@ std::string rowsOf(const std::vector<double>& values, std::size_t perLine) {
 }
 
 std::string countLine(std::size_t count, const char* what) {
-    return line(CFixedLine().text(0, std::to_string(count), kCountWidth).text(kCountTitleColumn, what));
+    return line(
+        CFixedLine().text(0, std::to_string(count), kCountWidth).text(kCountTitleColumn, what));
 }
 
 double betaTop(const SElectronSources& sources) {
@@ -109,14 +110,14 @@ std::string ElectronSpectrumFileText(const SPlannedNuclide& nuclide) {
     const SElectronSources& sources = nuclide.electrons.sources;
     const std::vector<double> grid = betaGrid(nuclide);
     const std::vector<double> density = CBremsstrahlungModel::BetaDensity(sources, grid);
-    std::string text = line("Electrons of " + nuclide.isotope.toString() + " (" +
-                            nuclide.sourceFile + ") per decay, for the thick-target " +
-                            "bremsstrahlung in any matrix (README)");
-    text += line("Betas " + formatted("%.6g", brem.betas) + " per decay, " +
-                 formatted("%.6g", brem.betaEnergy) + " keV; discrete electrons " +
-                 formatted("%.6g", brem.electrons) + ", " + formatted("%.6g", brem.electronEnergy) +
-                 " keV; internal bremsstrahlung " + formatted("%.6g", brem.internalEnergy) +
-                 " keV");
+    std::string text =
+        line("Electrons of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
+             ") per decay, for the thick-target " + "bremsstrahlung in any matrix (README)");
+    text +=
+        line("Betas " + formatted("%.6g", brem.betas) + " per decay, " +
+             formatted("%.6g", brem.betaEnergy) + " keV; discrete electrons " +
+             formatted("%.6g", brem.electrons) + ", " + formatted("%.6g", brem.electronEnergy) +
+             " keV; internal bremsstrahlung " + formatted("%.6g", brem.internalEnergy) + " keV");
     text += countLine(grid.size(), "Beta spectrum points");
     text += countLine(sources.electrons.size(), "Discrete electron energies");
     text += countLine(brem.internalPhotons.size(), "Internal bremsstrahlung bins");

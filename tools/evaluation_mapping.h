@@ -89,7 +89,7 @@ struct SConversionSummary {
     int uniqueBranches[2] = {};
     int discreteElectrons = 0;
     int captureBranches = 0;
-    int meanEnergies = 0;            // radioactive nuclides written with mean decay energies
+    int meanEnergies = 0;  // radioactive nuclides written with mean decay energies
     std::vector<SLeftOut> leftOutNuclides;
     std::vector<SLeftOut> leftOutModes;
     std::vector<SLeftOut> leftOutLines;

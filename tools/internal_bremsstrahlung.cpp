@@ -46,10 +46,9 @@ double KnippUhlenbeckBloch(double totalEnergy, double photonEnergy) {
     }
     const double p = std::sqrt(totalEnergy * totalEnergy - 1.0);
     const double pAfter = std::sqrt(after * after - 1.0);
-    const double bracket =
-        (totalEnergy * totalEnergy + after * after) / (totalEnergy * pAfter) *
-            std::log(after + pAfter) -
-        2.0;
+    const double bracket = (totalEnergy * totalEnergy + after * after) / (totalEnergy * pAfter) *
+                               std::log(after + pAfter) -
+                           2.0;
     return std::max(0.0, kFineStructure * pAfter / (kPi * p * photonEnergy) * bracket);
 }
 

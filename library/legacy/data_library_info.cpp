@@ -84,8 +84,7 @@ bool isConverterFileName(std::string_view name) {
         return false;
     }
     const std::string_view extension = name.substr(dot);
-    if (extension != ".GAM" && extension != ".BRM" && extension != ".ELE" &&
-        extension != ".SFY") {
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".ELE" && extension != ".SFY") {
         return false;
     }
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -97,8 +96,7 @@ bool isConverterFileName(std::string_view name) {
 
 bool hasDataExtension(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    return extension == ".GAM" || extension == ".BRM" || extension == ".ELE" ||
-           extension == ".SFY";
+    return extension == ".GAM" || extension == ".BRM" || extension == ".ELE" || extension == ".SFY";
 }
 
 // Size and modification time of one file, or a word for a missing one.
