@@ -9,6 +9,7 @@
 #include <string>
 
 #include "internal_bremsstrahlung.h"
+#include "photon/thick_target.h"
 
 namespace ostrel::convert {
 
@@ -17,9 +18,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kElectronMass = 510.99895;       // m_e c^2, keV (CODATA 2018)
 constexpr double kFineStructure = 1.0 / 137.036;  // alpha
-constexpr double kYieldPerZMeV = 6e-4;            // Koch and Motz 1959, as quoted by Attix
-constexpr double kKeVPerMeV = 1000.0;
-constexpr int kEdgeDigits = 5;  // significant digits of the source bin edges
+constexpr int kEdgeDigits = 5;                    // significant digits of the source bin edges
 
 // Eight-point Gauss-Legendre rule on [-1, 1], nodes +-x with weight w (M. Abramowitz and
 // I.A. Stegun, Handbook of Mathematical Functions, NBS 1964, Table 25.4).
@@ -229,8 +228,7 @@ void addTableNodes(std::vector<SNode>& nodes, const STabulatedBeta& table,
 }  // namespace
 
 double CBremsstrahlungModel::radiativeYield(double kineticEnergy) const {
-    const double y = kYieldPerZMeV * m_matrixZ * kineticEnergy / kKeVPerMeV;
-    return y / (1.0 + y);
+    return RadiativeYield(m_matrixZ, kineticEnergy);
 }
 
 double CBremsstrahlungModel::BranchShape(double kineticEnergy, const SBetaBranch& branch) {
@@ -360,54 +358,28 @@ SBremSpectrum CBremsstrahlungModel::computeOnEdges(const SElectronSources& sourc
         }
     }
 
-    // Photons of one electron in the bin [a, b]: the integral of 2 Y (T - k) / (T k) over
-    // k from a to min(b, T), that is (2 Y / T) (T ln(min(b, T) / a) - (min(b, T) - a)). For
-    // the bins wholly below T this is 2 Y ln(b / a) - (2 Y / T)(b - a); those terms are summed
-    // per bin of T and added to the lower bins afterwards, so the fold stays linear.
-    const std::size_t bins = edges.size() - 1;
-    spectrum.photons.assign(bins, 0.0);
-    std::vector<double> logTerm(bins, 0.0);
-    std::vector<double> linearTerm(bins, 0.0);
+    std::vector<SElectronGroup> groups;
+    groups.reserve(nodes.size());
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const SNode& node = nodes[n];
         if (node.weight <= 0.0) {
             continue;
         }
-        const double energy = node.energy;
-        const double yield = radiativeYield(energy);
         if (n < betaNodes) {
             spectrum.betas += node.weight;
-            spectrum.betaEnergy += node.weight * energy;
+            spectrum.betaEnergy += node.weight * node.energy;
         } else {
             spectrum.electrons += node.weight;
-            spectrum.electronEnergy += node.weight * energy;
+            spectrum.electronEnergy += node.weight * node.energy;
         }
-        spectrum.radiatedEnergy += node.weight * yield * energy;
-        if (energy <= edges.front()) {
-            continue;
-        }
-        const std::size_t bin = std::min<std::size_t>(
-            bins - 1,
-            static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), energy) -
-                                     edges.begin() - 1));
-        const double low = edges[bin];
-        const double factor = 2.0 * node.weight * yield;
-        spectrum.photons[bin] +=
-            factor / energy * (energy * std::log(energy / low) - (energy - low));
-        logTerm[bin] += factor;
-        linearTerm[bin] += factor / energy;
+        groups.push_back({node.energy, node.weight});
     }
-    double logSum = 0.0;
-    double linearSum = 0.0;
-    for (std::size_t j = bins; j-- > 0;) {
-        spectrum.photons[j] +=
-            logSum * std::log(edges[j + 1] / edges[j]) - linearSum * (edges[j + 1] - edges[j]);
-        logSum += logTerm[j];
-        linearSum += linearTerm[j];
-    }
+    SThickTargetPhotons thickTarget = ThickTargetPhotons(groups, m_matrixZ, edges);
+    spectrum.photons = std::move(thickTarget.photons);
+    spectrum.radiatedEnergy = thickTarget.radiatedEnergy;
+    const std::size_t bins = edges.size() - 1;
     spectrum.internalPhotons.assign(bins, 0.0);
     for (std::size_t j = 0; j < bins; ++j) {
-        spectrum.photons[j] = std::max(spectrum.photons[j], 0.0);
         spectrum.internalPhotons[j] = betaInternal.photons[j] + captureInternal.photons[j];
         spectrum.photons[j] += spectrum.internalPhotons[j];
     }

@@ -7,27 +7,16 @@
 
 #include "data_directory_writer.h"
 #include "fixed_columns.h"
-#include "legacy/legacy_columns.h"
+#include "photon/thick_target.h"
 
 namespace ostrel::convert {
 
-const char* const kElectronBetaEnergies = "Beta energies (keV)";
-const char* const kElectronBetaDensities = "Betas per decay per keV";
-const char* const kElectronDiscrete = "Discrete electrons: energy (keV), electrons per decay";
-const char* const kElectronInternalEdges = "Internal bremsstrahlung bin boundaries (keV)";
-const char* const kElectronInternalPhotons = "Internal bremsstrahlung photons per decay";
-const char* const kElectronShapes =
-    "Beta spectra: STYP, branches, first- and second-forbidden unique, ERAV, mean of the "
-    "shapes, mean written (keV per decay), fitted slope b, tabulated (1)";
-
 namespace {
 
-namespace columns = legacy_columns;
-// Numbers as in the bremsstrahlung files: seven to a line in fields of 11 columns.
-constexpr std::size_t kPerLine = columns::kBremNumbersPerLine;
-constexpr std::size_t kFieldWidth = columns::kBremFieldWidth;
+constexpr std::size_t kPerLine = kElectronNumbersPerLine;
+constexpr std::size_t kFieldWidth = kElectronFieldWidth;
 constexpr int kDigits = 5;
-constexpr std::size_t kCountWidth = 11;
+constexpr std::size_t kCountWidth = kElectronCountWidth;
 constexpr std::size_t kCountTitleColumn = 12;
 
 std::string line(const CFixedLine& fixed) {
@@ -69,9 +58,11 @@ double betaTop(const SElectronSources& sources) {
 }
 
 // The grid of the folded beta spectrum: 0, the source bin edges below the highest beta
-// energy, and that energy.
+// energy, that energy and every branch's endpoint, where the spectrum has a kink; between
+// them the spectrum is smooth and its square root nearly linear.
 std::vector<double> betaGrid(const SPlannedNuclide& nuclide) {
-    const double top = betaTop(nuclide.electrons.sources);
+    const SElectronSources& sources = nuclide.electrons.sources;
+    const double top = betaTop(sources);
     std::vector<double> grid;
     if (!(top > 0.0)) {
         return grid;
@@ -83,6 +74,13 @@ std::vector<double> betaGrid(const SPlannedNuclide& nuclide) {
         }
     }
     grid.push_back(top);
+    for (const SBetaBranch& branch : sources.branches) {
+        if (branch.intensity > 0.0 && branch.endpoint > 0.0 && branch.endpoint < top) {
+            grid.push_back(branch.endpoint);
+        }
+    }
+    std::sort(grid.begin(), grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     return grid;
 }
 
@@ -171,8 +169,10 @@ std::string ElectronSpectrumReadmeSection() {
   for a thick-target spectrum in another matrix. Line 1 names the nuclide, line 2 its totals;
   lines 3 to 6 are counts (columns 1-11) of the beta spectrum points n, the discrete electron
   energies m, the internal bremsstrahlung bins b and the beta spectra s. Then, each after its
-  title line: the n beta energies (keV, from 0 to the highest endpoint) and the n densities
-  of the folded beta spectrum (betas per decay per keV, linear between the points), seven
+  title line: the n beta energies (keV, from 0 to the highest endpoint: the bin edges of
+  ID.BRM and every branch's endpoint) and the n densities of the folded beta spectrum (betas
+  per decay per keV; between the points its square root is linear, which follows the
+  (E0 - T)^2 fall at an endpoint), seven
   numbers to a line in fields of 11 columns; m lines of energy (keV) and electrons per decay;
   b + 1 bin boundaries (keV) and b values of the internal bremsstrahlung (photons per decay in
   the bin, not scaled like ID.BRM); s lines of shape choices: STYP, branches, first- and

@@ -8,14 +8,7 @@
 
 namespace ostrel::convert {
 
-// Section titles of the file, each on a line of its own after the counts (see the README).
-extern const char* const kElectronBetaEnergies;
-extern const char* const kElectronBetaDensities;
-extern const char* const kElectronDiscrete;
-extern const char* const kElectronInternalEdges;
-extern const char* const kElectronInternalPhotons;
-extern const char* const kElectronShapes;
-
+// Its section titles and columns: photon/thick_target.h.
 // The name (ID.ELE) and text of the file of one nuclide whose brem is not empty.
 std::string ElectronSpectrumFileName(const SPlannedNuclide& nuclide);
 std::string ElectronSpectrumFileText(const SPlannedNuclide& nuclide);
