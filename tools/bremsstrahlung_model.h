@@ -64,16 +64,12 @@ struct SBremSpectrum {
 };
 
 // The thick-target model of the converter. Each beta, conversion or Auger electron slows
-// down completely in a matrix of atomic number Z. Radiative yield of an electron of kinetic
-// energy T (MeV), the fraction of T it radiates while stopping: Y(T) = 6e-4 Z T / (1 + 6e-4 Z
-// T) (H.W. Koch and J.W. Motz, Rev. Mod. Phys. 31 (1959) 920; the form quoted by F.H. Attix,
-// Introduction to Radiological Physics and Radiation Dosimetry, Wiley 1986). Photon spectrum
-// of that electron from Kramers' law, radiated energy per unit photon energy falling linearly
-// to 0 at k = T: dN/dk = 2 Y(T) (T - k) / (T k) for 0 < k < T, which radiates Y(T) T in all.
-// The electron spectrum of a branch is the shape of beta_shape.h (relativistic Fermi function
-// with finite size and screening, unique forbidden shape factors), or the evaluation's
-// tabulated spectrum where there is one. The internal bremsstrahlung of the decay itself,
-// which does not depend on the matrix, is added: internal_bremsstrahlung.h.
+// down completely in a matrix of atomic number Z, radiating by the Koch-Motz yield and
+// Kramers' spectrum of photon/thick_target.h. The electron spectrum of a branch is the shape
+// of beta_shape.h (relativistic Fermi function with finite size and screening, unique
+// forbidden shape factors), or the evaluation's tabulated spectrum where there is one. The
+// internal bremsstrahlung of the decay itself, which does not depend on the matrix, is
+// added: internal_bremsstrahlung.h.
 class CBremsstrahlungModel {
   public:
     // Source bins: geometric from kLowestEdge (or an eighth of the top energy, if lower) to
@@ -88,8 +84,8 @@ class CBremsstrahlungModel {
 
     double matrixZ() const { return m_matrixZ; }
 
-    // The spectrum per decay from the allowed-shape branches and the tabulated spectra. Empty
-    // when no beta has kinetic energy.
+    // The spectrum per decay from the branches and the tabulated spectra. Empty when no beta
+    // has kinetic energy.
     SBremSpectrum compute(const std::vector<SBetaBranch>& branches,
                           const std::vector<STabulatedBeta>& tables) const;
     // The same spectrum on given bin edges (ascending, the first above 0).

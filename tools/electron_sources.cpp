@@ -33,9 +33,15 @@ double perDecayMean(const std::vector<SBetaBranch>& branches) {
     return CBremsstrahlungModel::MeanBetaEnergy(branches) * intensity;
 }
 
+// The factor goes on the branches whose shape the evaluation leaves open (allowed or
+// non-unique forbidden), the unique ones keeping theirs; on all when every one is unique.
 std::vector<SBetaBranch> withSlope(std::vector<SBetaBranch> branches, double slope) {
+    const bool anyOpen = std::any_of(branches.begin(), branches.end(),
+                                     [](const SBetaBranch& b) { return b.shape.uniqueOrder == 0; });
     for (SBetaBranch& branch : branches) {
-        branch.shape.slope = slope;
+        if (!anyOpen || branch.shape.uniqueOrder == 0) {
+            branch.shape.slope = slope;
+        }
     }
     return branches;
 }

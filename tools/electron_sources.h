@@ -35,9 +35,10 @@ struct SNuclideElectrons {
 // entry's TYPE (ENDF-6 Formats Manual, section 8.4, as the evaluation's files use it: 1
 // allowed or non-unique forbidden, 2 first-forbidden unique, 3 second-forbidden unique; the
 // ENSDF classification 1U and 2U), then, where the branches' mean misses ERAV by more than
-// kMeanTolerance, an empirical factor exp(b T / E0) on every branch of the spectrum with b
-// fitted to ERAV within +-kMaxShapeSlope. Discrete electrons: every entry of STYP 8.
-// Captures: FD x (RI - RIS) of each STYP 2 entry, up to the decay energy less the K binding.
+// kMeanTolerance, an empirical factor exp(b T / E0) with b fitted to ERAV within
+// +-kMaxShapeSlope, on every branch of TYPE 1 of the spectrum (on all when all are unique).
+// Discrete electrons: every entry of STYP 8. Captures: FD x (RI - RIS) of each STYP 2 entry, up to
+// the decay energy less the K binding.
 SNuclideElectrons CollectElectrons(const SEndfDecayFile& file);
 
 }  // namespace ostrel::convert

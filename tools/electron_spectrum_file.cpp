@@ -154,8 +154,9 @@ std::string ElectronSpectrumReadmeSection() {
   TYPE 1 (allowed, or forbidden non-unique, which the evaluation gives no factor for): C = 1.
 - Where the branches of a spectrum (STYP 1 or 2) then miss its evaluated mean energy ERAV
   (per decay: FD x RI, or FD x RIS for positrons, times each branch's mean) by more than
-  0.5 %, every branch of that spectrum takes an empirical factor exp(b T / E0), b fitted to
-  ERAV within -4 <= b <= 4. A tabulated spectrum is used as given.
+  0.5 %, its TYPE 1 branches (all of them, when all are unique) take an empirical factor
+  exp(b T / E0), one b for the spectrum fitted to ERAV within -4 <= b <= 4. A tabulated
+  spectrum is used as given.
 - Discrete electrons: every conversion and Auger electron of STYP 8, FD x RI per decay,
   slowing down in the matrix like a beta of that energy.
 - Internal bremsstrahlung, added to ID.BRM whatever the matrix: of every beta and positron
