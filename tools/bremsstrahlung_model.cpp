@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "internal_bremsstrahlung.h"
+#include "photon/thick_target.h"
+
 namespace ostrel::convert {
 
 namespace {
@@ -15,9 +18,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kElectronMass = 510.99895;       // m_e c^2, keV (CODATA 2018)
 constexpr double kFineStructure = 1.0 / 137.036;  // alpha
-constexpr double kYieldPerZMeV = 6e-4;            // Koch and Motz 1959, as quoted by Attix
-constexpr double kKeVPerMeV = 1000.0;
-constexpr int kEdgeDigits = 5;  // significant digits of the source bin edges
+constexpr int kEdgeDigits = 5;                    // significant digits of the source bin edges
 
 // Eight-point Gauss-Legendre rule on [-1, 1], nodes +-x with weight w (M. Abramowitz and
 // I.A. Stegun, Handbook of Mathematical Functions, NBS 1964, Table 25.4).
@@ -115,19 +116,39 @@ double tableTop(const STabulatedBeta& table) {
     return top;
 }
 
-double spectrumTop(const std::vector<SBetaBranch>& branches,
-                   const std::vector<STabulatedBeta>& tables) {
+double spectrumTop(const SElectronSources& sources) {
     double top = 0.0;
-    for (const SBetaBranch& branch : branches) {
+    for (const SBetaBranch& branch : sources.branches) {
         if (branch.intensity > 0.0 && branch.endpoint > 0.0) {
             top = std::max(top, branch.endpoint);
         }
     }
-    for (const STabulatedBeta& table : tables) {
+    for (const STabulatedBeta& table : sources.tables) {
         top = std::max(top, tableTop(table));
+    }
+    for (const SDiscreteElectrons& electrons : sources.electrons) {
+        if (electrons.intensity > 0.0) {
+            top = std::max(top, electrons.energy);
+        }
+    }
+    for (const SCaptureBranch& capture : sources.captures) {
+        if (capture.intensity > 0.0) {
+            top = std::max(top, capture.endpoint);
+        }
     }
     return top;
 }
+
+SElectronSources betaSources(const std::vector<SBetaBranch>& branches,
+                             const std::vector<STabulatedBeta>& tables) {
+    SElectronSources sources;
+    sources.branches = branches;
+    sources.tables = tables;
+    return sources;
+}
+
+// Betas per decay of a branch per unit of its (unnormalised) shape.
+double branchScale(const SBetaBranch& branch, const std::vector<double>& edges);
 
 void addBranchNodes(std::vector<SNode>& nodes, const SBetaBranch& branch,
                     const std::vector<double>& edges) {
@@ -136,7 +157,7 @@ void addBranchNodes(std::vector<SNode>& nodes, const SBetaBranch& branch,
     }
     std::vector<SNode> raw;
     addNodes(raw, 0.0, branch.endpoint, edges, [&branch](double energy) {
-        return CBremsstrahlungModel::AllowedShape(energy, branch);
+        return CBremsstrahlungModel::BranchShape(energy, branch);
     });
     double total = 0.0;
     for (const SNode& node : raw) {
@@ -150,6 +171,41 @@ void addBranchNodes(std::vector<SNode>& nodes, const SBetaBranch& branch,
         node.weight *= scale;
         nodes.push_back(node);
     }
+}
+
+double branchScale(const SBetaBranch& branch, const std::vector<double>& edges) {
+    std::vector<SNode> raw;
+    addNodes(raw, 0.0, branch.endpoint, edges, [&branch](double energy) {
+        return CBremsstrahlungModel::BranchShape(energy, branch);
+    });
+    double total = 0.0;
+    for (const SNode& node : raw) {
+        total += node.weight;
+    }
+    return total > 0.0 ? branch.intensity / total : 0.0;
+}
+
+// The beta nodes gathered per bin of edges into one group at their mean energy, for the
+// internal bremsstrahlung, a small share that this resolves well enough.
+std::vector<SBetaGroup> betaGroups(const std::vector<SNode>& nodes,
+                                   const std::vector<double>& edges) {
+    std::vector<SBetaGroup> groups(edges.size(), SBetaGroup());
+    for (const SNode& node : nodes) {
+        if (node.weight <= 0.0) {
+            continue;
+        }
+        const std::size_t bin = static_cast<std::size_t>(
+            std::upper_bound(edges.begin(), edges.end(), node.energy) - edges.begin());
+        SBetaGroup& group = groups[std::min(bin, groups.size() - 1)];
+        group.betas += node.weight;
+        group.energy += node.weight * node.energy;
+    }
+    for (SBetaGroup& group : groups) {
+        if (group.betas > 0.0) {
+            group.energy /= group.betas;
+        }
+    }
+    return groups;
 }
 
 void addTableNodes(std::vector<SNode>& nodes, const STabulatedBeta& table,
@@ -172,32 +228,68 @@ void addTableNodes(std::vector<SNode>& nodes, const STabulatedBeta& table,
 }  // namespace
 
 double CBremsstrahlungModel::radiativeYield(double kineticEnergy) const {
-    const double y = kYieldPerZMeV * m_matrixZ * kineticEnergy / kKeVPerMeV;
-    return y / (1.0 + y);
+    return RadiativeYield(m_matrixZ, kineticEnergy);
 }
 
-double CBremsstrahlungModel::FermiFunction(int daughterZ, double totalEnergy, bool positron) {
-    const double momentum = std::sqrt(std::max(0.0, totalEnergy * totalEnergy - 1.0));
-    if (daughterZ == 0) {
-        return 1.0;
-    }
-    if (momentum <= 0.0) {
-        return 0.0;  // at rest: outside every spectrum, where the shape vanishes anyway
-    }
-    const double eta =
-        (positron ? -1.0 : 1.0) * kFineStructure * daughterZ * totalEnergy / momentum;
-    const double x = 2.0 * kPi * eta;
-    return x / -std::expm1(-x);
+double CBremsstrahlungModel::BranchShape(double kineticEnergy, const SBetaBranch& branch) {
+    return BetaShapeDensity(kineticEnergy, branch.endpoint, branch.daughterZ, branch.massNumber,
+                            branch.positron, branch.shape);
 }
 
-double CBremsstrahlungModel::AllowedShape(double kineticEnergy, const SBetaBranch& branch) {
-    if (kineticEnergy <= 0.0 || kineticEnergy >= branch.endpoint) {
+double CBremsstrahlungModel::MeanBetaEnergy(const std::vector<SBetaBranch>& branches) {
+    const double top = spectrumTop(betaSources(branches, {}));
+    if (!(top > 0.0)) {
         return 0.0;
     }
-    const double w = 1.0 + kineticEnergy / kElectronMass;
-    const double w0 = 1.0 + branch.endpoint / kElectronMass;
-    const double p = std::sqrt(w * w - 1.0);
-    return FermiFunction(branch.daughterZ, w, branch.positron) * p * w * (w0 - w) * (w0 - w);
+    const std::vector<double> edges = SourceBinEdges(top);
+    std::vector<SNode> nodes;
+    for (const SBetaBranch& branch : branches) {
+        addBranchNodes(nodes, branch, edges);
+    }
+    double betas = 0.0;
+    double energy = 0.0;
+    for (const SNode& node : nodes) {
+        betas += node.weight;
+        energy += node.weight * node.energy;
+    }
+    return betas > 0.0 ? energy / betas : 0.0;
+}
+
+std::vector<double> CBremsstrahlungModel::BetaDensity(const SElectronSources& sources,
+                                                      const std::vector<double>& energies) {
+    std::vector<double> density(energies.size(), 0.0);
+    const double top = spectrumTop(sources);
+    if (!(top > 0.0)) {
+        return density;
+    }
+    const std::vector<double> edges = SourceBinEdges(top);
+    for (const SBetaBranch& branch : sources.branches) {
+        if (branch.intensity <= 0.0 || branch.endpoint <= 0.0) {
+            continue;
+        }
+        const double scale = branchScale(branch, edges);
+        for (std::size_t i = 0; i < energies.size(); ++i) {
+            density[i] += scale * BranchShape(energies[i], branch);
+        }
+    }
+    for (const STabulatedBeta& table : sources.tables) {
+        for (std::size_t i = 0; i < energies.size(); ++i) {
+            const double e = energies[i];
+            const auto upper = std::upper_bound(table.energy.begin(), table.energy.end(), e);
+            if (upper == table.energy.begin() || upper == table.energy.end()) {
+                continue;
+            }
+            const std::size_t k = static_cast<std::size_t>(upper - table.energy.begin()) - 1;
+            density[i] += std::max(
+                0.0, interpolate(lawOfInterval(table, k), e, table.energy[k], table.energy[k + 1],
+                                 table.density[k], table.density[k + 1]));
+        }
+    }
+    return density;
+}
+
+double CBremsstrahlungModel::TopEnergy(const SElectronSources& sources) {
+    return spectrumTop(sources);
 }
 
 std::vector<double> CBremsstrahlungModel::SourceBinEdges(double topEnergy) {
@@ -224,71 +316,76 @@ std::vector<double> CBremsstrahlungModel::SourceBinEdges(double topEnergy) {
 
 SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& branches,
                                             const std::vector<STabulatedBeta>& tables) const {
-    const double top = spectrumTop(branches, tables);
-    if (!(top > 0.0)) {
-        return SBremSpectrum();
-    }
-    return compute(branches, tables, SourceBinEdges(top));
+    return compute(betaSources(branches, tables));
 }
 
 SBremSpectrum CBremsstrahlungModel::compute(const std::vector<SBetaBranch>& branches,
                                             const std::vector<STabulatedBeta>& tables,
                                             const std::vector<double>& binEdges) const {
+    return computeOnEdges(betaSources(branches, tables), binEdges);
+}
+
+SBremSpectrum CBremsstrahlungModel::compute(const SElectronSources& sources) const {
+    const double top = spectrumTop(sources);
+    if (!(top > 0.0)) {
+        return SBremSpectrum();
+    }
+    return computeOnEdges(sources, SourceBinEdges(top));
+}
+
+SBremSpectrum CBremsstrahlungModel::computeOnEdges(const SElectronSources& sources,
+                                                   const std::vector<double>& binEdges) const {
     SBremSpectrum spectrum;
-    if (binEdges.size() < 2 || !(spectrumTop(branches, tables) > 0.0)) {
+    if (binEdges.size() < 2 || !(spectrumTop(sources) > 0.0)) {
         return spectrum;
     }
     spectrum.edges = binEdges;
     const std::vector<double>& edges = spectrum.edges;
     std::vector<SNode> nodes;
-    for (const SBetaBranch& branch : branches) {
+    for (const SBetaBranch& branch : sources.branches) {
         addBranchNodes(nodes, branch, edges);
     }
-    for (const STabulatedBeta& table : tables) {
+    for (const STabulatedBeta& table : sources.tables) {
         addTableNodes(nodes, table, edges);
     }
+    const SInternalPhotons betaInternal =
+        BetaInternalBremsstrahlung(betaGroups(nodes, edges), edges);
+    const SInternalPhotons captureInternal = CaptureInternalBremsstrahlung(sources.captures, edges);
+    const std::size_t betaNodes = nodes.size();
+    for (const SDiscreteElectrons& electrons : sources.electrons) {
+        if (electrons.intensity > 0.0 && electrons.energy > 0.0) {
+            nodes.push_back({electrons.energy, electrons.intensity});
+        }
+    }
 
-    // Photons of one electron in the bin [a, b]: the integral of 2 Y (T - k) / (T k) over
-    // k from a to min(b, T), that is (2 Y / T) (T ln(min(b, T) / a) - (min(b, T) - a)). For
-    // the bins wholly below T this is 2 Y ln(b / a) - (2 Y / T)(b - a); those terms are summed
-    // per bin of T and added to the lower bins afterwards, so the fold stays linear.
-    const std::size_t bins = edges.size() - 1;
-    spectrum.photons.assign(bins, 0.0);
-    std::vector<double> logTerm(bins, 0.0);
-    std::vector<double> linearTerm(bins, 0.0);
-    for (const SNode& node : nodes) {
+    std::vector<SElectronGroup> groups;
+    groups.reserve(nodes.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const SNode& node = nodes[n];
         if (node.weight <= 0.0) {
             continue;
         }
-        const double energy = node.energy;
-        const double yield = radiativeYield(energy);
-        spectrum.betas += node.weight;
-        spectrum.betaEnergy += node.weight * energy;
-        spectrum.radiatedEnergy += node.weight * yield * energy;
-        if (energy <= edges.front()) {
-            continue;
+        if (n < betaNodes) {
+            spectrum.betas += node.weight;
+            spectrum.betaEnergy += node.weight * node.energy;
+        } else {
+            spectrum.electrons += node.weight;
+            spectrum.electronEnergy += node.weight * node.energy;
         }
-        const std::size_t bin = std::min<std::size_t>(
-            bins - 1,
-            static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), energy) -
-                                     edges.begin() - 1));
-        const double low = edges[bin];
-        const double factor = 2.0 * node.weight * yield;
-        spectrum.photons[bin] +=
-            factor / energy * (energy * std::log(energy / low) - (energy - low));
-        logTerm[bin] += factor;
-        linearTerm[bin] += factor / energy;
+        groups.push_back({node.energy, node.weight});
     }
-    double logSum = 0.0;
-    double linearSum = 0.0;
-    for (std::size_t j = bins; j-- > 0;) {
-        spectrum.photons[j] +=
-            logSum * std::log(edges[j + 1] / edges[j]) - linearSum * (edges[j + 1] - edges[j]);
-        logSum += logTerm[j];
-        linearSum += linearTerm[j];
+    SThickTargetPhotons thickTarget = ThickTargetPhotons(groups, m_matrixZ, edges);
+    spectrum.photons = std::move(thickTarget.photons);
+    spectrum.radiatedEnergy = thickTarget.radiatedEnergy;
+    const std::size_t bins = edges.size() - 1;
+    spectrum.internalPhotons.assign(bins, 0.0);
+    for (std::size_t j = 0; j < bins; ++j) {
+        spectrum.internalPhotons[j] = betaInternal.photons[j] + captureInternal.photons[j];
+        spectrum.photons[j] += spectrum.internalPhotons[j];
     }
-    for (double& photons : spectrum.photons) {
-        photons = std::max(photons, 0.0);
+    spectrum.internalEnergy = betaInternal.energy + captureInternal.energy;
+    if (!(spectrum.internalEnergy > 0.0)) {
+        spectrum.internalPhotons.clear();  // no beta, no capture: conversion electrons only
     }
     return spectrum;
 }

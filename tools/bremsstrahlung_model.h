@@ -3,15 +3,9 @@
 
 #include <vector>
 
-namespace ostrel::convert {
+#include "beta_shape.h"
 
-// One beta branch of allowed shape.
-struct SBetaBranch {
-    double endpoint = 0.0;   // maximum kinetic energy, keV
-    double intensity = 0.0;  // betas per decay of the nuclide
-    int daughterZ = 0;       // atomic number of the daughter, for the Fermi function
-    bool positron = false;
-};
+namespace ostrel::convert {
 
 // A tabulated beta spectrum, as an evaluation gives it.
 struct STabulatedBeta {
@@ -22,6 +16,36 @@ struct STabulatedBeta {
                                      // 3 lin-log, 4 log-lin, 5 log-log
 };
 
+// One beta branch, of allowed shape unless its shape says otherwise.
+struct SBetaBranch {
+    double endpoint = 0.0;   // maximum kinetic energy, keV
+    double intensity = 0.0;  // betas per decay of the nuclide
+    int daughterZ = 0;       // atomic number of the daughter, for the Fermi function
+    bool positron = false;
+    int massNumber = 0;  // of the daughter, for the nuclear radius; 0 for a point nucleus
+    SBetaShape shape;
+};
+
+// Monoenergetic electrons: conversion and Auger electrons of one energy.
+struct SDiscreteElectrons {
+    double energy = 0.0;     // kinetic energy, keV
+    double intensity = 0.0;  // electrons per decay of the nuclide
+};
+
+// Electron capture to one level, for its internal bremsstrahlung.
+struct SCaptureBranch {
+    double endpoint = 0.0;   // highest photon energy: decay energy less the K binding, keV
+    double intensity = 0.0;  // captures per decay of the nuclide
+};
+
+// Every electron a decay sets free, and the captures that radiate without one.
+struct SElectronSources {
+    std::vector<SBetaBranch> branches;
+    std::vector<STabulatedBeta> tables;
+    std::vector<SDiscreteElectrons> electrons;
+    std::vector<SCaptureBranch> captures;
+};
+
 // A binned photon spectrum per decay of the nuclide, with the energy balance behind it.
 struct SBremSpectrum {
     std::vector<double> edges;    // bin boundaries, keV, ascending
@@ -29,26 +53,30 @@ struct SBremSpectrum {
     double betas = 0.0;           // betas per decay
     double betaEnergy = 0.0;      // kinetic energy of the betas, keV per decay
     double radiatedEnergy = 0.0;  // energy radiated as bremsstrahlung, keV per decay (all k)
+    double electrons = 0.0;       // conversion and Auger electrons per decay
+    double electronEnergy = 0.0;  // their kinetic energy, keV per decay
+    // Internal bremsstrahlung of beta decay and electron capture: photons per decay in each
+    // bin (part of photons) and the energy they carry, keV per decay (all k).
+    std::vector<double> internalPhotons;
+    double internalEnergy = 0.0;
 
     bool empty() const { return photons.empty(); }
 };
 
-// The thick-target model of the converter. Each beta slows down completely in a matrix of
-// atomic number Z. Radiative yield of an electron of kinetic energy T (MeV), the fraction of
-// T it radiates while stopping: Y(T) = 6e-4 Z T / (1 + 6e-4 Z T) (H.W. Koch and J.W. Motz,
-// Rev. Mod. Phys. 31 (1959) 920; the form quoted by F.H. Attix, Introduction to Radiological
-// Physics and Radiation Dosimetry, Wiley 1986). Photon spectrum of that electron from
-// Kramers' law, radiated energy per unit photon energy falling linearly to 0 at k = T:
-// dN/dk = 2 Y(T) (T - k) / (T k) for 0 < k < T, which radiates Y(T) T in all. The electron
-// spectrum of a branch is the allowed shape N(W) ~ F(Z', W) p W (W0 - W)^2 with the
-// non-relativistic Fermi function (R.D. Evans, The Atomic Nucleus, McGraw-Hill 1955), or the
-// evaluation's tabulated spectrum where there is one.
+// The thick-target model of the converter. Each beta, conversion or Auger electron slows
+// down completely in a matrix of atomic number Z, radiating by the Koch-Motz yield and
+// Kramers' spectrum of photon/thick_target.h. The electron spectrum of a branch is the shape
+// of beta_shape.h (relativistic Fermi function with finite size and screening, unique
+// forbidden shape factors), or the evaluation's tabulated spectrum where there is one. The
+// internal bremsstrahlung of the decay itself, which does not depend on the matrix, is
+// added: internal_bremsstrahlung.h.
 class CBremsstrahlungModel {
   public:
     // Source bins: geometric from kLowestEdge (or an eighth of the top energy, if lower) to
-    // the highest beta energy, each kBinRatio times the one below (rounded to five digits).
-    // Bins of slowly growing width keep the steep low-energy part and the tail resolved for
-    // a spline through the bin contents; the photons below the lowest edge are not binned.
+    // the highest electron energy, each kBinRatio times the one below (rounded to five
+    // digits). Bins of slowly growing width keep the steep low-energy part and the tail
+    // resolved for a spline through the bin contents; the photons below the lowest edge are
+    // not binned.
     static constexpr double kLowestEdge = 1.0;  // keV
     static constexpr double kBinRatio = 1.08;
 
@@ -56,22 +84,32 @@ class CBremsstrahlungModel {
 
     double matrixZ() const { return m_matrixZ; }
 
-    // The spectrum per decay from the allowed-shape branches and the tabulated spectra. Empty
-    // when no beta has kinetic energy.
+    // The spectrum per decay from the branches and the tabulated spectra. Empty when no beta
+    // has kinetic energy.
     SBremSpectrum compute(const std::vector<SBetaBranch>& branches,
                           const std::vector<STabulatedBeta>& tables) const;
     // The same spectrum on given bin edges (ascending, the first above 0).
     SBremSpectrum compute(const std::vector<SBetaBranch>& branches,
                           const std::vector<STabulatedBeta>& tables,
                           const std::vector<double>& edges) const;
+    // The spectrum per decay of every electron and capture of the sources, thick-target and
+    // internal bremsstrahlung. Empty when no electron has kinetic energy.
+    SBremSpectrum compute(const SElectronSources& sources) const;
+    SBremSpectrum computeOnEdges(const SElectronSources& sources,
+                                 const std::vector<double>& edges) const;
 
     // Y(T), T in keV.
     double radiativeYield(double kineticEnergy) const;
 
-    // F(Z', W) = 2 pi eta / (1 - exp(-2 pi eta)), eta = +-alpha Z' W / p (+ for electrons).
-    static double FermiFunction(int daughterZ, double totalEnergy, bool positron);
-    // Allowed shape (unnormalised), per unit kinetic energy, at kinetic energy T (keV).
-    static double AllowedShape(double kineticEnergy, const SBetaBranch& branch);
+    // The shape (unnormalised), per unit kinetic energy, at kinetic energy T (keV).
+    static double BranchShape(double kineticEnergy, const SBetaBranch& branch);
+    // Mean kinetic energy (keV) of the betas of the branches, each with its intensity.
+    static double MeanBetaEnergy(const std::vector<SBetaBranch>& branches);
+    // The betas per decay per keV of all branches and tables at each energy (keV).
+    static std::vector<double> BetaDensity(const SElectronSources& sources,
+                                           const std::vector<double>& energies);
+    // The highest kinetic energy of an electron (or photon of a capture) of the sources, keV.
+    static double TopEnergy(const SElectronSources& sources);
     // The source bin edges for a spectrum that ends at topEnergy (keV).
     static std::vector<double> SourceBinEdges(double topEnergy);
 

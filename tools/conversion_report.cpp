@@ -31,6 +31,13 @@ std::string SummaryCounts(const SConversionSummary& s) {
         << s.leftOutLines.size() << " lines of modes not written)\n";
     out << "Bremsstrahlung spectra: " << s.spectra << " (" << s.leftOutSpectra.size()
         << " left out)\n";
+    out << "Beta spectra:           " << s.betaSpectra << " (" << s.uniqueBranches[0]
+        << " first- and " << s.uniqueBranches[1] << " second-forbidden unique branches; "
+        << s.fittedBetaSpectra << " with a shape factor fitted to ERAV; " << s.betaSpectraOffMean
+        << " more than 2 % off ERAV, notes)\n";
+    out << "Electrons and captures: " << s.discreteElectrons
+        << " conversion and Auger electron energies, " << s.captureBranches
+        << " capture branches (internal bremsstrahlung)\n";
     out << "Atomic masses:          " << s.massesFromTable << " from AME2020, " << s.massesFromAwr
         << " from AWR, " << s.nuclides - s.massesFromTable - s.massesFromAwr
         << " estimated otherwise (notes)\n";

@@ -17,6 +17,7 @@
 
 #include "conversion_report.h"
 #include "convert_error.h"
+#include "electron_spectrum_file.h"
 #include "fission_yields.h"
 #include "fixed_columns.h"
 #include "gamma_continuum.h"
@@ -373,13 +374,14 @@ SDataFile bremFile(const SPlannedNuclide& nuclide) {
     for (const double photons : brem.photons) {
         values.push_back(photons * scale);
     }
-    std::string text =
-        line("Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
-             "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
-             formatted("%.6g", brem.radiatedEnergy) + " keV radiated per decay");
+    std::string text = line(
+        "Bremsstrahlung of " + nuclide.isotope.toString() + " (" + nuclide.sourceFile +
+        "): thick target, matrix Z = " + atomicNumberText(nuclide.bremMatrixZ) + ", " +
+        formatted("%.6g", brem.radiatedEnergy + brem.internalEnergy) + " keV radiated per decay");
     text += line(
-        "Model: allowed beta shapes or the tabulated spectra, Koch-Motz radiative yield,"
-        " Kramers spectrum (README)");
+        "Model: beta shapes fitted to ERAV or the tabulated spectra, discrete electrons, "
+        "Koch-Motz yield, Kramers spectrum, internal bremsstrahlung (README, " +
+        ElectronSpectrumFileName(nuclide) + ")");
     text += line("Values: photons per decay in the bin x ln 2 x 6.023e23 / (1.4e17 x " +
                  FormatNumber(nuclide.atomicMass, 20) + " u)");
     text +=
@@ -448,6 +450,8 @@ SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
   the mode's place among the nuclide's chains (A, B, ... without M).
 - NOLINES.GAM: the file of every decay mode without lines.
 - ID.BRM: the bremsstrahlung spectrum of a beta emitter, on one of its decay modes.
+- ID.ELE: the electrons behind ID.BRM and its internal bremsstrahlung (Electrons and beta
+  shapes, below).
 )" << kGammaContinuumReadme
         << R"(
 Mapping
@@ -471,10 +475,8 @@ Mapping
 
 Bremsstrahlung model
 - Electrons (STYP 1) and positrons (STYP 2, endpoint = ER - 2 m_e c^2, intensity FD x RIS) of
-  each branch: allowed shape N(W) ~ F(Z', W) p W (W0 - W)^2 with the non-relativistic Fermi
-  function F = 2 pi eta / (1 - exp(-2 pi eta)), eta = +-alpha Z' W / p (R.D. Evans, The Atomic
-  Nucleus, 1955), normalised to FD x RI; the tabulated spectrum (FC x RP(E)) where the
-  evaluation gives one.
+  each branch with the shapes of the next section, normalised to FD x RI; the tabulated
+  spectrum (FC x RP(E)) where the evaluation gives one; the conversion and Auger electrons.
 - Each beta stops in a matrix of atomic number Z (the emitter's own element unless the
   converter was told another; here: )"
         << info.matrix << R"(). Radiative yield
@@ -483,14 +485,15 @@ Bremsstrahlung model
   Dosimetry, 1986); photon spectrum of one electron from Kramers' law,
   dN/dk = 2 Y(T) (T - k) / (T k), 0 < k < T, radiating Y(T) T in all. For allowed spectra
   this radiates 15 to 25 % less than Evans' rule of thumb, 3.5e-4 Z E0 (MeV) of the beta
-  energy. Conversion and Auger electrons and the internal bremsstrahlung of electron capture
-  are not included.
+  energy. The internal bremsstrahlung of the decays is added.
 - Source bins from 1 keV (or an eighth of the top energy) to the highest beta energy, each
   8 % wider than the one below. Values: photons per decay in the bin x ln 2 x 6.023e23 /
   (1.4e17 x atomic mass), so that the photon engine's weight, amount / half-life x 1.4e17,
   gives photons per second per gram of a material made of the nuclide.
 
-)" << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
+)" << ElectronSpectrumReadmeSection()
+        << "\n"
+        << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
         << SummaryDetails(library.summary);
     SDataFile file;
     file.name = "README";
@@ -503,7 +506,7 @@ bool isOwnedName(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     // The loader's record cache (and its temporary files) belongs to the directory as well.
     return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
-           extension == ".SFY" ||
+           extension == ".ELE" || extension == ".SFY" ||
            name.compare(0, std::strlen(kRecordCacheName), kRecordCacheName) == 0;
 }
 
@@ -722,6 +725,7 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
             std::any_of(nuclide.modes.begin(), nuclide.modes.end(),
                         [](const SPlannedMode& mode) { return mode.carriesBrem; })) {
             files.push_back(bremFile(nuclide));
+            files.push_back({ElectronSpectrumFileName(nuclide), ElectronSpectrumFileText(nuclide)});
         }
     }
     files.push_back(noLinesFile());
@@ -735,6 +739,10 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
     counts.m_bremFiles =
         static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
             return std::filesystem::path(f.name).extension() == ".BRM";
+        }));
+    counts.m_electronFiles =
+        static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
+            return std::filesystem::path(f.name).extension() == ".ELE";
         }));
     counts.m_fissionFiles = static_cast<long>(fissions.size());
     counts.m_indexIds = static_cast<long>(library.nuclides.size());

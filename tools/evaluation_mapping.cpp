@@ -10,6 +10,7 @@
 #include <set>
 
 #include "convert_error.h"
+#include "electron_sources.h"
 
 namespace ostrel::convert {
 
@@ -19,7 +20,6 @@ constexpr int kMaxAtomicNumber = 111;  // the element table ends with Uuu
 constexpr int kMaxMassNumber = 999;
 constexpr int kMaxState = 9;
 constexpr double kKeVPerEV = 1e-3;
-constexpr double kAnnihilationThreshold = 1021.99790;  // 2 m_e c^2, keV (CODATA 2018)
 constexpr double kRtypTolerance = 1e-6;
 
 enum Step {
@@ -288,54 +288,33 @@ class CNuclideMapper {
         mode->photons.push_back(photon);
     }
 
-    void collectBetas(std::vector<SBetaBranch>& branches,
-                      std::vector<STabulatedBeta>& tables) const {
-        const int z = m_nuclide.isotope.getAtomicNumber();
-        for (const SEndfSpectrum& spectrum : m_file.spectra) {
-            if (spectrum.styp != 1 && spectrum.styp != 2) {
-                continue;
-            }
-            const bool positron = spectrum.styp == 2;
-            if (spectrum.continuum && !positron) {
-                // A tabulated spectrum, normalised to 1; times FC it is per decay.
-                STabulatedBeta table;
-                for (std::size_t i = 0; i < spectrum.continuum->energy.size(); ++i) {
-                    table.energy.push_back(spectrum.continuum->energy[i] * kKeVPerEV);
-                    table.density.push_back(spectrum.continuum->density[i] * spectrum.fc /
-                                            kKeVPerEV);
-                }
-                table.rangeEnds = spectrum.continuum->rangeEnds;
-                table.interpolation = spectrum.continuum->interpolation;
-                tables.push_back(table);
-                continue;
-            }
-            for (const SEndfDiscreteEntry& entry : spectrum.discrete) {
-                SBetaBranch branch;
-                branch.positron = positron;
-                if (positron) {
-                    // ER of an EC/beta+ branch is its decay energy and RIS its positrons
-                    // (ENDF-6 Formats Manual, 8.4); a positron gets what is left after the
-                    // rest energy of the positron and the electron shed by the daughter atom.
-                    branch.endpoint = entry.energy * kKeVPerEV - kAnnihilationThreshold;
-                    branch.intensity = spectrum.fd * entry.ris;
-                    branch.daughterZ = z - 1;
-                } else {
-                    branch.endpoint = entry.energy * kKeVPerEV;
-                    branch.intensity = spectrum.fd * entry.ri;
-                    branch.daughterZ = z + 1;
-                }
-                if (branch.endpoint > 0.0 && branch.intensity > 0.0) {
-                    branches.push_back(branch);
-                }
+    void countElectrons(const SNuclideElectrons& electrons) {
+        constexpr double kReportedMiss = 0.02;
+        m_summary.discreteElectrons += static_cast<int>(electrons.sources.electrons.size());
+        m_summary.captureBranches += static_cast<int>(electrons.sources.captures.size());
+        for (const SBetaSpectrumFit& fit : electrons.fits) {
+            ++m_summary.betaSpectra;
+            m_summary.fittedBetaSpectra += fit.slope != 0.0 ? 1 : 0;
+            m_summary.uniqueBranches[0] += fit.uniqueBranches[0];
+            m_summary.uniqueBranches[1] += fit.uniqueBranches[1];
+            if (fit.evaluatedMean > 0.0 &&
+                std::abs(fit.fittedMean / fit.evaluatedMean - 1.0) > kReportedMiss) {
+                ++m_summary.betaSpectraOffMean;
+                m_summary.notes.push_back(
+                    {who() + ": beta spectrum STYP " + std::to_string(fit.styp),
+                     "mean " + format("%.4g", fit.fittedMean) + " keV per decay against ERAV " +
+                         format("%.4g", fit.evaluatedMean) + " (shapes alone " +
+                         format("%.4g", fit.shapeMean) + ", fitted slope " +
+                         format("%g", fit.slope) + ")"});
             }
         }
     }
 
     void addBrem() {
-        std::vector<SBetaBranch> branches;
-        std::vector<STabulatedBeta> tables;
-        collectBetas(branches, tables);
-        if (branches.empty() && tables.empty()) {
+        SNuclideElectrons electrons = CollectElectrons(m_file);
+        const SElectronSources& sources = electrons.sources;
+        if (sources.branches.empty() && sources.tables.empty() && sources.electrons.empty() &&
+            sources.captures.empty()) {
             return;
         }
         SPlannedMode* carrier = nullptr;
@@ -355,13 +334,15 @@ class CNuclideMapper {
                                    ? m_options.matrixZ
                                    : static_cast<double>(m_nuclide.isotope.getAtomicNumber());
         const CBremsstrahlungModel model(matrixZ);
-        SBremSpectrum spectrum = model.compute(branches, tables);
+        SBremSpectrum spectrum = model.compute(sources);
         if (spectrum.empty()) {
             m_summary.leftOutSpectra.push_back(
                 {who() + ": bremsstrahlung of its betas", "the betas carry no kinetic energy"});
             return;
         }
         m_nuclide.brem = std::move(spectrum);
+        countElectrons(electrons);
+        m_nuclide.electrons = std::move(electrons);
         m_nuclide.bremMatrixZ = matrixZ;
         carrier->carriesBrem = true;
     }

@@ -6,6 +6,7 @@
 
 #include "ame_mass_table.h"
 #include "bremsstrahlung_model.h"
+#include "electron_sources.h"
 #include "endf_decay_reader.h"
 #include "gamma_continuum.h"
 #include "nuclide/isotope.h"
@@ -56,6 +57,8 @@ struct SPlannedNuclide {
     double bremMatrixZ = 0.0;
     // The continuum of its gamma spectrum, per decay of the nuclide; empty when it has none.
     SPlannedGammaContinuum gammaContinuum;
+    // The electrons behind brem (and its internal bremsstrahlung), with the shape choices.
+    SNuclideElectrons electrons;
 };
 
 // Something of the evaluation the data directory does not hold, and why.
@@ -81,7 +84,16 @@ struct SConversionSummary {
     int massesFromAwr = 0;
     int continuousGammaSpectra = 0;  // continuous gamma spectra kept
     int continuaOnPoints = 0;        // of them, kept around their tabulated energies
-    int meanEnergies = 0;            // radioactive nuclides written with mean decay energies
+    // Beta spectra (STYP 1 and 2) behind the bremsstrahlung spectra: all, with a fitted
+    // shape factor, whose mean stays off ERAV by more than 2 % (notes), and their branches
+    // of unique first- and second-forbidden shape; discrete electron energies; captures.
+    int betaSpectra = 0;
+    int fittedBetaSpectra = 0;
+    int betaSpectraOffMean = 0;
+    int uniqueBranches[2] = {};
+    int discreteElectrons = 0;
+    int captureBranches = 0;
+    int meanEnergies = 0;  // radioactive nuclides written with mean decay energies
     std::vector<SLeftOut> leftOutNuclides;
     std::vector<SLeftOut> leftOutModes;
     std::vector<SLeftOut> leftOutLines;

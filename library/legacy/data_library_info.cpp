@@ -56,6 +56,8 @@ DataFileCounts parseCounts(const std::string& value) {
             read.m_decayDataFiles = count;
         } else if (names("(.BRM)")) {
             read.m_bremFiles = count;
+        } else if (names("(.ELE)")) {
+            read.m_electronFiles = count;
         } else if (names("(.SFY)")) {
             read.m_fissionFiles = count;
         } else if (names("IDs in Index")) {
@@ -74,7 +76,7 @@ DataFileCounts parseCounts(const std::string& value) {
 constexpr std::size_t kMaxFileIdLength = 8;
 
 // Whether a file name is one the converter writes: an ID of capital letters and digits that
-// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES), then .GAM, .BRM or .SFY.
+// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES), then .GAM, .BRM, .ELE or .SFY.
 // A backup or a copy (CS137-backup.GAM, cs137.GAM) is none.
 bool isConverterFileName(std::string_view name) {
     const std::size_t dot = name.find('.');
@@ -82,7 +84,7 @@ bool isConverterFileName(std::string_view name) {
         return false;
     }
     const std::string_view extension = name.substr(dot);
-    if (extension != ".GAM" && extension != ".BRM" && extension != ".SFY") {
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".ELE" && extension != ".SFY") {
         return false;
     }
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -94,7 +96,7 @@ bool isConverterFileName(std::string_view name) {
 
 bool hasDataExtension(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    return extension == ".GAM" || extension == ".BRM" || extension == ".SFY";
+    return extension == ".GAM" || extension == ".BRM" || extension == ".ELE" || extension == ".SFY";
 }
 
 // Size and modification time of one file, or a word for a missing one.
@@ -132,6 +134,9 @@ std::string DataFilesLine(const DataFileCounts& counts) {
     return std::string(kFilesField) + "        " + std::to_string(counts.m_decayDataFiles) +
            " decay data files (.GAM), " + std::to_string(counts.m_bremFiles) +
            " bremsstrahlung files (.BRM), " +
+           (counts.m_electronFiles >= 0
+                ? std::to_string(counts.m_electronFiles) + " electron spectrum files (.ELE), "
+                : std::string()) +
            (counts.m_fissionFiles >= 0
                 ? std::to_string(counts.m_fissionFiles) + " fission yield files (.SFY), "
                 : std::string()) +
@@ -189,6 +194,7 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     found.m_decayDataFiles = 0;
     found.m_bremFiles = 0;
     found.m_fissionFiles = 0;
+    found.m_electronFiles = 0;
     found.m_indexIds = static_cast<long>(indexIds);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
@@ -201,6 +207,8 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
             ++found.m_decayDataFiles;
         } else if (extension == ".BRM") {
             ++found.m_bremFiles;
+        } else if (extension == ".ELE") {
+            ++found.m_electronFiles;
         } else if (extension == ".SFY") {
             ++found.m_fissionFiles;
         }
@@ -220,6 +228,10 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     }
     if (found.m_bremFiles != mark.m_bremFiles) {
         return mismatch("bremsstrahlung files (.BRM)", mark.m_bremFiles, found.m_bremFiles);
+    }
+    if (mark.m_electronFiles >= 0 && found.m_electronFiles != mark.m_electronFiles) {
+        return mismatch("electron spectrum files (.ELE)", mark.m_electronFiles,
+                        found.m_electronFiles);
     }
     if (mark.m_fissionFiles >= 0 && found.m_fissionFiles != mark.m_fissionFiles) {
         return mismatch("fission yield files (.SFY)", mark.m_fissionFiles, found.m_fissionFiles);

@@ -493,6 +493,10 @@ CASES = {
         "data_files": {}, "data_copy": BUNDLED, "data_remove": ["U238.GAM", "ZR99.GAM"],
         "status": 255, "stderr": [INCOMPLETE, "decay data files (.GAM)", NO_DATABASE],
         "exist": []},
+    "data_directory_missing_electron_file": {
+        "data_files": {}, "data_copy": BUNDLED, "data_remove": ["SR90.ELE"],
+        "status": 255, "stderr": [INCOMPLETE, "electron spectrum files (.ELE)", NO_DATABASE],
+        "exist": []},
 }
 
 

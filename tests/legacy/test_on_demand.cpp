@@ -480,6 +480,27 @@ TEST(OnDemand, TheBundledDataCarryAMarkThatFitsThem) {
     const DataLibraryInfo info = ReadDataLibraryInfo(kBundled);
     EXPECT_EQ(info.m_counts.m_indexIds, static_cast<long>(ids.size()));
     EXPECT_GT(info.m_counts.m_fissionFiles, 0);
+    EXPECT_EQ(info.m_counts.m_electronFiles, info.m_counts.m_bremFiles);
+}
+
+// The electron spectrum files (ID.ELE) are counted by the mark like every other kind: one
+// missing is refused by name; the loader reads none of them, so the records are the same.
+TEST(OnDemand, AMarkCountsTheElectronSpectrumFiles) {
+    ScratchDir dir;
+    CopyBundled(dir, kIronSixty, true);
+    dir.write("CO60.ELE", ReadText(kBundled + "/CO60.ELE"));
+    DataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
+    counts.m_electronFiles = 1;
+    const std::string line = DataFilesLine(counts);
+    EXPECT_NE(line.find("1 electron spectrum files (.ELE)"), std::string::npos) << line;
+    dir.write("README", std::string(kConverterReadmeFirstLine) + "\n" + line + "\n");
+    EXPECT_EQ(ReadDataLibraryInfo(dir.str()).m_counts.m_electronFiles, 1);
+    EXPECT_EQ(CheckDataDirectoryComplete(dir.str(), kIronSixty.size()), "");
+    std::filesystem::remove(dir.path() / "CO60.ELE");
+    EXPECT_EQ(CheckDataDirectoryComplete(dir.str(), kIronSixty.size()),
+              dir.str() +
+                  ": incomplete data directory: its README counts 1 electron spectrum files "
+                  "(.ELE), 0 are there; write it again with ostrel-convert");
 }
 
 TEST(OnDemand, FileIdsOfNuclidesAndBack) {

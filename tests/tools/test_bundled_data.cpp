@@ -52,7 +52,7 @@ struct SExpectedNuclide {
     double halflife = 0.0;
     double atomicMass = 0.0;
     std::vector<SExpectedMode> modes;
-    bool emitsBetas = false;
+    bool emitsElectrons = false;  // betas, conversion or Auger electrons, or captures
 };
 
 // Daughter of one ENDF decay mode: RTYP digit by digit (ENDF-6 Formats Manual, 8.4); false for
@@ -123,11 +123,23 @@ SExpectedNuclide expectedOf(const SEndfDecayFile& file, const CAmeMassTable& mas
         // Electrons of a beta- spectrum; positrons of an EC/beta+ one (RIS, above the pair's
         // rest energy): pure electron capture emits no betas.
         for (const SEndfDiscreteEntry& entry : spectrum.discrete) {
-            nuclide.emitsBetas =
-                nuclide.emitsBetas || (spectrum.styp == 1 && spectrum.fd * entry.ri > 0.0) ||
+            nuclide.emitsElectrons =
+                nuclide.emitsElectrons || (spectrum.styp == 1 && spectrum.fd * entry.ri > 0.0) ||
                 (spectrum.styp == 2 && spectrum.fd * entry.ris > 0.0 && entry.energy > 1.0219979e6);
         }
-        nuclide.emitsBetas = nuclide.emitsBetas || (spectrum.styp == 1 && spectrum.continuum);
+        nuclide.emitsElectrons =
+            nuclide.emitsElectrons || (spectrum.styp == 1 && spectrum.continuum);
+        // Conversion and Auger electrons (STYP 8), and captures, whose internal
+        // bremsstrahlung reaches up to the decay energy less the K binding (13.6057 eV
+        // (Z' - 1)^2 of the daughter Z' = Z - 1), radiate as well.
+        const int z = file.atomicNumber();
+        for (const SEndfDiscreteEntry& entry : spectrum.discrete) {
+            nuclide.emitsElectrons =
+                nuclide.emitsElectrons ||
+                (spectrum.styp == 8 && spectrum.fd * entry.ri > 0.0 && entry.energy > 0.0) ||
+                (spectrum.styp == 2 && spectrum.fd * (entry.ri - entry.ris) > 0.0 &&
+                 entry.energy > 13.6057 * (z - 2) * (z - 2));
+        }
         if (spectrum.styp != 0 && spectrum.styp != 9) {
             continue;
         }
@@ -342,7 +354,7 @@ TEST_F(BundledDataTest, DaughtersWithoutAFileAreStableRecords) {
     EXPECT_EQ(added, 7);
 }
 
-TEST_F(BundledDataTest, EveryBetaEmitterHasOneSpectrumOnOneMode) {
+TEST_F(BundledDataTest, EveryElectronEmitterHasOneSpectrumOnOneMode) {
     int spectra = 0;
     for (const SExpectedNuclide& n : s_expected) {
         const CIsotopeData* data = s_database->getIsotopeData(n.isotope);
@@ -353,7 +365,7 @@ TEST_F(BundledDataTest, EveryBetaEmitterHasOneSpectrumOnOneMode) {
                 EXPECT_GE(mode->getNBremBins(), 3) << describe(n, "spectrum too short");
             }
         }
-        const bool expected = n.emitsBetas && !n.modes.empty();
+        const bool expected = n.emitsElectrons && !n.modes.empty();
         EXPECT_EQ(carriers, expected ? 1 : 0) << describe(n, "modes with a spectrum");
         spectra += carriers;
     }

@@ -15,6 +15,7 @@
 #include "converter.h"
 #include "converter_test_support.h"
 #include "decay/decay_computer.h"
+#include "electron_sources.h"
 #include "legacy/legacy_convert.h"
 #include "nuclide/database_builder.h"
 #include "nuclide/emission_constants.h"
@@ -302,9 +303,11 @@ double photonsPerDecay(const CDecayMode& mode, double atomicMass) {
 
 TEST_F(ConversionTest, SpectrumValuesAreScaledForThePhotonEngine) {
     const CIsotopeData& cs = record("Cs-137");
-    const std::vector<SBetaBranch> branches = {{513.971, 0.947, 56, false},
-                                               {1175.63, 0.053, 56, false}};
-    const SBremSpectrum model = CBremsstrahlungModel(55.0).compute(branches, {});
+    // The electrons of the evaluation, as the converter collects them (shapes, fitted
+    // factor, internal bremsstrahlung): only the scaling is under test here.
+    const SElectronSources sources =
+        CollectElectrons(ReadEndfDecayFile(kEvaluationDir + "/dec-055_Cs_137.endf")).sources;
+    const SBremSpectrum model = CBremsstrahlungModel(55.0).compute(sources);
     double expected = 0.0;
     for (const double photons : model.photons) {
         expected += photons;
@@ -381,7 +384,7 @@ TEST_P(RebinningTest, PhotonEngineKeepsTheShape) {
 
     const std::vector<double> modelEdges(edges.begin() + 1, edges.end());
     const SBremSpectrum model = CBremsstrahlungModel(27.0).compute(
-        {{317.88, 0.9988, 28, false}, {1491.38, 0.0012, 28, false}}, {}, modelEdges);
+        {{317.88, 0.9988, 28, false, 0, {}}, {1491.38, 0.0012, 28, false, 0, {}}}, {}, modelEdges);
     const double perDecay = kLn2 / data->getHalflife() * kAvogadro / data->getAtomicMass();
     // Target bin [edges[k-1], edges[k]] is value k; the model's bin k - 2 starts at edges[1].
     std::vector<double> ratios;
