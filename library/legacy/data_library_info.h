@@ -28,10 +28,13 @@ struct DataFileCounts {
     // directory is then not checked for them.
     long m_fissionFiles = -1;
     long m_indexIds = -1;  // IDs in Index
+    // Files SY.ATN (attenuation tables of the elements); -1 in the mark of a directory without
+    // them, which is then not checked for them.
+    long m_attenuationFiles = -1;
 };
 
 // The README line of the mark, "Files:" and the counts, as the converter writes it (without
-// the fission yield files when their count is -1).
+// the fission yield files or the attenuation tables when their count is -1).
 std::string DataFilesLine(const DataFileCounts& counts);
 
 // The evaluation and the converter a data directory was generated from, as its README
@@ -53,7 +56,7 @@ bool IsConverterDirectory(const std::string& directory);
 // For a directory the converter made: empty when its files match the README's mark (indexIds
 // being the number of IDs its index holds), else what is wrong, naming the directory. Only
 // names of the kind the converter writes count (an ID of capital letters and digits, at most
-// eight, opening with a letter, then .GAM, .BRM or .SFY); other files beside them (a backup,
+// eight, opening with a letter, then .GAM, .BRM, .SFY or .ATN); other files beside them (a backup,
 // CS137-backup.GAM) are never read.
 std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds);
 
