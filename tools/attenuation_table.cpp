@@ -97,8 +97,8 @@ std::string readmeSection(const std::vector<SResampledAttenuation>& elements,
     }
     std::ostringstream out;
     out << "Attenuation tables\n"
-        << "- SY.ATN, one per element (SY its upper-case symbol: H.ATN, PB.ATN), from " << source
-        << " (MF 23; " << elements.size() << " elements).\n"
+        << "- SY.ATN, one per element (SY its upper-case symbol: H.ATN, PB.ATN), from the\n  "
+        << source << " (MF 23, " << elements.size() << " elements).\n"
         << R"(  Lines: ")" << kAttenuationFirstLine << R"(",
   "Element:" symbol and Z, "Atomic weight:" g/mol (the evaluation's AWR x 1.00866491595,
   the element's mean mass, which the library uses for elements and named materials only),
@@ -109,8 +109,9 @@ std::string readmeSection(const std::vector<SResampledAttenuation>& elements,
   above it second. Between two points of different energy sigma is interpolated linearly in
   log E and log sigma (never across an edge); at an edge's own energy the value above it
   counts. mu/rho (cm2/g) = sigma x 1e-24 x N_A / M.
-- Resampling: the fewest points of the evaluation's own grid, both points of every edge kept,
-  such that this interpolation meets every point of the evaluation within )"
+- Resampling: points of the evaluation's own grid, both points of every edge kept, chosen
+  from low energy up, each span as long as this interpolation still meets every point of
+  the evaluation within it to )"
         << percent(kAttenuationTolerance, "%.1f") << R"( %.
   Points kept: )"
         << points << " of " << evaluationPoints << "; largest deviation at the "

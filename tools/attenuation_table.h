@@ -25,9 +25,10 @@ struct SResampledAttenuation {
     double largestPartsMismatch = 0.0;  // |total - sum of parts| / total at the kept points
 };
 
-// The fewest points of the evaluation's total, every edge kept as a step (both points), such
-// that the table's log-log interpolation stays within kAttenuationTolerance of every point of
-// the evaluation (a small margin is left for the rounding of the written numbers).
+// Points of the evaluation's total, every edge kept as a step (both points), chosen from low
+// energy up, each span as long as the table's log-log interpolation stays within
+// kAttenuationTolerance of every point of the evaluation in it (a small margin is left for the
+// rounding of the written numbers). Throws CConvertError if the written table does not.
 SResampledAttenuation ResampleAttenuation(const SEndfPhotoAtomicFile& file);
 
 // The largest relative deviation of a table from a tabulated total at the total's own points.
