@@ -21,7 +21,8 @@ constexpr double kEulerGamma = 0.57721566490153286061;
 // Relative tolerance of each level of the nested quadratures; the Gauss-Kronrod error estimate
 // is pessimistic for smooth pieces, so the results are good to well under 1e-4.
 constexpr double kQuadratureTolerance = 1e-7;
-constexpr int kMaxBisections = 40;
+constexpr double kToleranceFloor = 1e-4;
+constexpr int kMaxBisections = 30;
 
 std::string numberText(double value) {
     std::ostringstream out;
@@ -73,14 +74,18 @@ SRule applyRule(const F& f, double a, double b) {
     return rule;
 }
 
+// Each half gets half the tolerance, but never less than kToleranceFloor of the whole's, so
+// rounding noise in the integrand cannot drive the bisection to its depth everywhere.
 template <typename F>
-double adaptive(const F& f, double a, double b, const SRule& rule, double tolerance, int depth) {
+double adaptive(const F& f, double a, double b, const SRule& rule, double tolerance, double floor,
+                int depth) {
     if (std::abs(rule.kronrod - rule.gauss) <= tolerance || depth >= kMaxBisections) {
         return rule.kronrod;
     }
     const double middle = 0.5 * (a + b);
-    return adaptive(f, a, middle, applyRule(f, a, middle), 0.5 * tolerance, depth + 1) +
-           adaptive(f, middle, b, applyRule(f, middle, b), 0.5 * tolerance, depth + 1);
+    const double half = std::max(0.5 * tolerance, floor);
+    return adaptive(f, a, middle, applyRule(f, a, middle), half, floor, depth + 1) +
+           adaptive(f, middle, b, applyRule(f, middle, b), half, floor, depth + 1);
 }
 
 // The integral of f from a to b, to a relative accuracy of about kQuadratureTolerance.
@@ -91,7 +96,8 @@ double integrate(const F& f, double a, double b) {
     }
     const SRule whole = applyRule(f, a, b);
     const double scale = std::max(std::abs(whole.kronrod), std::numeric_limits<double>::min());
-    return adaptive(f, a, b, whole, kQuadratureTolerance * scale, 0);
+    const double tolerance = kQuadratureTolerance * scale;
+    return adaptive(f, a, b, whole, tolerance, kToleranceFloor * tolerance, 0);
 }
 
 // The same over the pieces between sorted breakpoints (where the integrand has kinks).
@@ -172,7 +178,20 @@ void clipRound(SInterval& interval, double ox, double oy, double oz, double dx, 
     interval.clip((-b - root) / a, (-b + root) / a);
 }
 
+SInterval intersectNear(const SShape& shape, const SVector& o, const SVector& d);
+
+// Measured from the line's point nearest the centre, so a far point (a detector metres away)
+// loses no digits to the cancellation in the quadratic.
 SInterval intersect(const SShape& shape, const SVector& o, const SVector& d) {
+    const double shift = -(o.x * d.x + o.y * d.y + o.z * d.z) / (d.x * d.x + d.y * d.y + d.z * d.z);
+    const SVector near{o.x + shift * d.x, o.y + shift * d.y, o.z + shift * d.z};
+    SInterval interval = intersectNear(shape, near, d);
+    interval.enter += shift;
+    interval.leave += shift;
+    return interval;
+}
+
+SInterval intersectNear(const SShape& shape, const SVector& o, const SVector& d) {
     SInterval interval;
     switch (shape.shape) {
         case EBodyShape::Sphere:
@@ -381,7 +400,24 @@ double cylinderFluence(const SBodyGeometry& body, double mu, const std::vector<S
             const SVector d{-std::cos(g) * cosB, std::cos(g) * sinB, std::sin(g)};
             return std::cos(g) * lineWeight(shapes, shells, mu, point, d, false);
         };
-        return jacobian * integrate(overElevation, 0.0, topElevation);
+        // Kinks where the line meets the edge of a cylinder's top: above the horizontal
+        // distances at which its projection enters and leaves the circle. Far away they lie
+        // close together, a small feature a single rule would miss.
+        std::vector<double> points = {0.0, topElevation};
+        for (const SShape& shape : shapes) {
+            const double across = shape.radius * shape.radius - distance * distance * sinB * sinB;
+            if (across <= 0.0) {
+                continue;
+            }
+            for (const double s :
+                 {distance * cosB - std::sqrt(across), distance * cosB + std::sqrt(across)}) {
+                const double g = std::atan(shape.halfHeight / s);
+                if (g > 0.0 && g < topElevation) {
+                    points.push_back(g);
+                }
+            }
+        }
+        return jacobian * integratePieces(overElevation, points);
     };
     return 4.0 * integrate(overPsi, 0.0, 0.5 * kPi) / (4.0 * kPi * BodyVolume(body));
 }
