@@ -26,6 +26,8 @@ void printUsage(std::ostream& out) {
            "  --sfy DIR           ENDF-6 spontaneous fission yields: write the fission\n"
            "                      products and nu-bar of every fissioning nuclide\n"
            "  --nfy DIR           ENDF-6 neutron-induced fission yields, for stand-ins\n"
+           "  --photoat DIR       ENDF-6 photo-atomic files: write the attenuation table\n"
+           "                      of every element\n"
            "  --matrix-z Z        atomic number of the bremsstrahlung matrix for every\n"
            "                      emitter (default: the emitter's own element)\n"
            "  --skip-unreadable   leave out evaluation files that cannot be read, with a\n"
@@ -58,14 +60,15 @@ SCommandLine parseCommandLine(int argc, char** argv) {
             line.quiet = true;
         } else if (word == "--skip-unreadable") {
             line.options.skipUnreadable = true;
-        } else if (word == "--sfy" || word == "--nfy") {
+        } else if (word == "--sfy" || word == "--nfy" || word == "--photoat") {
             if (i + 1 >= argc) {
                 throw std::invalid_argument(word + " needs a directory");
             }
             const std::string value = argv[++i];
             command += " " + quoted(value);
-            (word == "--sfy" ? line.options.spontaneousYieldDirectory
-                             : line.options.inducedYieldDirectory) = value;
+            (word == "--sfy"   ? line.options.spontaneousYieldDirectory
+             : word == "--nfy" ? line.options.inducedYieldDirectory
+                               : line.options.photoAtomicDirectory) = value;
         } else if (word == "--matrix-z") {
             if (i + 1 >= argc) {
                 throw std::invalid_argument("--matrix-z needs an atomic number");

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ame_mass_table.h"
+#include "attenuation_table.h"
 #include "convert_error.h"
 #include "data_directory_writer.h"
 #include "endf_decay_reader.h"
@@ -123,7 +124,10 @@ SConversionResult RunConversion(const SConverterOptions& options,
     info.evaluation = evaluationLabel(files);
     info.matrix = matrixText(options.matrixZ);
     const std::vector<SPlannedFission> fissions = fissionOf(options, library, files);
-    const std::vector<SDataFile> output = DataDirectoryFiles(library, info, fissions);
+    const SAttenuationFiles attenuation = options.photoAtomicDirectory.empty()
+                                              ? SAttenuationFiles{}
+                                              : AttenuationFiles(options.photoAtomicDirectory);
+    const std::vector<SDataFile> output = DataDirectoryFiles(library, info, fissions, attenuation);
     WriteDataDirectory(output, options.outputDirectory);
 
     result.summary = library.summary;

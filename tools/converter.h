@@ -17,6 +17,8 @@ struct SConverterOptions {
     // fission data are written.
     std::string spontaneousYieldDirectory;
     std::string inducedYieldDirectory;
+    // ENDF-6 photo-atomic files (*.endf); without them, no attenuation tables are written.
+    std::string photoAtomicDirectory;
     std::string outputDirectory;
     double matrixZ = 0.0;         // bremsstrahlung matrix; 0 for the emitter's own element
     bool skipUnreadable = false;  // leave out unreadable files instead of stopping

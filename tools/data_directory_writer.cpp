@@ -416,7 +416,8 @@ SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
 }
 
 SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
-                     const DataFileCounts& counts, const std::vector<SPlannedFission>& fissions) {
+                     const DataFileCounts& counts, const std::vector<SPlannedFission>& fissions,
+                     const SAttenuationFiles& attenuation) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
         << "Generated files: do not edit them, run the converter again.\n\n"
@@ -494,6 +495,7 @@ Bremsstrahlung model
 )" << ElectronSpectrumReadmeSection()
         << "\n"
         << (fissions.empty() ? std::string() : FissionReadmeSection(fissions) + "\n")
+        << (attenuation.files.empty() ? std::string() : attenuation.readmeSection + "\n")
         << SummaryDetails(library.summary);
     SDataFile file;
     file.name = "README";
@@ -506,7 +508,7 @@ bool isOwnedName(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     // The loader's record cache (and its temporary files) belongs to the directory as well.
     return name == "Index" || name == "README" || extension == ".GAM" || extension == ".BRM" ||
-           extension == ".ELE" || extension == ".SFY" ||
+           extension == ".ELE" || extension == ".SFY" || extension == ".ATN" ||
            name.compare(0, std::strlen(kRecordCacheName), kRecordCacheName) == 0;
 }
 
@@ -707,8 +709,9 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
 }
 
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info,
-                                          const std::vector<SPlannedFission>& fissions) {
-    std::vector<SDataFile> files;
+                                          const std::vector<SPlannedFission>& fissions,
+                                          const SAttenuationFiles& attenuation) {
+    std::vector<SDataFile> files = attenuation.files;
     for (const SPlannedFission& fission : fissions) {
         files.push_back(FissionYieldFile(fission));
     }
@@ -746,7 +749,10 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
         }));
     counts.m_fissionFiles = static_cast<long>(fissions.size());
     counts.m_indexIds = static_cast<long>(library.nuclides.size());
-    files.push_back(readmeFile(library, info, counts, fissions));
+    if (!attenuation.files.empty()) {
+        counts.m_attenuationFiles = static_cast<long>(attenuation.files.size());
+    }
+    files.push_back(readmeFile(library, info, counts, fissions, attenuation));
     std::sort(files.begin(), files.end(),
               [](const SDataFile& a, const SDataFile& b) { return a.name < b.name; });
     for (std::size_t i = 1; i < files.size(); ++i) {

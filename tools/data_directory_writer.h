@@ -26,6 +26,13 @@ struct SDataFile {
     std::string text;
 };
 
+// The attenuation tables of the elements (SY.ATN, attenuation_table.h) and the README's section
+// on them; none when the converter was given no photo-atomic files.
+struct SAttenuationFiles {
+    std::vector<SDataFile> files;
+    std::string readmeSection;
+};
+
 // The first line of every README the converter writes; a directory whose README starts with
 // it was made by the converter and may be rewritten.
 extern const char* const kReadmeFirstLine;
@@ -47,9 +54,10 @@ std::string NuclideFieldName(const CIsotope& isotope);
 // Every file of the directory, sorted by name. Output is a function of its input only.
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info);
 // The same with the spontaneous fission of the nuclides that have it: an ID.SFY per nuclide
-// and the README's section on fission.
+// and the README's section on fission; and with the elements' attenuation tables.
 std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDirectoryInfo& info,
-                                          const std::vector<SPlannedFission>& fissions);
+                                          const std::vector<SPlannedFission>& fissions,
+                                          const SAttenuationFiles& attenuation = {});
 
 // Writes the files into a new directory beside the target, flushes each to the disk, the README
 // (the completeness mark) last, and only then puts the directory in the target's place, so the

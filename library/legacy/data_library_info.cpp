@@ -60,6 +60,8 @@ DataFileCounts parseCounts(const std::string& value) {
             read.m_electronFiles = count;
         } else if (names("(.SFY)")) {
             read.m_fissionFiles = count;
+        } else if (names("(.ATN)")) {
+            read.m_attenuationFiles = count;
         } else if (names("IDs in Index")) {
             read.m_indexIds = count;
         } else {
@@ -76,7 +78,8 @@ DataFileCounts parseCounts(const std::string& value) {
 constexpr std::size_t kMaxFileIdLength = 8;
 
 // Whether a file name is one the converter writes: an ID of capital letters and digits that
-// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES), then .GAM, .BRM, .ELE or .SFY.
+// opens with a letter (CS137, BA137M, TA180M2, K40B, NOLINES, PB), then .GAM, .BRM, .ELE, .SFY
+// or .ATN.
 // A backup or a copy (CS137-backup.GAM, cs137.GAM) is none.
 bool isConverterFileName(std::string_view name) {
     const std::size_t dot = name.find('.');
@@ -84,7 +87,8 @@ bool isConverterFileName(std::string_view name) {
         return false;
     }
     const std::string_view extension = name.substr(dot);
-    if (extension != ".GAM" && extension != ".BRM" && extension != ".ELE" && extension != ".SFY") {
+    if (extension != ".GAM" && extension != ".BRM" && extension != ".ELE" && extension != ".SFY" &&
+        extension != ".ATN") {
         return false;
     }
     const auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -96,7 +100,8 @@ bool isConverterFileName(std::string_view name) {
 
 bool hasDataExtension(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    return extension == ".GAM" || extension == ".BRM" || extension == ".ELE" || extension == ".SFY";
+    return extension == ".GAM" || extension == ".BRM" || extension == ".ELE" ||
+           extension == ".SFY" || extension == ".ATN";
 }
 
 // Size and modification time of one file, or a word for a missing one.
@@ -139,6 +144,9 @@ std::string DataFilesLine(const DataFileCounts& counts) {
                 : std::string()) +
            (counts.m_fissionFiles >= 0
                 ? std::to_string(counts.m_fissionFiles) + " fission yield files (.SFY), "
+                : std::string()) +
+           (counts.m_attenuationFiles >= 0
+                ? std::to_string(counts.m_attenuationFiles) + " attenuation tables (.ATN), "
                 : std::string()) +
            std::to_string(counts.m_indexIds) + " IDs in Index";
 }
@@ -195,6 +203,7 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     found.m_bremFiles = 0;
     found.m_fissionFiles = 0;
     found.m_electronFiles = 0;
+    found.m_attenuationFiles = 0;
     found.m_indexIds = static_cast<long>(indexIds);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
@@ -211,6 +220,8 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
             ++found.m_electronFiles;
         } else if (extension == ".SFY") {
             ++found.m_fissionFiles;
+        } else if (extension == ".ATN") {
+            ++found.m_attenuationFiles;
         }
     }
     if (error) {
@@ -235,6 +246,10 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
     }
     if (mark.m_fissionFiles >= 0 && found.m_fissionFiles != mark.m_fissionFiles) {
         return mismatch("fission yield files (.SFY)", mark.m_fissionFiles, found.m_fissionFiles);
+    }
+    if (mark.m_attenuationFiles >= 0 && found.m_attenuationFiles != mark.m_attenuationFiles) {
+        return mismatch("attenuation tables (.ATN)", mark.m_attenuationFiles,
+                        found.m_attenuationFiles);
     }
     return std::string();
 }

@@ -30,10 +30,14 @@ struct DataFileCounts {
     // Files ID.ELE (electron spectra); -1 in the mark of an older README, likewise.
     long m_electronFiles = -1;
     long m_indexIds = -1;  // IDs in Index
+    // Files SY.ATN (attenuation tables of the elements); -1 in the mark of a directory without
+    // them, which is then not checked for them.
+    long m_attenuationFiles = -1;
 };
 
 // The README line of the mark, "Files:" and the counts, as the converter writes it (without
-// the electron spectrum or fission yield files when their count is -1).
+// the electron spectrum files, the fission yield files or the attenuation tables when their
+// count is -1).
 std::string DataFilesLine(const DataFileCounts& counts);
 
 // The evaluation and the converter a data directory was generated from, as its README
@@ -55,8 +59,8 @@ bool IsConverterDirectory(const std::string& directory);
 // For a directory the converter made: empty when its files match the README's mark (indexIds
 // being the number of IDs its index holds), else what is wrong, naming the directory. Only
 // names of the kind the converter writes count (an ID of capital letters and digits, at most
-// eight, opening with a letter, then .GAM, .BRM, .ELE or .SFY); other files beside them (a backup,
-// CS137-backup.GAM) are never read.
+// eight, opening with a letter, then .GAM, .BRM, .ELE, .SFY or .ATN); other files beside them (a
+// backup, CS137-backup.GAM) are never read.
 std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds);
 
 // The files of a converter-made directory with a data file's extension that the converter
