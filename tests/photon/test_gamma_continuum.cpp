@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nuclide/emission_constants.h"
 #include "photon_test_support.h"
 
 namespace ostrel {
@@ -12,8 +13,6 @@ namespace {
 using testing_support::NextDeviate;
 using testing_support::PhotonSourceTest;
 using testing_support::ScriptDeviates;
-
-constexpr double kAvogadro = 6.023e23;  // as the photon engine has it
 
 // A nuclide of half-life 10 s and mass 100 with a 1000 keV line (0.5 per decay) and a
 // continuum of 1 photon in 100-200 keV and 2 in 200-400 keV per decay, alone, at age 0, on the

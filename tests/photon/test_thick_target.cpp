@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nuclide/emission_constants.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/thick_target.h"
 
@@ -75,6 +76,11 @@ struct SOwnCase {
     double mass;  // atomic mass, u (AME2020; an isomer has its ground state's)
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SOwnCase& c, std::ostream* os) {
+    *os << c.id;
+}
+
 class OwnElementTest : public ::testing::TestWithParam<SOwnCase> {};
 
 TEST_P(OwnElementTest, ElectronFileGivesTheBundledSpectrum) {
@@ -103,7 +109,7 @@ TEST_P(OwnElementTest, ElectronFileGivesTheBundledSpectrum) {
     }
     EXPECT_LT(worst, 0.05);
     // The scale is the per-gram factor of the file: ln 2 N_A / (1.4e17 M), M in g/mol.
-    const double perGram = 0.693147180559945309 * 6.023e23 / (1.4e17 * mass);
+    const double perGram = 0.693147180559945309 * kAvogadro / (1.4e17 * mass);
     EXPECT_NEAR(scale / perGram, 1.0, 0.005);
 }
 
@@ -138,6 +144,10 @@ struct SBadFile {
     const char* text;
     const char* message;
 };
+
+void PrintTo(const SBadFile& bad, std::ostream* os) {
+    *os << bad.name;
+}
 
 class BadElectronFileTest : public ::testing::TestWithParam<SBadFile> {};
 

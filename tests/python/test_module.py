@@ -677,7 +677,7 @@ def power_from_file(identifier):
     mass = float(lines[1].split("(u):")[1])
     halflife = float(lines[2].split(":")[1].split()[0])
     energies = [float(word) for word in lines[3].split(":")[1].split()]
-    return math.log(2) / halflife * 6.023e23 / mass * sum(energies) * 1.602176634e-19
+    return math.log(2) / halflife * AVOGADRO / mass * sum(energies) * 1.602176634e-19
 
 
 @pytest.mark.parametrize("name, identifier", [("Pu238", "PU238"), ("Am241", "AM241")])

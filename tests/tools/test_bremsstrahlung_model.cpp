@@ -107,6 +107,11 @@ struct SUniqueCase {
     double mean;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SUniqueCase& c, std::ostream* os) {
+    *os << c.endpoint << " keV to Z " << c.daughterZ << " A " << c.massNumber;
+}
+
 class UniqueShapeTest : public ::testing::TestWithParam<SUniqueCase> {};
 
 TEST_P(UniqueShapeTest, GivesTheEvaluatedMean) {

@@ -12,7 +12,7 @@
 namespace ostrel::convert {
 namespace {
 
-const std::string kPhotoAtomic = OSTREL_SOURCE_DIR "/../shared/nuclear-data/endfb-viii.1-photoat";
+const std::string kPhotoAtomic = OSTREL_SHARED_DIR "/nuclear-data/endfb-viii.1-photoat";
 const std::string kBundled = OSTREL_SOURCE_DIR "/data";
 
 // The evaluation must be there: without it nothing is checked, which must not pass.

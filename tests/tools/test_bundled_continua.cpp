@@ -12,15 +12,15 @@
 #include "endf_decay_reader.h"
 #include "legacy/database_manager.h"
 #include "nuclide/elements.h"
+#include "nuclide/emission_constants.h"
 #include "photon/photon_computer.h"
 
 namespace ostrel {
 namespace {
 
 const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
-const std::string kEvaluation = OSTREL_SOURCE_DIR "/../shared/nuclear-data/endfb-viii.1-decay";
+const std::string kEvaluation = OSTREL_SHARED_DIR "/nuclear-data/endfb-viii.1-decay";
 
-constexpr double kAvogadro = 6.023e23;  // as the photon engine has it
 constexpr double kKeVPerEV = 1e-3;
 
 CIsotope Nuclide(const char* name) {

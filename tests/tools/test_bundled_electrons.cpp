@@ -18,7 +18,7 @@
 namespace ostrel::convert {
 namespace {
 
-const std::string kEvaluation = OSTREL_SOURCE_DIR "/../shared/nuclear-data/endfb-viii.1-decay";
+const std::string kEvaluation = OSTREL_SHARED_DIR "/nuclear-data/endfb-viii.1-decay";
 const std::string kBundledData = OSTREL_SOURCE_DIR "/data";
 
 constexpr double kHour = 3600.0;
