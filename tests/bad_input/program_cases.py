@@ -358,7 +358,7 @@ CASES = {
                    "keV before it."], "exist": []},
     "bin_file_count_zero": {
         **bin_file_case(layout("0", ["10", "20"])), "status": 255,
-        "stdout": ["Error parsing bins.dat\n"], "exist": []},
+        "stderr": ["Error parsing bins.dat\n"], "exist": []},
     "bin_file_count_absurd": {
         **bin_file_case(layout("2000000000", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 2000000000 bins; at most 1000000 are "
