@@ -148,9 +148,7 @@ void printLineSummary(const COstrel& source, const Options& options) {
                   << std::endl;
         std::cout << ostrel::BremRangeText(photons) << std::endl;
     }
-    if (source.quantitiesGiven()) {
-        ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
-    }
+    ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
     if (photons.getPromptFissionIntensity() > 0.0) {
         std::cout << "Total Prompt Fission Photon Intensity: "
                   << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
