@@ -20,9 +20,9 @@
 namespace ostrel {
 
 const char* const kUsageLine =
-    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]] [--csv [-]]\n"
-    "              [--html] [--mcpl N] [--mcpl-neutrons N] [--mcpl-sphere R] [--seed S]\n"
-    "              [config file]";
+    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]]\n"
+    "              [--csv [-]] [--html] [--mcpl N] [--mcpl-neutrons N]\n"
+    "              [--mcpl-sphere R] [--seed S] [config file]";
 
 namespace {
 
@@ -321,9 +321,9 @@ void PrintHelp(std::ostream& out) {
         << std::endl;
     out << "    bin files are looked for" << std::endl;
     out << "  --output-dir DIR: write every output file into DIR (default: here)" << std::endl;
-    out << "  --json, --csv, --html: also write output.json, output.csv (with" << std::endl;
-    out << "    output_brem.csv and output_power.csv), output.html (a report with the spectrum)"
+    out << "  --json, --csv, --html: also write output.json; output.csv, output_brem.csv and"
         << std::endl;
+    out << "    output_power.csv; output.html (a report with the spectrum)" << std::endl;
     out << "  --json -, --csv -: the JSON, or the CSV lines table, on standard output for a"
         << std::endl;
     out << "    pipe; the run's messages then go to standard error" << std::endl;

@@ -14,7 +14,7 @@ namespace {
 
 const std::string kUsage = std::string(kUsageLine) + "\n";
 const char* const kUsageFirstLine =
-    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]] [--csv [-]]\n";
+    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]]\n";
 
 struct CommandLineCase {
     std::vector<const char*> args;  // after the program name

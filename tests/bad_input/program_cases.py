@@ -59,7 +59,7 @@ PREMATURE_END = "Premature end of input."
 RANGE_ERROR = "The result leaves the range of double: "
 
 ALL_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
-USAGE_LONG_OPTIONS = "[--output-dir DIR] [--json [-]] [--csv [-]]"
+USAGE_LONG_OPTIONS = "[--output-dir DIR] [--json [-]]"
 BREM_NOT_FOUND = "Warning: 'dfltbrem.dat' not found; the bremsstrahlung is not counted.\n"
 NO_DECKS = ("output.def", "output.lin")
 
