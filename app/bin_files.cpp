@@ -108,7 +108,7 @@ void readBinFile(const std::string& name, std::vector<double>& edges, int search
     OpenDataFile(file, name, searchMode);
     const long nBins = readCount(file);
     if (nBins < 1) {
-        std::cout << "Error parsing " << name << std::endl;
+        std::cerr << "Error parsing " << name << std::endl;
         fail();
     }
     refuseLargeCount("Bin file", name, nBins, "bins");

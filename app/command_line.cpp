@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
@@ -18,19 +19,28 @@
 
 namespace ostrel {
 
-const char* const kUsageLine = "Usage: ostrel [-hq] [config file]";
+const char* const kUsageLine =
+    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]]\n"
+    "              [--csv [-]] [--html] [--mcpl N] [--mcpl-neutrons N]\n"
+    "              [--mcpl-sphere R] [--seed S] [config file]";
 
 namespace {
 
 constexpr const char* kProgramVersion = OSTREL_VERSION;
 constexpr const char* kHelpSwitch = "--help";
 constexpr const char* kVersionSwitch = "--version";
+// The value of --json and --csv that sends the result to standard output.
+constexpr const char* kStandardOutputName = "-";
+
+[[noreturn]] void answerHelp() {
+    PrintHelp(std::cout);
+    throw ProgramExit{0};
+}
 
 // Acts on --help or --version, ending the run; any other argument is left alone.
 void answerInformationSwitch(const std::string& argument) {
     if (argument == kHelpSwitch) {
-        PrintHelp(std::cout, true);
-        throw ProgramExit{0};
+        answerHelp();
     }
     if (argument == kVersionSwitch) {
         PrintVersion(std::cout);
@@ -38,8 +48,21 @@ void answerInformationSwitch(const std::string& argument) {
     }
 }
 
-bool onlyQuietLetters(const std::string& argument) {
-    return argument.size() > 1 && argument.find_first_not_of('q', 1) == std::string::npos;
+// Answers -h in a group of switch letters read from left to right ("-qh", "-hx"); true when
+// the group holds only q, so the look for an information switch goes on.
+bool answerHelpLetter(const std::string& argument) {
+    if (argument.size() < 2) {
+        return false;
+    }
+    for (std::size_t i = 1; i < argument.size(); ++i) {
+        if (argument[i] == 'h') {
+            answerHelp();
+        }
+        if (argument[i] != 'q') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string placesText() {
@@ -48,6 +71,14 @@ std::string placesText() {
         text += (text.empty() ? "" : ", ") + place.m_path + " (" + place.m_origin + ")";
     }
     return text;
+}
+
+void printDefaultFilePlaces(std::ostream& out) {
+    std::string text;
+    for (const std::string& place : DefaultFilePlaces()) {
+        text += (text.empty() ? "" : ", ") + place;
+    }
+    out << "Default bin and line files looked for in: " << text << std::endl;
 }
 
 [[noreturn]] void failWithUsage(const std::string& message) {
@@ -66,8 +97,7 @@ void readSwitches(const std::string& argument, Options& options) {
                 options.m_quiet = true;
                 break;
             case 'h':
-                PrintHelp(std::cerr);
-                throw ProgramExit{0};
+                answerHelp();
             default:
                 failWithUsage(std::string("Unrecognized switch '") + argument[i] + "' in '" +
                               argument + "'");
@@ -92,6 +122,55 @@ bool parseWholeNumber(const std::string& text, std::uint64_t& value) {
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return errno == 0;
+}
+
+// A count written with digits, or as a decimal number with an exponent that comes to a whole
+// number ("1e6", "2.5e3"); worked out digit by digit, so no count is rounded on the way.
+bool parseCount(const std::string& text, std::uint64_t& value) {
+    const std::size_t exponentAt = text.find_first_of("eE");
+    if (exponentAt == std::string::npos) {
+        return parseWholeNumber(text, value);
+    }
+    const std::string mantissa = text.substr(0, exponentAt);
+    std::string exponentText = text.substr(exponentAt + 1);
+    const bool negative = !exponentText.empty() && exponentText.front() == '-';
+    if (!exponentText.empty() && (exponentText.front() == '-' || exponentText.front() == '+')) {
+        exponentText.erase(0, 1);
+    }
+    constexpr std::size_t kExponentDigitsAtMost = 4;
+    if (exponentText.empty() || exponentText.size() > kExponentDigitsAtMost ||
+        exponentText.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const std::size_t point = mantissa.find('.');
+    std::string digits = mantissa;
+    long shift = std::stol(exponentText) * (negative ? -1 : 1);
+    if (point != std::string::npos) {
+        digits.erase(point, 1);
+        shift -= static_cast<long>(mantissa.size() - point - 1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    if (shift < 0) {
+        const std::size_t dropped = std::min(digits.size(), static_cast<std::size_t>(-shift));
+        if (digits.find_first_not_of('0', digits.size() - dropped) != std::string::npos) {
+            return false;  // not a whole number
+        }
+        digits.resize(digits.size() - dropped);
+        shift = 0;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    // 20 digits hold every count; longer ones are refused before zeros are added.
+    constexpr std::size_t kCountDigitsAtMost = 20;
+    if (digits.empty()) {
+        digits = "0";
+    } else if (digits.size() + static_cast<std::size_t>(shift) > kCountDigitsAtMost) {
+        return false;
+    } else {
+        digits.append(static_cast<std::size_t>(shift), '0');
+    }
+    return parseWholeNumber(digits, value);
 }
 
 bool parseRadius(const std::string& text, double& value) {
@@ -131,13 +210,13 @@ void applyLongOption(const std::string& name, const std::string& value, Options&
         options.m_outputDir = value;
     } else if (name == "--mcpl") {
         std::uint64_t count = 0;
-        if (!parseWholeNumber(value, count) || count == 0) {
+        if (!parseCount(value, count) || count == 0) {
             failWithValue(name, value, "a number of photons (a whole number, at least 1)");
         }
         exports.m_mcplCount = count;
     } else if (name == "--mcpl-neutrons") {
         std::uint64_t count = 0;
-        if (!parseWholeNumber(value, count) || count == 0) {
+        if (!parseCount(value, count) || count == 0) {
             failWithValue(name, value, "a number of neutrons (a whole number, at least 1)");
         }
         exports.m_mcplNeutronCount = count;
@@ -158,6 +237,41 @@ void applyLongOption(const std::string& name, const std::string& value, Options&
     }
 }
 
+// The results that can go to standard output for a pipe instead of their file.
+bool takesStandardOutput(const std::string& name) {
+    return name == "--json" || name == "--csv";
+}
+
+// "--json" or "--csv", alone (the file) or with the value "-" (standard output), given after
+// '=' or as the next argument; returns the index of the last argument used.
+int readResultTarget(int argc, const char* const* argv, int index, Options& options) {
+    const std::string argument = argv[index];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    bool toStandardOutput = false;
+    if (equals != std::string::npos) {
+        const std::string value = argument.substr(equals + 1);
+        if (value != kStandardOutputName) {
+            failWithUsage(name + ": '" + value + "' is not '-' (standard output), the one value " +
+                          name + " takes");
+        }
+        toStandardOutput = true;
+    } else if (index + 1 < argc && argv[index + 1] != nullptr &&
+               argv[index + 1] == std::string(kStandardOutputName)) {
+        toStandardOutput = true;
+        ++index;
+    }
+    Options::ExportRequests& exports = options.m_exports;
+    applyLongOption(name, std::string(), options);
+    if (toStandardOutput) {
+        (name == "--json" ? exports.m_jsonToStandardOutput : exports.m_csvToStandardOutput) = true;
+    }
+    if (exports.m_jsonToStandardOutput && exports.m_csvToStandardOutput) {
+        failWithUsage("--json - and --csv -: only one result can go to standard output");
+    }
+    return index;
+}
+
 // Reads the long option at argv[index], and its value from the next argument unless it was
 // given after '='; returns the index of the last argument used.
 int readLongOption(int argc, const char* const* argv, int index, Options& options) {
@@ -169,6 +283,9 @@ int readLongOption(int argc, const char* const* argv, int index, Options& option
         std::cerr << "Unrecognized option '" << name << "'" << std::endl;
         std::cerr << kUsageLine << std::endl;
         throw ProgramExit{-1};
+    }
+    if (takesStandardOutput(name)) {
+        return readResultTarget(argc, argv, index, options);
     }
     if (isFlag) {
         if (equals != std::string::npos) {
@@ -194,35 +311,44 @@ int readLongOption(int argc, const char* const* argv, int index, Options& option
 
 }  // namespace
 
-void PrintHelp(std::ostream& out, bool longForm) {
+void PrintHelp(std::ostream& out) {
     out << kUsageLine << std::endl;
-    out << "  -h: this help" << std::endl;
-    out << "  -q: quiet (suppress output to stdout)" << std::endl;
-    if (longForm) {
-        out << "  --help: this help, on standard output" << std::endl;
-        out << "  --version: the program's version and its data library" << std::endl;
-        out << "  --output-dir DIR: write every output file into DIR (default: here)" << std::endl;
-        out << "  --json, --csv, --html: also write output.json, output.csv and" << std::endl;
-        out << "    output_brem.csv, output.html (a report with the spectrum)" << std::endl;
-        out << "  --mcpl N: also write N source photons to output.mcpl;" << std::endl;
-        out << "    --mcpl-sphere R: uniform in a sphere of R cm; --seed S: reproducible"
-            << std::endl;
-        out << "  --mcpl-neutrons N: also write N spontaneous-fission neutrons to" << std::endl;
-        out << "    output-neutrons.mcpl (the same sphere and seed)" << std::endl;
-    }
-    out << "  config file: a file containing what would otherwise be input on stdin." << std::endl;
+    out << "  -h, --help: this help, on standard output" << std::endl;
+    out << "  -q: quiet: nothing on standard output but a result sent there; errors and"
+        << std::endl;
+    out << "    warnings still on standard error" << std::endl;
+    out << "  --version: the program's version, its data library and where the default"
+        << std::endl;
+    out << "    bin files are looked for" << std::endl;
+    out << "  --output-dir DIR: write every output file into DIR (default: here)" << std::endl;
+    out << "  --json, --csv, --html: also write output.json; output.csv, output_brem.csv and"
+        << std::endl;
+    out << "    output_power.csv; output.html (a report with the spectrum)" << std::endl;
+    out << "  --json -, --csv -: the JSON, or the CSV lines table, on standard output for a"
+        << std::endl;
+    out << "    pipe; the run's messages then go to standard error" << std::endl;
+    out << "  --mcpl N: also write N source photons to output.mcpl (N may be written 1e6);"
+        << std::endl;
+    out << "    --mcpl-sphere R: uniform in a sphere of R cm; --seed S: reproducible" << std::endl;
+    out << "  --mcpl-neutrons N: also write N spontaneous-fission neutrons to" << std::endl;
+    out << "    output-neutrons.mcpl (the same sphere and seed)" << std::endl;
+    out << "  config file: a file containing what would otherwise be input on stdin;" << std::endl;
+    out << "    a file that ends after the problem asks for no decks." << std::endl;
     out << "If the config file is not specified, ostrel accepts input interactively" << std::endl;
     out << "from stdin." << std::endl;
-    if (longForm) {
-        out << "The problem: <nuclide> <share> ... [units atom|weight|Bq|Ci] [mass <grams>]"
-            << std::endl;
-        out << "  [brem on|off] [range <low keV> <high keV>] age <number> [s|min|h|d|y]"
-            << std::endl;
-        out << "Shares are atom percent unless units say weight percent or activities;"
-            << std::endl;
-        out << "an age without a unit is in years, and nothing else follows it on its line."
-            << std::endl;
-    }
+    out << "The problem: <nuclide> <share> ... [units atom|weight|Bq|Ci] [mass <grams>]"
+        << std::endl;
+    out << "  [brem on|off] [range <low keV> <high keV>] age <number> [s|min|h|d|y]" << std::endl;
+    out << "Shares are atom percent unless units say weight percent or activities;" << std::endl;
+    out << "an age without a unit is in years, and nothing else follows it on its line."
+        << std::endl;
+    out << "Data: $OSTREL_DATA, else ./data, $OSTREL_HOME/data and the data of the program's"
+        << std::endl;
+    out << "distribution (its installation, or the source tree it was built in)." << std::endl;
+    out << "Default bin and line files (dfltbins.dat, dfltbrem.dat, dflttaly.dat," << std::endl;
+    out << "dfltlins.dat): $OSTREL_HOME/lib; without OSTREL_HOME ./lib and the lib/ beside"
+        << std::endl;
+    out << "the data directory; then the lib/ of the installation." << std::endl;
 }
 
 void PrintVersion(std::ostream& out) {
@@ -231,6 +357,7 @@ void PrintVersion(std::ostream& out) {
     CanonicalizeId(id);
     if (!std::ifstream(id.second + "/Index").is_open()) {
         out << "Data library: none found; data directories tried: " << placesText() << std::endl;
+        printDefaultFilePlaces(out);
         return;
     }
     const DataLibraryInfo info = ReadDataLibraryInfo(id.second);
@@ -248,6 +375,7 @@ void PrintVersion(std::ostream& out) {
                 << std::endl;
         }
     }
+    printDefaultFilePlaces(out);
 }
 
 void PrintDataPlaces(std::ostream& out) {
@@ -260,7 +388,7 @@ void AnswerInformationSwitches(int argc, const char* const* argv) {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
         answerInformationSwitch(argument);
         const bool fileName = argument.empty() || argument.front() != '-';
-        if (fileName ? haveConfigFile : !onlyQuietLetters(argument)) {
+        if (fileName ? haveConfigFile : !answerHelpLetter(argument)) {
             return;
         }
         haveConfigFile = haveConfigFile || fileName;

@@ -70,6 +70,13 @@ void AskMonteCarloOptions(Options& options, std::ostream& record) {
         options.m_eMax = kDefaultWindowMax;
     }
 
+    // A configuration file may hold the problem alone: it asks for no decks. The recording
+    // gives the answer, so it replays as well on standard input.
+    if (!interactive && AtEndOfInput(in)) {
+        options.m_makeDecks = false;
+        record << "n\n";
+        return;
+    }
     if (interactive) {
         std::cout << "Do you want to produce Monte Carlo input decks? ";
     }

@@ -120,11 +120,17 @@ void CheckOutputDirectory(const std::string& directory) {
 void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options) {
     Options::ExportRequests& exports = options.m_exports;
     const RunContext context = DescribeDefaultRun(options.m_problemText, source);
+    // A result for standard output is kept until the run has succeeded, like the files.
+    std::ostringstream piped;
     if (exports.m_json) {
-        WriteResultsJson(files.open(kJsonFile, "JSON results file"), source, context);
+        WriteResultsJson(
+            exports.m_jsonToStandardOutput ? piped : files.open(kJsonFile, "JSON results file"),
+            source, context);
     }
     if (exports.m_csv) {
-        WriteLinesCsv(files.open(kLinesCsvFile, "CSV lines file"), source, context);
+        WriteLinesCsv(
+            exports.m_csvToStandardOutput ? piped : files.open(kLinesCsvFile, "CSV lines file"),
+            source, context);
         WriteBremCsv(files.open(kBremCsvFile, "CSV bremsstrahlung file"), source, context);
         WriteDecayPowerCsv(files.open(kPowerCsvFile, "CSV decay power file"), source, context);
     }
@@ -139,15 +145,18 @@ void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& o
         writeParticleFile(files, kMcplNeutronFile, WriteMcplNeutrons, *exports.m_mcplNeutronCount,
                           source, context, exports);
     }
+    options.m_standardOutputResult = piped.str();
 }
 
 void PrintExportFileList(const Options& options) {
     const Options::ExportRequests& exports = options.m_exports;
     if (exports.m_json) {
-        std::cout << "  " << kJsonFile << " = Results for programs (JSON)" << std::endl;
+        std::cout << "  " << (exports.m_jsonToStandardOutput ? "standard output" : kJsonFile)
+                  << " = Results for programs (JSON)" << std::endl;
     }
     if (exports.m_csv) {
-        std::cout << "  " << kLinesCsvFile << " = Lines as a table (CSV)" << std::endl;
+        std::cout << "  " << (exports.m_csvToStandardOutput ? "standard output" : kLinesCsvFile)
+                  << " = Lines as a table (CSV)" << std::endl;
         std::cout << "  " << kBremCsvFile << " = Bremsstrahlung bins as a table (CSV)" << std::endl;
         std::cout << "  " << kPowerCsvFile << " = Decay power by nuclide (CSV)" << std::endl;
     }

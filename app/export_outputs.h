@@ -22,8 +22,10 @@ void CheckRoomForParticleFile(const OutputFiles& files, const Options& options);
 
 // Stages every requested output (output.json, output.csv and output_brem.csv, output.html,
 // output.mcpl) in `files`; they appear when the caller commits. The lines must have been
-// computed. The particle list is written photon by photon into its temporary file, never held
-// in memory. A particle list that cannot be made prints "Unable to write MCPL particle file
+// computed. A result asked for on standard output (--json -, --csv -) goes into
+// options.m_standardOutputResult instead of its file. The particle list is written photon by photon
+// into its temporary file, never held in memory. A particle list that cannot be made prints "Unable
+// to write MCPL particle file
 // '<path>': <reason>" and throws ProgramExit{-1}.
 void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options);
 

@@ -8,6 +8,8 @@
 namespace ostrel {
 
 const char* const kShareDirFromProgramDir = OSTREL_SHARE_FROM_BIN;
+const char* const kBuildProgramDir = OSTREL_BUILD_PROGRAM_DIR;
+const char* const kBuildSourceDir = OSTREL_BUILD_SOURCE_DIR;
 
 namespace {
 
@@ -30,11 +32,25 @@ std::string DistributionDirBeside(const std::filesystem::path& program) {
     return std::filesystem::is_directory(directory, error) ? directory.string() : std::string();
 }
 
+std::string SourceDataDirOf(const std::filesystem::path& program) {
+    if (program.empty()) {
+        return {};
+    }
+    std::error_code error;
+    if (!std::filesystem::equivalent(program.parent_path(), kBuildProgramDir, error)) {
+        return {};
+    }
+    const std::filesystem::path data = std::filesystem::path(kBuildSourceDir) / "data";
+    return std::filesystem::is_directory(data, error) ? data.string() : std::string();
+}
+
 void UseDistributionBesideProgram() {
-    const std::string directory = DistributionDirBeside(runningProgram());
+    const std::filesystem::path program = runningProgram();
+    const std::string directory = DistributionDirBeside(program);
     if (!directory.empty()) {
         SetInstalledDistributionDir(directory);
     }
+    SetBuildTreeDataDir(SourceDataDirOf(program));
 }
 
 }  // namespace ostrel

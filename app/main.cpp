@@ -27,6 +27,7 @@
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
+#include "message_streams.h"
 #include "nuclide/ostrel_exception.h"
 #include "options.h"
 #include "output_files.h"
@@ -97,7 +98,7 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
         return;
     }
     if (!ostrel::DataFileExists(ostrel::kDefaultBremBinFile, ostrel::kDistributionFile)) {
-        std::cout << "Warning: '" << ostrel::kDefaultBremBinFile
+        std::cerr << "Warning: '" << ostrel::kDefaultBremBinFile
                   << "' not found; the bremsstrahlung is not counted." << std::endl;
         return;
     }
@@ -147,9 +148,7 @@ void printLineSummary(const COstrel& source, const Options& options) {
                   << std::endl;
         std::cout << ostrel::BremRangeText(photons) << std::endl;
     }
-    if (source.quantitiesGiven()) {
-        ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
-    }
+    ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
     if (photons.getPromptFissionIntensity() > 0.0) {
         std::cout << "Total Prompt Fission Photon Intensity: "
                   << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
@@ -268,8 +267,9 @@ int run(int argc, const char* const* argv) {
         ostrel::PrintDataPlaces(std::cerr);
         return -1;
     }
-    options.m_shownDiagnostics.show(database->getDiagnostics());
     ostrel::ReadCommandLine(argc, argv, options);
+    ostrel::MessageStreams messages(options);
+    options.m_shownDiagnostics.show(database->getDiagnostics());
     ostrel::CheckOutputDirectory(options.m_outputDir);
     ostrel::OutputFiles files(options.m_outputDir);
     COstrel source;
@@ -318,6 +318,7 @@ int run(int argc, const char* const* argv) {
                              source);
     ostrel::WriteRequestedExports(files, source, options);
     options.m_shownDiagnostics.show(source.getDiagnostics());
+    messages.writeResult(options.m_standardOutputResult);
     // Every file of the run is put in place together, and only when the whole run succeeded.
     checkStandardOutput();
     const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());

@@ -67,6 +67,10 @@ struct Options {
     struct ExportRequests {
         bool m_json = false;
         bool m_csv = false;
+        // "--json -", "--csv -": the result (the lines table of the CSV) goes to standard output
+        // instead of its file, and the run's messages to standard error.
+        bool m_jsonToStandardOutput = false;
+        bool m_csvToStandardOutput = false;
         bool m_html = false;
         std::optional<std::uint64_t> m_mcplCount;         // photons in output.mcpl
         std::optional<std::uint64_t> m_mcplNeutronCount;  // neutrons in output-neutrons.mcpl
@@ -74,6 +78,8 @@ struct Options {
         std::optional<std::uint64_t> m_seed;              // none: a seed from the system, recorded
     };
     ExportRequests m_exports;
+    // The result asked for on standard output, written there when the run has succeeded.
+    std::string m_standardOutputResult;
     // The library's messages the run has shown so far.
     ShownDiagnostics m_shownDiagnostics;
 };

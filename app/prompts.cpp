@@ -155,6 +155,14 @@ void AskRange(std::istream& in, double& min, double& max, bool interactive, std:
     record << attempt.str();
 }
 
+bool AtEndOfInput(std::istream& in) {
+    while (in && in.peek() == '#') {
+        std::string comment;
+        GetBoundedLine(in, comment);
+    }
+    return !in || in.peek() == std::char_traits<char>::eof();
+}
+
 bool AskYesNo(std::istream& in, bool interactive, std::ostream& record, bool defaultYes) {
     std::string answer;
     AskString(in, answer, interactive, " y/n ", std::string(defaultYes ? "y" : "n"), record);

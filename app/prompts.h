@@ -32,6 +32,10 @@ void AskDouble(std::istream& in, double& value, bool interactive, const std::str
 // A range in keV with max > min >= 0; both values are asked again until they form one.
 void AskRange(std::istream& in, double& min, double& max, bool interactive, std::ostream& record);
 
+// True when the input holds nothing more to read (past comment lines, which are read): a
+// configuration file that ends there gives no answer at all, not an empty one.
+bool AtEndOfInput(std::istream& in);
+
 // " y/n " with the default in parentheses; true for an answer starting with 'Y' or 'y'.
 bool AskYesNo(std::istream& in, bool interactive, std::ostream& record, bool defaultYes);
 

@@ -1,15 +1,22 @@
 """A sweep over many materials spread over a Dask cluster: uranium of several enrichments, each
 aged by several ages, each task one ostrel.Source; the results come back as one table.
 
-    python3 examples/sweep_dask.py                               # a local cluster
-    python3 examples/sweep_dask.py --scheduler tcp://host:8786   # any running Dask cluster
-    python3 examples/sweep_dask.py --enrichments 0.2 0.7 3 20 90 --ages 1 10 30 --csv sweep.csv
+Run from the repository root after the build, with Debian's interpreter (the one the module
+is built for, with python3-distributed) and the build's module:
 
-Every worker loads the nuclear data once (the first task it runs) and keeps it; a source holds
-nothing shared, so a worker may run several tasks at once in its threads.
+    PYTHONPATH=build/python /usr/bin/python3 examples/sweep_dask.py       # a local cluster
+    PYTHONPATH=build/python /usr/bin/python3 examples/sweep_dask.py --scheduler tcp://host:8786
+    PYTHONPATH=build/python /usr/bin/python3 examples/sweep_dask.py --enrichments 0.2 0.7 3 20 90 --ages 1 10 30 --csv sweep.csv
+
+With the module installed by pip, that environment's interpreter needs no PYTHONPATH. The
+workers of a local cluster import the module as this process does; those of another cluster
+need it installed where they run. Every worker loads the nuclear data once (the first task it
+runs) and keeps it; a source holds nothing shared, so a worker may run several tasks at once in
+its threads.
 """
 import argparse
 import csv
+import importlib.util
 import os
 import sys
 
@@ -58,6 +65,11 @@ def main(argv=None):
     parser.add_argument("--ages", type=float, nargs="+", default=[1.0, 10.0, 30.0])
     parser.add_argument("--csv", help="write the table to this file instead of the screen")
     args = parser.parse_args(argv)
+    # Every task would fail on the workers without it: say so once, before a cluster starts.
+    if importlib.util.find_spec("ostrel") is None:
+        sys.exit("sweep_dask.py: the ostrel module cannot be imported; run it with "
+                 "PYTHONPATH=build/python (the build's module) or the interpreter it was "
+                 "installed for")
 
     if args.scheduler:
         client = Client(args.scheduler)

@@ -374,10 +374,7 @@ void DescribeQuantities(const COstrel& source, RunContext& context) {
     if (decay.hasInputMass()) {
         context.m_massGrams = decay.getInputMass();
     }
-    context.m_activities.reset();
-    if (source.quantitiesGiven() || decay.hasInputMass()) {
-        context.m_activities = activitiesOf(decay);
-    }
+    context.m_activities = activitiesOf(decay);
 }
 
 std::vector<ResultLine> CollectLines(const COstrel& source) {

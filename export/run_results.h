@@ -55,10 +55,10 @@ RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& sou
 
 // Fills in what the source's last configuration text gave: the units of its shares; the age
 // in its time unit when it carried one; the mass in grams when the decay engine knows it (a
-// mass item, or activities); and, when the text spoke of quantities (COstrel::quantitiesGiven)
-// or a mass is known, the activities per gram of the input and aged mixtures. A plain problem
-// (atom percent, an age in years) leaves all but the units empty. The source must have been
-// aged; an input that weighs nothing has no activities per gram, and gets none.
+// mass item, or activities); and the activities per gram of the input and aged mixtures, for
+// every problem however its age was written. A plain problem (atom percent, an age in years)
+// leaves the age as given and the mass empty. The source must have been aged; an input that
+// weighs nothing has no activities per gram, and gets none.
 void DescribeQuantities(const COstrel& source, RunContext& context);
 
 // One line of the source, copied out of the photon computer.

@@ -130,18 +130,25 @@ bool allDigits(const std::string& text) {
 
 // What the run acts on: a configuration file, one of the arguments, exactly when not
 // interactive (an empty name is refused when the run opens it); a count of at least one photon
-// given in digits; a radius of 0 or more that the file's single-precision positions hold, and a
-// seed, only with a count; an output directory that names one. Each value is the last one given on
-// the line.
+// given in digits, or with an exponent when it comes to that whole number; a radius of 0 or more
+// that the file's single-precision positions hold, and a seed, only with a count; an output
+// directory that names one. Each value is the last one given on the line.
 void checkAccepted(const ostrel::Options& options, const std::vector<std::string>& arguments) {
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
     std::string value;
     if (lastValueOf(arguments, "--mcpl", value)) {
-        Require(allDigits(value));
         Require(exports.m_mcplCount && *exports.m_mcplCount >= 1);
-        errno = 0;
-        Require(*exports.m_mcplCount == std::strtoull(value.c_str(), nullptr, 10) && errno == 0);
+        if (allDigits(value)) {
+            errno = 0;
+            Require(*exports.m_mcplCount == std::strtoull(value.c_str(), nullptr, 10) &&
+                    errno == 0);
+        } else {
+            // A whole number below 2^64 is exact in long double's 64-bit significand.
+            Require(value.find_first_of("eE") != std::string::npos);
+            Require(static_cast<long double>(*exports.m_mcplCount) ==
+                    std::strtold(value.c_str(), nullptr));
+        }
     } else {
         Require(!exports.m_mcplCount);
     }

@@ -598,6 +598,19 @@ void appendDecayPowerLines(const CDecayComputer& decay, std::vector<std::string>
     }
 }
 
+// The activity of the aged mixture per gram of input, and of the mass when it is known; none
+// for an input that weighs nothing (it has no gram to count per).
+void appendActivityLines(const CDecayComputer& decay, std::vector<std::string>& lines) {
+    if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return;
+    }
+    lines.push_back("Total Activity: " + text(decay.getTotalActivity()) + " Bq/gm\n");
+    if (decay.hasInputMass()) {
+        lines.push_back("Total Activity of the Mass: " + text(decay.getTotalAbsoluteActivity()) +
+                        " Bq\n");
+    }
+}
+
 void appendMassLines(double grams, const CPhotonComputer& photons,
                      std::vector<std::string>& lines) {
     lines.push_back("Mass: " + text(grams) + " g\n");
@@ -902,6 +915,7 @@ void COstrel::getReport(std::vector<std::string>& lines) const {
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lines);
     }
+    appendActivityLines(decay, lines);
     appendDecayPowerLines(decay, lines);
     appendNeutronLines(decay, lines);
 }

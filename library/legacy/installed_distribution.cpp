@@ -20,6 +20,11 @@ GivenDistributionDir& givenDistributionDir() {
     return given;
 }
 
+GivenDistributionDir& givenBuildTreeDataDir() {
+    static GivenDistributionDir given;
+    return given;
+}
+
 }  // namespace
 
 std::string InstalledDistributionDir() {
@@ -30,6 +35,22 @@ std::string InstalledDistributionDir() {
 
 void SetInstalledDistributionDir(const std::string& directory) {
     GivenDistributionDir& given = givenDistributionDir();
+    const std::lock_guard<std::mutex> lock(given.mutex);
+    given.directory = directory;
+}
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+std::string BuildTreeDataDir() {
+    GivenDistributionDir& given = givenBuildTreeDataDir();
+    const std::lock_guard<std::mutex> lock(given.mutex);
+    return given.directory;
+}
+
+void SetBuildTreeDataDir(const std::string& directory) {
+    GivenDistributionDir& given = givenBuildTreeDataDir();
     const std::lock_guard<std::mutex> lock(given.mutex);
     given.directory = directory;
 }

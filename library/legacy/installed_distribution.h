@@ -1,4 +1,5 @@
-// The installed distribution directory (<prefix>/share/ostrel): where it is and who says so.
+// The installed distribution directory (<prefix>/share/ostrel), and the data of a build tree:
+// where they are and who says so.
 #pragma once
 
 #include <string>
@@ -17,6 +18,13 @@ std::string InstalledDistributionDir();
 // package it found (see below). The empty text returns to the built-in place. Safe to call
 // from any thread; runs that have already found their data keep it.
 void SetInstalledDistributionDir(const std::string& directory);
+
+// The data directory of the source tree a program was built in, for that program run from its
+// build tree: a place of the default data directory after the installed one (see
+// DefaultDataPlaces), so the build-tree program finds its tree's data from any working
+// directory. Empty, the default, for every other program. Safe to call from any thread.
+std::string BuildTreeDataDir();
+void SetBuildTreeDataDir(const std::string& directory);
 
 // The package configuration of find_package(ostrel) defines OSTREL_SHARE_DIR for every target
 // that links ostrel::ostrel, as the share directory of the prefix the package was found in, so

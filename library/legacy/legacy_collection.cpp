@@ -93,6 +93,10 @@ std::vector<DataPlace> DefaultDataPlaces() {
     if (hasIndexFile(installed)) {
         places.push_back({installed, "the installed library"});
     }
+    const std::string buildTree = BuildTreeDataDir();
+    if (!buildTree.empty() && hasIndexFile(buildTree)) {
+        places.push_back({buildTree, "the source tree of the program"});
+    }
     return places;
 }
 

@@ -30,7 +30,8 @@ struct DataPlace {
 // empty text counts as unset. OSTREL_LEGACYDATA, else OSTREL_DATA, is the one place when set
 // (the user chose it); otherwise DefaultLegacyDataDir, then $OSTREL_HOME/data when OSTREL_HOME
 // is set, then the installed library's data (InstalledDistributionDir() + "/data") when that
-// directory holds an index.
+// directory holds an index, then the data of the program's source tree (BuildTreeDataDir)
+// when one was given and holds an index.
 std::vector<DataPlace> DefaultDataPlaces();
 
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their

@@ -63,14 +63,15 @@ TEST_F(BinFileReading, FindsADefaultFileInTheDistribution) {
 class UnparsableBinCount : public BinFileReading,
                            public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(UnparsableBinCount, IsReportedOnStandardOutputWithTheGivenName) {
+// An error like every other refused bin file: on the error stream, which -q leaves alone.
+TEST_P(UnparsableBinCount, IsReportedOnTheErrorStreamWithTheGivenName) {
     write("lib/bad.dat", GetParam());
     const auto [out, err] = refused([] {
         std::vector<double> edges;
         ReadBinFile("bad.dat", edges, kUserFile);
     });
-    EXPECT_EQ(out, "Error parsing bad.dat\n");
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Error parsing bad.dat\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, UnparsableBinCount,

@@ -120,6 +120,33 @@ TEST_F(DataFileSearch, AnEmptyVariableCountsAsUnset) {
               " of the Ostrel distribution.\n");
 }
 
+// Without OSTREL_HOME the lib/ beside the data directory (OSTREL_DATA alone) serves the default
+// files after ./lib, and is named where a file is found nowhere; with OSTREL_HOME it is not
+// looked in.
+TEST_F(DataFileSearch, WithoutTheVariableTheLibBesideTheDataServesAfterLib) {
+    EnvironmentGuard legacy("OSTREL_LEGACYDATA", std::nullopt);
+    EnvironmentGuard data("OSTREL_DATA", (m_scratch.path() / "dist" / "data").string());
+    EnvironmentGuard env("OSTREL_HOME", std::nullopt);
+    const std::string beside = (m_scratch.path() / "dist" / "lib").string();
+    m_scratch.write("dist/data/Index", "CO60\n");
+    m_scratch.write("dist/lib/dfltbrem.dat", "beside the data\n");
+    EXPECT_EQ(openedFile("dfltbrem.dat", kDistributionFile), "beside the data");
+    EXPECT_TRUE(DataFileExists("dfltbrem.dat", kDistributionFile));
+    const std::vector<std::string> places = DefaultFilePlaces();
+    ASSERT_GE(places.size(), 2u);
+    EXPECT_EQ(places[0], "./lib");
+    EXPECT_EQ(places[1], beside + " (beside the data directory)");
+    EXPECT_NE(failedSearch("mine.dat", kUserFile)
+                  .find("   '" + beside + "' (beside the data directory) \n"),
+              std::string::npos);
+    m_scratch.write("work/lib/dfltbrem.dat", "./lib\n");
+    EXPECT_EQ(openedFile("dfltbrem.dat", kDistributionFile), "./lib");
+
+    EnvironmentGuard home("OSTREL_HOME", this->home());
+    EXPECT_FALSE(DataFileExists("dfltbrem.dat", kDistributionFile));
+    EXPECT_EQ(DefaultFilePlaces().front(), this->home() + "/lib ($OSTREL_HOME/lib)");
+}
+
 // A moved installation's program names its distribution at run time; its lib/ serves last.
 TEST_F(DataFileSearch, TheInstalledDistributionGivenAtRunTimeServesLast) {
     // Given for this test only, even when a search throws.

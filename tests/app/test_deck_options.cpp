@@ -172,6 +172,28 @@ TEST(AskMonteCarloOptions, EndsTheProgramWhenTheAnswersRunOut) {
     EXPECT_EQ(output.err.text(), "Premature end of input.\n");
 }
 
+// A configuration file may hold the problem alone: where it ends before the first question
+// (after comment lines too) no decks are made, and the record gives the answer; typed input
+// is asked until it answers.
+TEST(AskMonteCarloOptions, AFileThatEndsBeforeTheFirstQuestionMakesNoDecks) {
+    for (const char* rest : {"", "# the problem alone\n", "#a\n#b"}) {
+        Options options;
+        options.m_brem = true;
+        std::string printed;
+        EXPECT_EQ(runDialogue(options, rest, false, &printed), "n\n") << rest;
+        EXPECT_FALSE(options.m_makeDecks) << rest;
+        EXPECT_EQ(printed, "") << rest;
+    }
+    Options typed;
+    std::istringstream in("");
+    typed.m_input = &in;
+    typed.m_interactive = true;
+    std::ostringstream record;
+    CapturedOutput output;
+    EXPECT_THROW(AskMonteCarloOptions(typed, record), ProgramExit);
+    EXPECT_EQ(output.err.text(), "Premature end of input.\n");
+}
+
 class ReplayedRecord : public ::testing::TestWithParam<const char*> {};
 
 // The record, given back as the input of a run from a configuration file, gives the same

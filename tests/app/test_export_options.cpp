@@ -18,7 +18,7 @@
 namespace ostrel {
 namespace {
 
-const std::string kUsage = "Usage: ostrel [-hq] [config file]\n";
+const std::string kUsage = std::string(kUsageLine) + "\n";
 
 struct Parsed {
     int status = -2;  // -2: no exit
@@ -70,8 +70,16 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
     const Case cases[] = {
         {{"--mcpl", "-5"}, "--mcpl: '-5' is not a number of photons (a whole number, at least 1)"},
         {{"--mcpl", "0"}, "--mcpl: '0' is not a number of photons (a whole number, at least 1)"},
-        {{"--mcpl", "1e3"},
-         "--mcpl: '1e3' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "1.5e0"},
+         "--mcpl: '1.5e0' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "1e-3"},
+         "--mcpl: '1e-3' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "1e20"},
+         "--mcpl: '1e20' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "1e"}, "--mcpl: '1e' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "e6"}, "--mcpl: 'e6' is not a number of photons (a whole number, at least 1)"},
+        {{"--mcpl", "0e5"},
+         "--mcpl: '0e5' is not a number of photons (a whole number, at least 1)"},
         {{"--mcpl", "99999999999999999999"},
          "--mcpl: '99999999999999999999' is not a number of photons (a whole number, at least 1)"},
         {{"--mcpl"}, "--mcpl: a value must follow"},
@@ -93,11 +101,16 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
          "--mcpl-neutrons: '-5' is not a number of neutrons (a whole number, at least 1)"},
         {{"--mcpl-neutrons", "0"},
          "--mcpl-neutrons: '0' is not a number of neutrons (a whole number, at least 1)"},
-        {{"--mcpl-neutrons", "1e3"},
-         "--mcpl-neutrons: '1e3' is not a number of neutrons (a whole number, at least 1)"},
+        {{"--mcpl-neutrons", "2.55e1"},
+         "--mcpl-neutrons: '2.55e1' is not a number of neutrons (a whole number, at least 1)"},
         {{"--mcpl-neutrons"}, "--mcpl-neutrons: a value must follow"},
         {{"--output-dir="}, "--output-dir: '' is not a directory name"},
-        {{"--json=yes"}, "--json takes no value"},
+        {{"--json=yes"}, "--json: 'yes' is not '-' (standard output), the one value --json takes"},
+        {{"--csv=out.csv"},
+         "--csv: 'out.csv' is not '-' (standard output), the one value --csv takes"},
+        {{"--html=-"}, "--html takes no value"},
+        {{"--json", "-", "--csv=-"},
+         "--json - and --csv -: only one result can go to standard output"},
         {{"--jsno"}, "Unrecognized option '--jsno'"},
     };
     for (const Case& c : cases) {
@@ -110,6 +123,38 @@ TEST(ExportOptions, BadValuesAreNamedAndEndTheRun) {
         EXPECT_EQ(parsed.status, -1) << c.message;
         EXPECT_EQ(parsed.errors, c.message + "\n" + kUsage);
     }
+}
+
+// A count may be written with an exponent when it comes to a whole number.
+TEST(ExportOptions, ACountWrittenWithAnExponentIsTheWholeNumberItComesTo) {
+    struct Case {
+        const char* text;
+        std::uint64_t count;
+    };
+    for (const Case& c : {Case{"1e6", 1000000u}, Case{"1E6", 1000000u}, Case{"2.5e3", 2500u},
+                          Case{"1e+2", 100u}, Case{"1000e-3", 1u}, Case{"7", 7u},
+                          Case{"1.8446744073709551615e19", 18446744073709551615u}}) {
+        const Parsed photons = Parse({"--mcpl", c.text, "run.cfg"});
+        ASSERT_EQ(photons.status, -2) << c.text << ": " << photons.errors;
+        EXPECT_EQ(photons.options.m_exports.m_mcplCount, c.count) << c.text;
+        const Parsed neutrons = Parse({"--mcpl-neutrons", c.text, "run.cfg"});
+        ASSERT_EQ(neutrons.status, -2) << c.text << ": " << neutrons.errors;
+        EXPECT_EQ(neutrons.options.m_exports.m_mcplNeutronCount, c.count) << c.text;
+    }
+}
+
+// "-" after --json or --csv sends that result to standard output; alone they name the file.
+TEST(ExportOptions, AResultGoesToStandardOutputWithTheValueDash) {
+    const Parsed json = Parse({"--json", "-", "run.cfg"});
+    ASSERT_EQ(json.status, -2) << json.errors;
+    EXPECT_TRUE(json.options.m_exports.m_json && json.options.m_exports.m_jsonToStandardOutput);
+    EXPECT_FALSE(json.options.m_exports.m_csvToStandardOutput);
+    EXPECT_EQ(json.options.m_configFile, "run.cfg");
+    const Parsed csv = Parse({"--csv=-", "--json", "run.cfg"});
+    ASSERT_EQ(csv.status, -2) << csv.errors;
+    EXPECT_TRUE(csv.options.m_exports.m_csv && csv.options.m_exports.m_csvToStandardOutput);
+    EXPECT_TRUE(csv.options.m_exports.m_json);
+    EXPECT_FALSE(csv.options.m_exports.m_jsonToStandardOutput);
 }
 
 std::string Refusal(const std::string& directory) {

@@ -12,14 +12,9 @@
 namespace ostrel {
 namespace {
 
-const char* const kUsage = "Usage: ostrel [-hq] [config file]\n";
-const char* const kHelp =
-    "Usage: ostrel [-hq] [config file]\n"
-    "  -h: this help\n"
-    "  -q: quiet (suppress output to stdout)\n"
-    "  config file: a file containing what would otherwise be input on stdin.\n"
-    "If the config file is not specified, ostrel accepts input interactively\n"
-    "from stdin.\n";
+const std::string kUsage = std::string(kUsageLine) + "\n";
+const char* const kUsageFirstLine =
+    "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]]\n";
 
 struct CommandLineCase {
     std::vector<const char*> args;  // after the program name
@@ -73,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-q"}, -2, "", true, true, ""},
         CommandLineCase{{"run.cfg"}, -2, "", false, false, "run.cfg"},
         CommandLineCase{{"-q", "run.cfg", "-q"}, -2, "", false, true, "run.cfg"},
-        CommandLineCase{{"-h"}, 0, kHelp, true, false, ""},
-        CommandLineCase{{"-qh"}, 0, kHelp, true, true, ""},
-        CommandLineCase{{"-hx"}, 0, kHelp, true, false, ""},
-        CommandLineCase{{"run.cfg", "-h"}, 0, kHelp, false, false, ""},
+        // -h is --help: the help on standard output, nothing on the error stream.
+        CommandLineCase{{"-h"}, 0, "", true, false, ""},
+        CommandLineCase{{"-qh"}, 0, "", true, true, ""},
+        CommandLineCase{{"-hx"}, 0, "", true, false, ""},
+        CommandLineCase{{"run.cfg", "-h"}, 0, "", false, false, ""},
         CommandLineCase{{"-xh"}, -1, Unrecognized("'x' in '-xh'"), true, false, ""},
         CommandLineCase{{"-"}, -1, Unrecognized("'-'"), true, false, ""},
         CommandLineCase{{"-Q"}, -1, Unrecognized("'Q' in '-Q'"), true, false, ""},
@@ -96,21 +92,41 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             ""}));
 
-TEST(Help, PrintsSixLines) {
+// -h and --help print one help on standard output: the usage line with every long switch,
+// the words of a problem, and where the data and the default bin files are looked for.
+TEST(Help, TheShortAndTheLongSwitchPrintTheWholeHelp) {
     std::ostringstream out;
     PrintHelp(out);
-    EXPECT_EQ(out.str(), kHelp);
+    const std::string text = out.str();
+    EXPECT_EQ(text.find(kUsage), 0u);
+    for (const char* part :
+         {"  -h, --help: ", "  --version: ", "  --json -, --csv -: ",
+          "[units atom|weight|Bq|Ci] [mass <grams>]", "age <number> [s|min|h|d|y]", "dfltbrem.dat",
+          "the lib/ beside\nthe data directory"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    for (const char* switches : {"-h", "--help", "-qh"}) {
+        const char* const argv[] = {"ostrel", switches};
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int status = -2;
+        try {
+            AnswerInformationSwitches(2, argv);
+        } catch (const ProgramExit& exit) {
+            status = exit.m_status;
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << switches;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), text) << switches;
+        EXPECT_EQ(status, 0) << switches;
+    }
 }
 
-// The long help keeps the six lines and adds the long switches and the words of a problem.
-TEST(Help, TheLongFormAddsTheLongSwitchesAndTheProblemWords) {
-    std::ostringstream out;
-    PrintHelp(out, true);
-    const std::string text = out.str();
-    EXPECT_NE(text.find("  --version: "), std::string::npos);
-    EXPECT_NE(text.find("[units atom|weight|Bq|Ci] [mass <grams>]"), std::string::npos);
-    EXPECT_NE(text.find("age <number> [s|min|h|d|y]"), std::string::npos);
-    EXPECT_EQ(text.find(kUsage), 0u);
+// The usage line after an error names every long switch.
+TEST(Help, TheUsageLineListsTheLongSwitches) {
+    for (const char* name : {"--help", "--version", "--output-dir", "--json", "--csv", "--html",
+                             "--mcpl ", "--mcpl-neutrons", "--mcpl-sphere", "--seed"}) {
+        EXPECT_NE(kUsage.find(name), std::string::npos) << name;
+    }
 }
 
 struct InformationCase {
@@ -148,12 +164,14 @@ TEST_P(InformationSwitches, AreAnsweredBeforeAnythingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, InformationSwitches,
-    ::testing::Values(InformationCase{{"--help"}, 0, kUsage},
-                      InformationCase{{"-q", "run.cfg", "--help"}, 0, kUsage},
+    ::testing::Values(InformationCase{{"--help"}, 0, kUsageFirstLine},
+                      InformationCase{{"-q", "run.cfg", "--help"}, 0, kUsageFirstLine},
+                      InformationCase{{"-h"}, 0, kUsageFirstLine},
+                      InformationCase{{"-qqh", "run.cfg"}, 0, kUsageFirstLine},
                       InformationCase{{"--version"}, 0, "ostrel " OSTREL_VERSION "\n"},
                       InformationCase{{"--version", "--help"}, 0, "ostrel " OSTREL_VERSION "\n"},
-                      InformationCase{{"-h", "--version"}, -2, ""},
-                      InformationCase{{"-x", "--help"}, -2, ""},
+                      InformationCase{{"-h", "--version"}, 0, kUsageFirstLine},
+                      InformationCase{{"-xh"}, -2, ""}, InformationCase{{"-x", "--help"}, -2, ""},
                       InformationCase{{"a.cfg", "b.cfg", "--help"}, -2, ""},
                       InformationCase{{"run.cfg"}, -2, ""}, InformationCase{{"--helps"}, -2, ""}));
 

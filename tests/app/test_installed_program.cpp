@@ -24,5 +24,16 @@ TEST(DistributionDirBeside, IsTheShareDirectoryOfTheProgramsInstallation) {
     EXPECT_EQ(DistributionDirBeside(std::filesystem::path()), "");
 }
 
+// The program in the directory the build puts it in reads the data of its source tree; a
+// copy anywhere else (an installation) does not.
+TEST(SourceDataDirOf, IsTheSourceTreesDataForTheProgramOfTheBuildTree) {
+    const std::filesystem::path data = std::filesystem::path(kBuildSourceDir) / "data";
+    ASSERT_TRUE(std::filesystem::is_directory(data)) << data;
+    EXPECT_EQ(SourceDataDirOf(std::filesystem::path(kBuildProgramDir) / "ostrel"), data.string());
+    const ScratchDirectory elsewhere;
+    EXPECT_EQ(SourceDataDirOf(elsewhere.path() / "bin" / "ostrel"), "");
+    EXPECT_EQ(SourceDataDirOf(std::filesystem::path()), "");
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -18,12 +18,20 @@ writes to. "data_relative" copies the data into the working directory under that
 gives OSTREL_LEGACYDATA as that relative name; @WORK@ in an expected output names the working
 directory.
 
+"data_variable" names the data directory by that variable instead (OSTREL_DATA), "unset" removes
+variables (OSTREL_HOME), "clean_environment" gives no OSTREL_ variable at all, and
+"beside_data_files" are written beside the case's data directory (in its parent). Besides the
+texts that must appear, "stdout_exact" and "stderr_exact" are whole streams, "stdout_json" a
+standard output that is one JSON document, "present" and "absent" further files of the working
+directory, and "files_contain" texts a written file must hold.
+
 A run that fails must leave the working directory as it found it: each failing case starts
 with the four output files of a previous run in place and checks they are still there, byte
 for byte, with no other file (a temporary one) beside them.
 """
 
 import argparse
+import json
 import os
 import pathlib
 import shutil
@@ -51,10 +59,16 @@ PREMATURE_END = "Premature end of input."
 RANGE_ERROR = "The result leaves the range of double: "
 
 ALL_FILES = ("output.def", "output.lin", "output.mci", "output.zek")
+USAGE_LONG_OPTIONS = "[--output-dir DIR] [--json [-]]"
+BREM_NOT_FOUND = "Warning: 'dfltbrem.dat' not found; the bremsstrahlung is not counted.\n"
 NO_DECKS = ("output.def", "output.lin")
 
 # A problem without bremsstrahlung that wants decks: the dialogue goes on with the gamma-line menu.
 DECKS = "brem off Co60 100\nage 1\ny\n"
+# Decks whose discrete lines keep only the window 1000-1200 keV: Co-60's 1332 keV line is left
+# out, so the decks carry about half of the emission and the share note is printed.
+DECKS_NARROW_WINDOW = DECKS + "1\nn\n1000\n1200\n1\n"
+SHARE_NOTE = "of the emission; the window 1000-1200 keV cuts the rest."
 
 
 def bin_file_case(content):
@@ -297,6 +311,17 @@ CASES = {
     "config_truncated_in_dialogue": {
         "config": DECKS + "3\n", "status": 255, "stderr": [PREMATURE_END], "exist": []},
     "config_binary": {"config": BINARY, "status": 255, "stderr": [PARSE_ERROR], "exist": []},
+    # A file that ends where the deck questions begin asks for no decks; its recording says so.
+    "config_problem_only": {
+        "config": "Cs137 100 Age 10", "status": 0, "stderr_exact": "", "exist": NO_DECKS,
+        "files_contain": {"output.def": ["Cs137 100 Age 10\nn\n"]}},
+    "config_problem_then_comments": {
+        "config": "Co60 100\nage 1\n# no decks\n", "status": 0, "stderr_exact": "",
+        "exist": NO_DECKS},
+    "interactive_problem_only": {
+        # Typed input is asked until it answers: its end there is premature.
+        "args": [], "stdin_text": "Co60 100 age 1\n", "status": 255, "stderr": [PREMATURE_END],
+        "exist": []},
     "interactive_without_input": {
         "args": [], "status": 255, "stderr": [PARSE_ERROR], "exist": []},
     # -- the data directory
@@ -358,7 +383,7 @@ CASES = {
                    "keV before it."], "exist": []},
     "bin_file_count_zero": {
         **bin_file_case(layout("0", ["10", "20"])), "status": 255,
-        "stdout": ["Error parsing bins.dat\n"], "exist": []},
+        "stderr": ["Error parsing bins.dat\n"], "exist": []},
     "bin_file_count_absurd": {
         **bin_file_case(layout("2000000000", ["10", "20"])), "status": 255,
         "stderr": ["Bin file 'bins.dat' announces 2000000000 bins; at most 1000000 are "
@@ -489,6 +514,69 @@ CASES = {
         "data_copy": BUNDLED, "args": ["--version"], "status": 0,
         "stdout": ["Note: CS137-backup.GAM is not a file ostrel-convert writes; it is not read\n"],
         "exist": [], "also": {"args": None, "config": "Cs137 100\nage 1\nn\n", "status": 0}},
+    # -- the command line: help, quiet, results on standard output, counts with an exponent
+    "help_short_switch": {
+        "args": ["-h"], "status": 0, "stderr_exact": "",
+        "stdout": [USAGE_LONG_OPTIONS, "  --json -, --csv -: ", "dfltbrem.dat"], "exist": []},
+    "usage_after_an_error_lists_the_long_options": {
+        "args": ["--jsno"], "status": 255,
+        "stderr": ["Unrecognized option '--jsno'\n", USAGE_LONG_OPTIONS, "[--mcpl N]"],
+        "exist": []},
+    "decks_share_note": {
+        "config": DECKS_NARROW_WINDOW, "status": 0, "stdout": [SHARE_NOTE], "exist": ALL_FILES},
+    "quiet_silences_the_share_note": {
+        "config": DECKS_NARROW_WINDOW, "options": ["-q"], "status": 0, "stdout_exact": "",
+        "stderr_exact": "", "exist": ALL_FILES},
+    "quiet_silences_the_total_warning": {
+        "config": "Co60 50\nage 1\nn\n", "options": ["-q"], "status": 0, "stdout_exact": "",
+        "exist": NO_DECKS},
+    "json_to_standard_output": {
+        "config": DECKS_NARROW_WINDOW, "options": ["--json", "-"], "status": 0,
+        "stdout_json": True, "stderr": [SHARE_NOTE], "absent": ["output.json"],
+        "exist": ALL_FILES},
+    "json_to_standard_output_quiet": {
+        "options": ["-q", "--json=-"], "status": 0, "stdout_json": True, "stderr_exact": "",
+        "absent": ["output.json"], "exist": NO_DECKS},
+    "csv_to_standard_output": {
+        "options": ["--csv", "-"], "status": 0, "stdout_once": [
+            "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n"],
+        "stderr": ["Input composition"], "absent": ["output.csv"],
+        "present": ["output_brem.csv", "output_power.csv"], "exist": NO_DECKS},
+    "json_and_csv_to_standard_output": {
+        "options": ["--json", "-", "--csv", "-"], "status": 255,
+        "stderr": ["--json - and --csv -: only one result can go to standard output"],
+        "exist": []},
+    "mcpl_count_with_an_exponent": {
+        "options": ["--mcpl", "1e3", "--seed", "1"], "status": 0, "present": ["output.mcpl"],
+        "exist": NO_DECKS},
+    "mcpl_count_with_an_exponent_not_whole": {
+        "options": ["--mcpl", "2.5e0"], "status": 255,
+        "stderr": ["--mcpl: '2.5e0' is not a number of photons (a whole number, at least 1)"],
+        "exist": []},
+    # -- where the data and the default bin files are found
+    "default_bins_beside_the_data": {
+        # OSTREL_DATA alone: the lib/ beside the data directory serves the default bins.
+        "data_files": {}, "data_copy": MINI, "data_variable": "OSTREL_DATA",
+        "unset": ["OSTREL_HOME"],
+        "beside_data_files": {"lib/dfltbrem.dat": (SOURCE / "lib" / "dfltbrem.dat").read_bytes()},
+        "config": "Co60 100\nage 1\n", "status": 0, "stderr_exact": "", "exist": NO_DECKS,
+        "files_contain": {"output.lin": ["Bremsstrahlung counted from "]}},
+    "default_bins_missing_are_warned_of": {
+        "data_files": {}, "data_copy": MINI, "data_variable": "OSTREL_DATA",
+        "unset": ["OSTREL_HOME"], "config": "Co60 100\nage 1\n", "options": ["-q"],
+        "status": 0, "stdout_exact": "", "stderr_exact": BREM_NOT_FOUND, "exist": NO_DECKS,
+        "files_contain": {"output.lin": ["Bremsstrahlung not counted"]}},
+    "version_names_the_places_of_the_default_bins": {
+        "data_files": {}, "data_copy": MINI, "data_variable": "OSTREL_DATA",
+        "unset": ["OSTREL_HOME"], "beside_data_files": {"lib/dfltbins.dat": "bins\n"},
+        "args": ["--version"], "status": 0,
+        "stdout": ["Default bin and line files looked for in: ./lib, ",
+                   "/lib (beside the data directory)\n"], "exist": []},
+    "build_tree_program_outside_the_repository": {
+        # No OSTREL_ variable, run outside the repository: the source tree's data and lib/.
+        "clean_environment": True, "config": "Cs137 100 Age 10", "status": 0,
+        "stderr_exact": "", "exist": NO_DECKS,
+        "files_contain": {"output.lin": ["Cs-137  100%", "Bremsstrahlung counted from "]}},
     "data_directory_missing_files": {
         "data_files": {}, "data_copy": BUNDLED, "data_remove": ["U238.GAM", "ZR99.GAM"],
         "status": 255, "stderr": [INCOMPLETE, "decay data files (.GAM)", NO_DATABASE],
@@ -539,8 +627,16 @@ def run(ostrel, case, root):
     if "data_relative" in case:
         shutil.copytree(case.get("data_copy", MINI), work / case["data_relative"])
         data = case["data_relative"]
+    for name, content in case.get("beside_data_files", {}).items():
+        (pathlib.Path(data).parent / name).parent.mkdir(parents=True, exist_ok=True)
+        (pathlib.Path(data).parent / name).write_bytes(as_bytes(content))
     env = {key: value for key, value in os.environ.items() if not key.startswith("OSTREL_")}
-    env.update({"OSTREL_LEGACYDATA": str(data), "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
+    env.update({case.get("data_variable", "OSTREL_LEGACYDATA"): str(data),
+                "OSTREL_HOME": str(SOURCE), "LC_ALL": "C"})
+    for name in case.get("unset", []):
+        env.pop(name, None)
+    if case.get("clean_environment"):
+        env = {key: value for key, value in env.items() if not key.startswith("OSTREL_")}
     args = case.get("args")
     if args is None:
         config = as_bytes(case.get("config", PLAIN)).replace(b"@WORK@", str(work).encode())
@@ -590,6 +686,28 @@ def check(ostrel, name, case, root):
     for text in case.get("stdout_once", []):
         if stdout.count(text) != 1:
             failures.append(f"standard output holds {text!r} {stdout.count(text)} times, not once")
+    if "stdout_exact" in case and stdout != case["stdout_exact"]:
+        failures.append(f"standard output is not exactly {case['stdout_exact']!r}")
+    if "stderr_exact" in case and stderr != case["stderr_exact"]:
+        failures.append(f"the error stream is not exactly {case['stderr_exact']!r}")
+    if case.get("stdout_json"):
+        try:
+            document = json.loads(stdout)
+            if not isinstance(document, dict) or "lines" not in document:
+                failures.append("standard output is a JSON document without lines")
+        except ValueError as error:
+            failures.append(f"standard output is not one JSON document: {error}")
+    for name in case.get("present", []):
+        if not (work / name).exists():
+            failures.append(f"{name} was not written")
+    for name in case.get("absent", []):
+        if (work / name).exists():
+            failures.append(f"{name} was written")
+    for name, texts in case.get("files_contain", {}).items():
+        content = (work / name).read_text(errors="replace") if (work / name).exists() else ""
+        for text in texts:
+            if text not in content:
+                failures.append(f"{name} lacks {text!r}")
     if case["status"] != 0 and not case.get("unwritable"):
         inputs = {pathlib.Path(name).parts[0] for name in case.get("files", {})}
         inputs |= set(case.get("fifos", [])) | ({"run.cfg"} if case.get("args") is None else set())

@@ -166,19 +166,25 @@ def check_json_against_listing(problem, document, report, rows):
                        f"{problem}: origin of {entry['nuclide']}")
 
 
-def absent_quantities(problem, document):
-    """Where a problem gives no quantities, no field of theirs appears, not even as 0."""
+def absent_quantities(problem, document, report):
+    """Where a problem gives no quantities, no field of theirs appears, not even as 0; the
+    activities per gram are known all the same, and agree with the listing's report."""
     expect(not {"mass_g", "age_in_user_unit"} & document["problem"].keys(),
            f"{problem}: a mass or an age unit nobody gave")
     expect(document["problem"]["input_units"] == "atom percent", f"{problem}: input units")
     for key in ("input", "aged"):
         for entry in document["composition"][key]:
-            expect(not {"activity_Bq_per_g", "activity_Bq"} & entry.keys(),
-                   f"{problem}: an activity of {entry['nuclide']} without units")
+            expect("activity_Bq_per_g" in entry and "activity_Bq" not in entry,
+                   f"{problem}: the activities of {entry['nuclide']} without a mass")
+    activity = document["totals"].get("activity_Bq_per_g")
+    expect(activity is not None and "%g" % activity == report_value(report, "Total Activity: "),
+           f"{problem}: the total activity of the report")
+    expect(close(sum(entry["activity_Bq_per_g"] for entry in document["composition"]["aged"]),
+                 activity), f"{problem}: aged activities sum")
     expect(not any("intensity_per_s" in line for line in document["lines"]),
            f"{problem}: an absolute line intensity without a mass")
     expect("intensity_per_s" not in document["bremsstrahlung"], f"{problem}: absolute brem")
-    absolute = {key for pair in TOTAL_KEYS for key in pair[1:]} | {"activity_Bq_per_g"}
+    absolute = {key for pair in TOTAL_KEYS for key in pair[1:]}
     expect(not absolute & document["totals"].keys(), f"{problem}: totals {document['totals']}")
 
 
@@ -303,7 +309,7 @@ def check_results(options, root):
             console = run_interactive(options, problem, pathlib.Path(tempfile.mkdtemp(dir=root)))
             check_quantities(problem, document, report, console)
         else:
-            absent_quantities(problem, document)
+            absent_quantities(problem, document, report)
 
     # A run whose particle list cannot be made (tritium alone with its bremsstrahlung switched
     # off: no photons) fails with a message and leaves none of the export files, whole or in part.

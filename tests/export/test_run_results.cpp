@@ -68,19 +68,24 @@ RunContext DescribedRun(const COstrel& source) {
     return context;
 }
 
+// The activities per gram are known for every problem, however its age was written; what
+// needs a mass is left out.
 TEST(ResultsJson, LeavesOutWhatIsNotKnownRatherThanWritingZero) {
     ComputedSource computed("Cs137 100 age 1");
     const RunContext context = DescribedRun(computed.source());
-    EXPECT_FALSE(context.m_massGrams || context.m_userAge || context.m_activities);
+    EXPECT_FALSE(context.m_massGrams || context.m_userAge);
+    EXPECT_TRUE(context.m_activities);
     const Json json = JsonOf(computed.source(), context);
     EXPECT_EQ(json["problem"]["input_units"], "atom percent");
     EXPECT_FALSE(json["bremsstrahlung"].contains("intensity_per_s"));
     EXPECT_FALSE(json["problem"].contains("mass_g"));
     EXPECT_FALSE(json["problem"].contains("age_in_user_unit"));
-    EXPECT_FALSE(json["totals"].contains("activity_Bq_per_g"));
+    EXPECT_TRUE(json["totals"].contains("activity_Bq_per_g"));
+    EXPECT_FALSE(json["totals"].contains("activity_Bq"));
     EXPECT_FALSE(json["totals"].contains("lines_per_s"));
     for (const Json& entry : json["composition"]["aged"]) {
-        EXPECT_FALSE(entry.contains("activity_Bq_per_g"));
+        EXPECT_TRUE(entry.contains("activity_Bq_per_g"));
+        EXPECT_FALSE(entry.contains("activity_Bq"));
     }
     EXPECT_FALSE(json["lines"][0].contains("intensity_per_s"));
 }
@@ -386,7 +391,8 @@ TEST(HtmlReport, GivesTheActivitiesAndTheEmissionOfTheMassWhenOneIsKnown) {
     std::ostringstream perGram;
     WriteHtmlReport(perGram, plain.source(), DescribedRun(plain.source()));
     EXPECT_EQ(perGram.str().find("Of the mass"), std::string::npos);
-    EXPECT_EQ(perGram.str().find("Activity"), std::string::npos);
+    EXPECT_NE(perGram.str().find("<th>Activity (Bq/g)</th>"), std::string::npos);
+    EXPECT_EQ(perGram.str().find("Activity of the mass"), std::string::npos);
 }
 
 // A line two decays share is named after its most active emitter, not the first in nuclide

@@ -168,7 +168,9 @@ TEST_F(Quantities, AMassScalesEveryAbsoluteTotal) {
              << " ph/s\n"
              << "Bremsstrahlung Emission of the Mass: " << photons.getBremIntensity() * 250.0
              << " ph/s\n"
-             << "Total Emission of the Mass: " << photons.getTotalIntensity() * 250.0 << " ph/s\n";
+             << "Total Emission of the Mass: " << photons.getTotalIntensity() * 250.0 << " ph/s\n"
+             << "Total Activity: " << decay().getTotalActivity() << " Bq/gm\n"
+             << "Total Activity of the Mass: " << decay().getTotalAbsoluteActivity() << " Bq\n";
     const CDecayPower power = decay().getDecayPower();
     expected << "Decay Power (from the " << kDecayPowerNote << ")\n"
              << "Alpha and Heavy Particle Power: " << power.m_heavyParticles << " W/gm\n"

@@ -54,7 +54,7 @@ TEST_F(ReportTest, DescribesTheRunLineByLine) {
     run("Cs137 100 age 10");
     const CPhotonComputer& photons = m_source.getPhotonComputer();
     Lines lines = report();
-    ASSERT_EQ(lines.size(), 20u);
+    ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0].rfind("Ostrel Run: ", 0), 0u);
     EXPECT_EQ(lines[0].back(), '\n');
     const Lines expected = {
@@ -76,6 +76,7 @@ TEST_F(ReportTest, DescribesTheRunLineByLine) {
         "Total Bremsstrahlung Intensity: " + Text(photons.getBremIntensity()) + " ph/s/gm\n",
         "Bremsstrahlung not counted: no bremsstrahlung binning set\n",
         "Total Intensity: " + Text(photons.getTotalIntensity()) + " ph/s/gm\n",
+        "Total Activity: " + Text(m_source.getDecayComputer().getTotalActivity()) + " Bq/gm\n",
         "Decay Power: not available: the data directory gives no mean decay energies for "
         "Cs-137, Ba-137m\n",
     };
@@ -115,7 +116,7 @@ TEST_F(ReportTest, ANuclideReachedFromTwoInputsNamesBoth) {
 TEST_F(ReportTest, BremOffDropsTheBremLineAndARangeIsQuotedInKev) {
     run("brem off range 50 2000 Co60 100 age 1");
     const Lines lines = report();
-    ASSERT_EQ(lines.size(), 17u);
+    ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[13], "2 lines computed between 50 kev and 2000 kev.\n");
     EXPECT_EQ(lines[14].rfind("Total Gamma Line Intensity: ", 0), 0u);
     EXPECT_EQ(lines[15].rfind("Total Intensity: ", 0), 0u);

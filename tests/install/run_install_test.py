@@ -1,13 +1,15 @@
 """Installs Ostrel as a user would, from a build configured for no particular prefix, into a
 scratch prefix given only at install time, and moves the installation elsewhere; then uses it:
-the consumer project of examples/cmake_consumer found through find_package(ostrel), and the
-installed program, both run in an empty directory without any OSTREL_ variable, so they must
-find the installed data and default files in the moved prefix by themselves. Also checks that
-the README shows the consumer files as they are.
+the consumer project of examples/cmake_consumer found through find_package(ostrel), the
+project of export_consumer/ that writes JSON with the installed writers (ostrel::export), the
+installed program and the installed converter, all run in an empty directory without any
+OSTREL_ variable, so they must find the installed data and default files in the moved prefix
+by themselves. Also checks that the README shows the consumer files as they are.
 
 Usage: run_install_test.py --source DIR --work DIR [--jobs N] [--generator G] [--cxx COMPILER]
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -50,8 +52,9 @@ def main():
     work = args.work.resolve()
     if work.exists():
         shutil.rmtree(work)
-    installed, prefix, build, consumer, run_dir = (
-        work / name for name in ("installed", "moved prefix", "build", "consumer", "run"))
+    installed, prefix, build, consumer, export_consumer, run_dir = (
+        work / name
+        for name in ("installed", "moved prefix", "build", "consumer", "export consumer", "run"))
     generator = ["-G", args.generator] if args.generator else []
     compiler = [f"-DCMAKE_CXX_COMPILER={args.cxx}"] if args.cxx else []
 
@@ -59,9 +62,11 @@ def main():
     # given at install time.
     run(["cmake", "-S", args.source, "-B", build, *generator, *compiler,
          "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_BUILD_TESTS=OFF", "-DOSTREL_BUILD_PYTHON=OFF"])
-    run(["cmake", "--build", build, "--target", "ostrel", "--parallel", args.jobs])
+    run(["cmake", "--build", build, "--target", "ostrel", "ostrel-convert", "ostrel_export",
+         "--parallel", args.jobs])
     run(["cmake", "--install", build, "--prefix", installed])
-    for part in ("bin/ostrel", "include/ostrel/facade/ostrel.h", "share/ostrel/data/Index",
+    for part in ("bin/ostrel", "bin/ostrel-convert", "include/ostrel/facade/ostrel.h",
+                 "include/ostrel/export/run_results.h", "share/ostrel/data/Index",
                  "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
         if not (installed / part).exists():
             sys.exit(f"not installed: {part}")
@@ -72,6 +77,9 @@ def main():
     run(["cmake", "-S", consumer_source, "-B", consumer, *generator, *compiler,
          f"-DCMAKE_PREFIX_PATH={prefix}"])
     run(["cmake", "--build", consumer, "--parallel", args.jobs])
+    run(["cmake", "-S", Path(__file__).resolve().parent / "export_consumer", "-B",
+         export_consumer, *generator, *compiler, f"-DCMAKE_PREFIX_PATH={prefix}"])
+    run(["cmake", "--build", export_consumer, "--parallel", args.jobs])
 
     run_dir.mkdir()
     environment = clean_environment()
@@ -104,7 +112,22 @@ def main():
     for output in ("output.lin", "output.mci", "output.zek"):
         if not (run_dir / output).exists():
             sys.exit(f"the installed program wrote no {output}")
-    print("installed package, consumer project and program work from the moved prefix")
+    # The installed writers: the JSON of the installed data, with the two Co-60 lines.
+    written = run([export_consumer / "co60_json"], cwd=run_dir, env=environment,
+                  capture_output=True, text=True)
+    document = json.loads(written.stdout)
+    if document["data"]["directory"] != str(share / "data"):
+        sys.exit(f"the export consumer does not take its data from {share}")
+    energies = [line["energy_keV"] for line in document["lines"]]
+    if not any(abs(energy - 1173.2) < 0.1 for energy in energies) or not any(
+            abs(energy - 1332.5) < 0.1 for energy in energies):
+        sys.exit("the JSON of the export consumer lacks the Co-60 lines")
+    converter = run([prefix / "bin" / "ostrel-convert", "--help"], cwd=run_dir, env=environment,
+                    capture_output=True, text=True)
+    if "ostrel-convert" not in converter.stdout:
+        sys.exit(f"the installed converter gives no help:\n{converter.stdout}")
+    print("installed package, consumer projects, program and converter work from the moved "
+          "prefix")
 
 
 if __name__ == "__main__":

@@ -127,6 +127,35 @@ TEST(CanonicalizeId, NonEmptyPathsAndOtherTypesStayAsTheyAre) {
     EXPECT_EQ(other, DatabaseId(3, ""));
 }
 
+// The data of the build tree's source, given by the program run from its build tree, is tried
+// after every other place, and only when it holds an index.
+TEST(CanonicalizeId, TheSourceTreesDataIsTriedLast) {
+    const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
+    const ScopedEnv data("OSTREL_DATA", std::nullopt);
+    const ScopedEnv home("OSTREL_HOME", std::nullopt);
+    const ScratchDir scratch;
+    const char* const saved = DefaultLegacyDataDir;
+    const std::string fallback = scratch.str() + "/default";
+    DefaultLegacyDataDir = fallback.c_str();
+    SetBuildTreeDataDir(scratch.str() + "/tree/data");
+    const std::vector<DataPlace> withoutIndex = DefaultDataPlaces();
+    std::filesystem::create_directories(scratch.path() / "tree" / "data");
+    scratch.write("tree/data/Index", "CO60\n");
+    const std::vector<DataPlace> places = DefaultDataPlaces();
+    DatabaseId id(0, "");
+    CanonicalizeId(id);
+    SetBuildTreeDataDir("");
+    DefaultLegacyDataDir = saved;
+    for (const DataPlace& place : withoutIndex) {
+        EXPECT_NE(place.m_path, scratch.str() + "/tree/data");
+    }
+    ASSERT_GE(places.size(), 2u);
+    EXPECT_EQ(places.back().m_path, scratch.str() + "/tree/data");
+    EXPECT_EQ(places.back().m_origin, "the source tree of the program");
+    EXPECT_EQ(id.second, scratch.str() + "/tree/data");
+    EXPECT_EQ(BuildTreeDataDir(), "");
+}
+
 // The installed distribution given at run time (a moved installation) is the last place, and
 // the empty text returns to the built-in one.
 TEST(CanonicalizeId, TheInstalledDistributionGivenAtRunTimeIsTheLastPlace) {

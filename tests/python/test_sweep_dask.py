@@ -2,6 +2,8 @@
 row equals the same source computed here, in one process."""
 import csv
 import importlib.util
+import os
+import shlex
 import subprocess
 import sys
 
@@ -54,3 +56,42 @@ def test_the_sweep_runs_on_a_cluster_given_by_its_scheduler_address(tmp_path):
         (row,) = list(csv.DictReader(rows))
     assert {key: float(value) for key, value in row.items()} == \
         load_example().source_term(0.7, 5.0)
+
+
+def docstring_commands():
+    """The commands of the example's docstring, each as its environment and its arguments."""
+    commands = []
+    for line in load_example().__doc__.splitlines():
+        if not line.startswith("    ") or "examples/sweep_dask.py" not in line:
+            continue
+        words = shlex.split(line.split("#")[0])
+        if "examples/sweep_dask.py" in words:
+            assignments = [word for word in words if "=" in word and not word.startswith("-")]
+            commands.append((dict(word.split("=", 1) for word in assignments),
+                             [word for word in words if word not in assignments]))
+    return commands
+
+
+def test_the_docstring_command_runs_as_written_from_the_repository_root():
+    """The first command, run in the repository root with only the environment it gives (the
+    build's module named where this build put it), prints the whole table."""
+    environment, command = docstring_commands()[0]
+    module_dir = os.environ["PYTHONPATH"]
+    environment = {name: value.replace("build/python", module_dir)
+                   for name, value in environment.items()}
+    clean = {key: value for key, value in os.environ.items() if key != "PYTHONPATH"}
+    completed = subprocess.run(command, cwd=SOURCE_DIR, env={**clean, **environment},
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=600)
+    assert completed.returncode == 0, completed.stderr
+    rows = list(csv.DictReader(completed.stdout.splitlines()))
+    assert len(rows) == 4 * 3 and rows[0]["enrichment"] == "0.2"
+
+
+def test_without_the_module_the_example_says_how_to_run_it(tmp_path):
+    clean = {key: value for key, value in os.environ.items() if key != "PYTHONPATH"}
+    completed = subprocess.run([sys.executable, EXAMPLE], cwd=tmp_path, env=clean,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=600)
+    assert completed.returncode == 1
+    assert "PYTHONPATH=build/python" in completed.stderr
