@@ -25,9 +25,11 @@ def readme_commands(readme):
     for line in readme.read_text().splitlines():
         if not line.startswith("    ") or "[" in line or " | " in line:
             continue
-        words = shlex.split(line.strip())
-        if words and words[0] in ("./build/app/ostrel", "ostrel"):
-            commands.append(words)
+        # Only a line that calls the program is read as a command: other indented lines (a
+        # table, a file's contents) need not be shell words.
+        first = line.split(maxsplit=1)[0] if line.strip() else ""
+        if first in ("./build/app/ostrel", "ostrel"):
+            commands.append(shlex.split(line.strip()))
     return commands
 
 
