@@ -97,8 +97,7 @@ bool isConverterFileName(std::string_view name) {
 
 bool hasDataExtension(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    return extension == ".GAM" || extension == ".BRM" || extension == ".SFY" ||
-           extension == ".ATN";
+    return extension == ".GAM" || extension == ".BRM" || extension == ".SFY" || extension == ".ATN";
 }
 
 // Size and modification time of one file, or a word for a missing one.
