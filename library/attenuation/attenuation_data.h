@@ -58,7 +58,9 @@ class CAttenuationData {
     bool hasElement(int z) const { return m_tables.count(z) != 0; }
 
     // The element's total cross section (barns per atom) at an energy in keV, by the table's
-    // log-log interpolation between neighbouring points, never across an absorption edge.
+    // log-log interpolation between neighbouring points, never across an absorption edge (as
+    // for the NIST tables: J.H. Hubbell and S.M. Seltzer, NISTIR 5632, 1995). The table's
+    // points meet the evaluation within 0.1 % at every point of its own grid (data/README).
     // Throws CAttenuationError for an element without a table or a non-positive energy, and
     // COstrelException for an energy outside the table.
     double crossSection(int z, double energyKeV) const;

@@ -229,20 +229,50 @@ std::vector<SShape> nestedShapes(const SBodyGeometry& body,
     return shapes;
 }
 
-// What reaches the far end of a line through the body, per unit of source along it: the
-// body's segment integral times the shells' transmission on the way out (outward: towards +t,
-// leaving each shape at its `leave`; inward: coming from -t, entering each at its `enter`).
-double lineWeight(const std::vector<SShape>& shapes, const std::vector<SShellLayer>& shells,
-                  double mu, const SVector& o, const SVector& d, bool outward) {
+// The chord of a line through the body and the optical path through the shells beyond it, on
+// the way out (towards +t).
+struct SLineOptics {
+    double chord = 0.0;
+    double shellOptical = 0.0;
+};
+
+SLineOptics outwardOptics(const std::vector<SShape>& shapes, const std::vector<SShellLayer>& shells,
+                          const SVector& o, const SVector& d) {
+    SLineOptics optics;
+    const SInterval body = intersect(shapes[0], o, d);
+    if (!body.hit()) {
+        return optics;
+    }
+    optics.chord = body.leave - body.enter;
+    double inner = body.leave;
+    for (std::size_t k = 0; k < shells.size(); ++k) {
+        const double edge = intersect(shapes[k + 1], o, d).leave;
+        optics.shellOptical += shells[k].m_mu * std::abs(edge - inner);
+        inner = edge;
+    }
+    return optics;
+}
+
+// The integral over [0, width] of exp(-f) for f linear from f0 to f1.
+double exponentialOfLinear(double f0, double f1, double width) {
+    const double rise = std::abs(f1 - f0);
+    const double mean = rise < 1e-12 ? 1.0 - 0.5 * rise : -std::expm1(-rise) / rise;
+    return width * std::exp(-std::min(f0, f1)) * mean;
+}
+
+// What reaches a point on a line from the body, per unit of source along the line: the body's
+// segment integral times the shells' transmission between the body and the point (the line
+// comes from -t and enters each shape at its `enter`).
+double inwardWeight(const std::vector<SShape>& shapes, const std::vector<SShellLayer>& shells,
+                    double mu, const SVector& o, const SVector& d) {
     const SInterval body = intersect(shapes[0], o, d);
     if (!body.hit()) {
         return 0.0;
     }
     double optical = 0.0;
-    double inner = outward ? body.leave : body.enter;
+    double inner = body.enter;
     for (std::size_t k = 0; k < shells.size(); ++k) {
-        const SInterval outer = intersect(shapes[k + 1], o, d);
-        const double edge = outward ? outer.leave : outer.enter;
+        const double edge = intersect(shapes[k + 1], o, d).enter;
         optical += shells[k].m_mu * std::abs(edge - inner);
         inner = edge;
     }
@@ -329,10 +359,52 @@ double cylinderEscape(const SBodyGeometry& body, double mu,
                       const std::vector<SShellLayer>& shells) {
     const std::vector<SShape> shapes = nestedShapes(body, shells);
     const double r = body.m_radius;
+    // Between the corner lines the chord and the shells' optical path are linear in w, so
+    // seg(mu, L) T = (exp(-O) - exp(-mu L - O)) / mu integrates in closed form; where mu L is
+    // too small for that difference, by quadrature.
+    const auto acrossPieces = [&](double x0, double c, double s, std::vector<double> points) {
+        std::sort(points.begin(), points.end());
+        const SVector d{0.0, s, c};
+        const auto at = [&](double w) {
+            return outwardOptics(shapes, shells, SVector{x0, w * c, -w * s}, d);
+        };
+        double sum = 0.0;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const double w0 = points[i - 1];
+            const double w1 = points[i];
+            if (!(w1 > w0)) {
+                continue;
+            }
+            // Linear on the piece: from its quarter points, so no end on a corner line (where
+            // the line only touches the body) is ever evaluated.
+            const SLineOptics q1 = at(w0 + 0.25 * (w1 - w0));
+            const SLineOptics q3 = at(w0 + 0.75 * (w1 - w0));
+            const auto extend = [](double near, double far) {
+                return std::max(0.0, 1.5 * near - 0.5 * far);
+            };
+            const SLineOptics a{extend(q1.chord, q3.chord),
+                                extend(q1.shellOptical, q3.shellOptical)};
+            const SLineOptics b{extend(q3.chord, q1.chord),
+                                extend(q3.shellOptical, q1.shellOptical)};
+            if (mu * std::max(a.chord, b.chord) > 1e-3) {
+                sum += (exponentialOfLinear(a.shellOptical, b.shellOptical, w1 - w0) -
+                        exponentialOfLinear(mu * a.chord + a.shellOptical,
+                                            mu * b.chord + b.shellOptical, w1 - w0)) /
+                       mu;
+            } else {
+                sum += integrate(
+                    [&](double w) {
+                        const SLineOptics line = at(w);
+                        return segment(mu, line.chord) * std::exp(-line.shellOptical);
+                    },
+                    w0, w1);
+            }
+        }
+        return sum;
+    };
     const auto overTheta = [&](double theta) {
         const double s = std::sin(theta);
         const double c = std::cos(theta);
-        const SVector d{0.0, s, c};
         const auto overPsi = [&](double psi) {
             const double x0 = r * std::sin(psi);
             const double half = std::sqrt(std::max(0.0, r * r - x0 * x0));
@@ -349,10 +421,7 @@ double cylinderEscape(const SBodyGeometry& body, double mu,
                     }
                 }
             }
-            const auto overW = [&](double w) {
-                return lineWeight(shapes, shells, mu, SVector{x0, w * c, -w * s}, d, true);
-            };
-            return r * std::cos(psi) * integratePieces(overW, points);
+            return r * std::cos(psi) * acrossPieces(x0, c, s, points);
         };
         return s * integrate(overPsi, 0.0, 0.5 * kPi);
     };
@@ -398,7 +467,7 @@ double cylinderFluence(const SBodyGeometry& body, double mu, const std::vector<S
         const double jacobian = r / distance * std::cos(psi) / cosB;
         const auto overElevation = [&](double g) {
             const SVector d{-std::cos(g) * cosB, std::cos(g) * sinB, std::sin(g)};
-            return std::cos(g) * lineWeight(shapes, shells, mu, point, d, false);
+            return std::cos(g) * inwardWeight(shapes, shells, mu, point, d);
         };
         // Kinks where the line meets the edge of a cylinder's top: above the horizontal
         // distances at which its projection enters and leaves the circle. Far away they lie
@@ -433,7 +502,7 @@ double slabFluence(const SBodyGeometry& body, double mu, const std::vector<SShel
         const double edge = std::atan(shapes[0].halfSide / (std::cos(f) * gap));
         const auto overPolar = [&](double a) {
             const SVector d{std::sin(a) * std::cos(f), std::sin(a) * std::sin(f), -std::cos(a)};
-            return std::sin(a) * lineWeight(shapes, shells, mu, point, d, false);
+            return std::sin(a) * inwardWeight(shapes, shells, mu, point, d);
         };
         // The line through the far face's edge is a kink of the chord.
         const double farEdge =

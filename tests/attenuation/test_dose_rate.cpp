@@ -58,20 +58,21 @@ std::vector<SPhotonLine> LinesPerMegabecquerel(const std::string& problem, const
     return lines;
 }
 
-// By hand: the strong lines of the bundled files (CO60.GAM; BA137M.GAM with the branch of
-// Cs-137 to Ba-137m in CS137.GAM), the ICRP 74 values read from Table A.21, interpolated
-// log-log, over 4 pi (100 cm)^2, pSv/s to uSv/h.
-double HandDoseRate(const std::vector<std::pair<double, double>>& lines) {
+// By hand: the lines of the bundled files (CO60.GAM; BA137M.GAM with the branch of Cs-137 to
+// Ba-137m, 0.9469945, in CS137.GAM), each with the two ICRP 74 values (Table A.21) around it,
+// interpolated log-log, over 4 pi (100 cm)^2, pSv/s to uSv/h.
+struct SHandLine {
+    double energyKeV;
+    double perDecay;
+    double lowMeV, lowValue, highMeV, highValue;
+};
+
+double HandDoseRate(const std::vector<SHandLine>& lines) {
     double sum = 0.0;
-    for (const auto& [energyKeV, perDecay] : lines) {
-        double low = 0.0, high = 0.0, hLow = 0.0, hHigh = 0.0;
-        if (energyKeV > 1000.0) {
-            low = 1.0, high = 1.5, hLow = 5.20, hHigh = 6.90;
-        } else {
-            low = 0.6, high = 0.8, hLow = 3.44, hHigh = 4.38;
-        }
-        const double t = std::log(energyKeV / 1e3 / low) / std::log(high / low);
-        sum += perDecay * hLow * std::pow(hHigh / hLow, t);
+    for (const SHandLine& line : lines) {
+        const double t =
+            std::log(line.energyKeV / 1e3 / line.lowMeV) / std::log(line.highMeV / line.lowMeV);
+        sum += line.perDecay * line.lowValue * std::pow(line.highValue / line.lowValue, t);
     }
     return 1e6 * sum / (4.0 * kPi * 1e4) * 3.6e-3;
 }
@@ -79,8 +80,10 @@ double HandDoseRate(const std::vector<std::pair<double, double>>& lines) {
 TEST(DoseRateConstant, CobaltSixty) {
     const SDoseRate dose =
         PointSourceDoseRate(LinesPerMegabecquerel("Co60 100 age 0", "Co60"), 100.0);
-    const double hand = HandDoseRate({{1173.228, 0.9985}, {1332.492, 0.999826}});
+    const double hand = HandDoseRate(
+        {{1173.228, 0.9985, 1.0, 5.20, 1.5, 6.90}, {1332.492, 0.999826, 1.0, 5.20, 1.5, 6.90}});
     EXPECT_NEAR(dose.m_ambientDoseRate / hand, 1.0, 0.02);
+    RecordProperty("ratio_to_hand", std::to_string(dose.m_ambientDoseRate / hand));
     EXPECT_NEAR(dose.m_ambientDoseRate, 0.35, 0.01);  // the handbooks' 0.35-0.36
 }
 
@@ -88,8 +91,15 @@ TEST(DoseRateConstant, CaesiumWithBariumInEquilibrium) {
     // An hour: Ba-137m (2.55 min) in equilibrium with its parent.
     const SDoseRate dose =
         PointSourceDoseRate(LinesPerMegabecquerel("Cs137 100 age 1h", "Cs137"), 100.0);
-    const double hand = HandDoseRate({{661.657, 0.899 * 0.9437}});
+    const double branch = 0.9469945;
+    const double hand = HandDoseRate({{661.657, 0.899 * branch, 0.6, 3.44, 0.8, 4.38},
+                                      {31.817, 0.0210432 * branch, 0.03, 0.81, 0.04, 0.64},
+                                      {32.194, 0.0383874 * branch, 0.03, 0.81, 0.04, 0.64},
+                                      {36.304, 0.00367434 * branch, 0.03, 0.81, 0.04, 0.64},
+                                      {36.378, 0.00709386 * branch, 0.03, 0.81, 0.04, 0.64},
+                                      {37.255, 0.00224406 * branch, 0.03, 0.81, 0.04, 0.64}});
     EXPECT_NEAR(dose.m_ambientDoseRate / hand, 1.0, 0.02);
+    RecordProperty("ratio_to_hand", std::to_string(dose.m_ambientDoseRate / hand));
     EXPECT_NEAR(dose.m_ambientDoseRate, 0.092, 0.005);  // the handbooks' 0.09-0.10
 }
 

@@ -139,6 +139,11 @@ struct SCylinderCase {
     double muShell;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SCylinderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CylinderAgainstMonteCarlo : public ::testing::TestWithParam<SCylinderCase> {};
 
 TEST_P(CylinderAgainstMonteCarlo, WithinFourStandardDeviations) {
@@ -239,6 +244,87 @@ TEST(Fluence, FarFromACylindersSide) {
     const double phi = FluencePerPhoton(Cylinder(r, height), mu, {}, distance);
     EXPECT_NEAR(phi * 4.0 * kPi * distance * distance / expected, 1.0, 1e-4);
 }
+
+// Near a cylinder and a slab: against a point-detector estimate, birth points drawn uniformly in
+// the body, each scored exp(-optical path to the point) / (4 pi r^2).
+double DistanceOutOfBox(double x, double y, double z, double ux, double uy, double uz, double half,
+                        double halfThickness) {
+    double t = std::numeric_limits<double>::infinity();
+    const double position[3] = {x, y, z};
+    const double direction[3] = {ux, uy, uz};
+    const double limit[3] = {half, half, halfThickness};
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] > 0.0) {
+            t = std::min(t, (limit[i] - position[i]) / direction[i]);
+        } else if (direction[i] < 0.0) {
+            t = std::min(t, (-limit[i] - position[i]) / direction[i]);
+        }
+    }
+    return t;
+}
+
+struct SPointCase {
+    const char* name;
+    SBodyGeometry body;
+    double mu;
+    double shell;
+    double muShell;
+    double distance;
+};
+
+class FluenceAgainstPointDetector : public ::testing::TestWithParam<SPointCase> {};
+
+TEST_P(FluenceAgainstPointDetector, WithinFourStandardDeviations) {
+    const SPointCase& c = GetParam();
+    const bool cylinder = c.body.m_shape == EBodyShape::Cylinder;
+    const double halfHeight = cylinder ? 0.5 * c.body.m_height : 0.5 * c.body.m_thickness;
+    const double half = cylinder ? c.body.m_radius : 0.5 * std::sqrt(c.body.m_area);
+    // The point: on the mid-plane (x axis) of the cylinder, on the slab's normal (z axis).
+    const double px = cylinder ? c.distance : 0.0;
+    const double pz = cylinder ? 0.0 : c.distance;
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    const int samples = 400000;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int i = 0; i < samples;) {
+        const double x = half * uniform(random);
+        const double y = half * uniform(random);
+        const double z = halfHeight * uniform(random);
+        if (cylinder && x * x + y * y > half * half) {
+            continue;
+        }
+        ++i;
+        const double dx = px - x, dy = -y, dz = pz - z;
+        const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double ux = dx / r, uy = dy / r, uz = dz / r;
+        double inBody = 0.0;
+        double inShell = 0.0;
+        if (cylinder) {
+            inBody = DistanceOut(x, y, z, ux, uy, uz, half, halfHeight);
+            inShell =
+                DistanceOut(x, y, z, ux, uy, uz, half + c.shell, halfHeight + c.shell) - inBody;
+        } else {
+            inBody = DistanceOutOfBox(x, y, z, ux, uy, uz, half, halfHeight);
+            inShell = DistanceOutOfBox(x, y, z, ux, uy, uz, half, halfHeight + c.shell) - inBody;
+        }
+        const double score = std::exp(-c.mu * inBody - c.muShell * inShell) / (4.0 * kPi * r * r);
+        sum += score;
+        squares += score * score;
+    }
+    const double mean = sum / samples;
+    const double sigma = std::sqrt((squares / samples - mean * mean) / samples);
+    const std::vector<SShellLayer> shells = {{c.shell, c.muShell}};
+    const double phi = FluencePerPhoton(c.body, c.mu, shells, c.distance);
+    EXPECT_NEAR(phi, mean, 4.0 * sigma) << "estimate " << mean << " +- " << sigma;
+    EXPECT_LT(sigma / mean, 3e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, FluenceAgainstPointDetector,
+    ::testing::Values(SPointCase{"cylinder", Cylinder(1.0, 3.0), 0.8, 0.2, 2.0, 2.0},
+                      SPointCase{"slab", Slab(1.0, 16.0), 0.6, 0.3, 1.5, 2.5}),
+    [](const ::testing::TestParamInfo<SPointCase>& info) { return info.param.name; });
 
 // ---- refused input ----
 

@@ -23,6 +23,11 @@ struct SCheckValue {
     double muRho;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SCheckValue& c, std::ostream* os) {
+    *os << c.material << " at " << c.energyKeV << " keV";
+}
+
 class NistCheckValue : public ::testing::TestWithParam<SCheckValue> {};
 
 TEST_P(NistCheckValue, WithinOnePercent) {

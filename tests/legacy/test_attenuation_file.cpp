@@ -41,6 +41,11 @@ struct SBadTable {
     const char* to;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SBadTable& bad, std::ostream* os) {
+    *os << bad.name;
+}
+
 class MalformedAttenuationFile : public ::testing::TestWithParam<SBadTable> {};
 
 TEST_P(MalformedAttenuationFile, IsRefusedNamingFileAndLine) {
