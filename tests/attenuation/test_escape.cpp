@@ -272,6 +272,11 @@ struct SPointCase {
     double distance;
 };
 
+// The case as its test's name shows it.
+void PrintTo(const SPointCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FluenceAgainstPointDetector : public ::testing::TestWithParam<SPointCase> {};
 
 TEST_P(FluenceAgainstPointDetector, WithinFourStandardDeviations) {
