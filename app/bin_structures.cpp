@@ -7,14 +7,12 @@
 
 #include "bin_files.h"
 #include "data_file.h"
+#include "mc_input.h"
 #include "program_exit.h"
 
 namespace ostrel {
 
 namespace {
-
-// Lines within this distance of a listed energy are kept discrete, keV.
-constexpr double kSelectionWidth = 0.1;
 
 // ProportionalBins stops when its last edge lies this close to the requested maximum, keV.
 constexpr double kProportionalTolerance = 0.01;
@@ -258,15 +256,15 @@ void ApplyLineSelection(COstrel& source, const Options& options) {
     std::vector<double> energies;
     switch (options.m_lineMode) {
         case kAllBinned:
-            photons.selectGammas(energies, kSelectionWidth);
+            photons.selectGammas(energies, kDeckSelectionWidth);
             break;
         case kDefaultListDiscrete:
             ReadLineList(energies, options.m_lineFile, kDistributionFile);
-            photons.selectGammas(energies, kSelectionWidth);
+            photons.selectGammas(energies, kDeckSelectionWidth);
             break;
         case kUserListDiscrete:
             ReadLineList(energies, options.m_lineFile, kUserFile);
-            photons.selectGammas(energies, kSelectionWidth);
+            photons.selectGammas(energies, kDeckSelectionWidth);
             break;
         default:
             break;

@@ -17,6 +17,7 @@
 #include "bin_structures.h"
 #include "command_line.h"
 #include "data_file.h"
+#include "deck_choices.h"
 #include "deck_options.h"
 #include "export_outputs.h"
 #include "facade/ostrel.h"
@@ -24,18 +25,15 @@
 #include "input_line.h"
 #include "installed_program.h"
 #include "legacy/database_manager.h"
-#include "line_listing.h"
 #include "mc_input.h"
-#include "mcnp_writer.h"
 #include "nuclide/ostrel_exception.h"
 #include "options.h"
 #include "output_files.h"
-#include "output_names.h"
+#include "output_formats.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
 #include "range_error.h"
-#include "zek_writer.h"
 
 namespace {
 
@@ -45,6 +43,7 @@ using ostrel::MCInput;
 using ostrel::Options;
 using ostrel::OutputFiles;
 using ostrel::ProgramExit;
+using ostrel::WriterInputs;
 
 void printInputComposition(const COstrel& source) {
     const ostrel::CDecayComputer& decay = source.getDecayComputer();
@@ -71,21 +70,17 @@ void checkTotal(double total) {
 // The recording of the user's input replays the run when given back as a configuration
 // file, so a recording that cannot be written is an error, not a silent loss. Staged first,
 // so an unwritable directory is reported before the lines are computed.
-void writeRecording(OutputFiles& files, const std::string& recording) {
-    files.open(ostrel::kRecordingFile, "recording file") << recording;
+void writeRecording(OutputFiles& files, const COstrel& source, const std::string& recording) {
+    WriterInputs inputs;
+    inputs.m_recording = recording;
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("recording"), source, inputs);
 }
 
-// Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
-void applyDeckBinnings(COstrel& source, Options& options) {
+// Sets the deck binnings (with a gamma binning the deck window becomes the binning's range:
+// ostrel::WithBinningWindow).
+void applyDeckBinnings(COstrel& source, const Options& options) {
     ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
     ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
-    if (options.m_lineMode != ostrel::kAllDiscrete) {
-        const std::vector<double>& edges = source.getPhotonComputer().getBinnedGammas().m_edges;
-        if (!edges.empty()) {
-            options.m_eMin = edges.front();
-            options.m_eMax = edges.back();
-        }
-    }
 }
 
 // Without decks no binning is chosen, yet the summary and the report give the bremsstrahlung
@@ -156,18 +151,20 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
+// The deck record of the summaries, and both decks staged, written from the same choices.
 void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {
     ostrel::ApplyLineSelection(source, options);
-    mc.m_comment = source.getReport("C ");
-    ostrel::FillMCInput(source, options, mc);
+    WriterInputs inputs;
+    inputs.m_deck =
+        ostrel::WithBinningWindow(ostrel::DeckChoicesOf(options), source.getPhotonComputer());
+    ostrel::FillMCInput(source, inputs.m_deck, mc);
     // Each part is at most the finite total intensity; only rounding could tip a sum over.
     if (!std::isfinite(mc.m_grandTotal)) {
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::MCNPWriter().write(files.open(ostrel::kMcnpDeckFile, "MCNP deck file"), mc);
-    mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write(files.open(ostrel::kZekDeckFile, "ZEK deck file"), mc);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("mcnp"), source, inputs);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("zek"), source, inputs);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -192,21 +189,6 @@ void printDeckShareNote(const MCInput& mc) {
     if (!note.empty()) {
         std::cout << note << std::endl;
     }
-}
-
-void printFileList(const Options& options) {
-    const bool withDecks = options.m_makeDecks;
-    std::cout << std::endl;
-    std::cout << std::endl;
-    std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
-    std::cout << "  " << ostrel::kLinesFile << " = Human readable list of lines" << std::endl;
-    if (withDecks) {
-        std::cout << "  " << ostrel::kMcnpDeckFile << " = MCNP/MCNPX input format" << std::endl;
-        std::cout << "  " << ostrel::kZekDeckFile << " = ZEK input format" << std::endl;
-    }
-    std::cout << "  " << ostrel::kRecordingFile << " = Recording of user input" << std::endl;
-    ostrel::PrintExportFileList(options);
-    std::cout << std::endl;
 }
 
 // Files an earlier run left under the names this run could have written but did not: a deck
@@ -289,7 +271,7 @@ int run(int argc, const char* const* argv) {
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
-    writeRecording(files, record.str());
+    writeRecording(files, source, record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     } else {
@@ -309,16 +291,17 @@ int run(int argc, const char* const* argv) {
         }
         printDeckShareNote(mc);
     }
-    mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing(ostrel::OpenLineListing(files, ostrel::kLinesFile), mc.m_comment,
-                             source);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), source, WriterInputs());
+    // The exports have always been written from the line table sorted by intensity, the order
+    // their photons are drawn in and their line total summed in: so they stay byte for byte.
+    source.getPhotonComputer().computeGammas(1);
     ostrel::WriteRequestedExports(files, source, options);
     options.m_shownDiagnostics.show(source.getDiagnostics());
     // Every file of the run is put in place together, and only when the whole run succeeded.
     checkStandardOutput();
     const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());
     if (options.m_interactive) {
-        printFileList(options);
+        ostrel::PrintFileList(options);
     }
     printEarlierFiles(files, earlier);
     checkStandardOutput();

@@ -279,7 +279,8 @@ SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
 
 }  // namespace
 
-void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteHtmlReport(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const std::vector<ResultLine> lines = CollectLines(source);
     const std::vector<ResultLine> strongest = strongestLines(lines);

@@ -16,9 +16,6 @@ namespace {
 // Room for any double in "%10.4f" (a field widens past 10 characters, up to 309 digits).
 constexpr std::size_t kBufferSize = 400;
 
-constexpr int kByEnergy = 0;
-constexpr int kByIntensity = 1;
-
 // Lines of intensity 0 (at age 0 those of every daughter not yet grown in) are no emission;
 // both listings leave them out and say how many.
 bool listed(const CPhotonComputer::CGammaEntry& line) {
@@ -63,11 +60,46 @@ std::string intensityField(double intensity) {
     return Field(intensity, std::chars_format::scientific, 5, 12, "%12.5e");
 }
 
-// A listed line's two fields, as both listings write them.
+// A listed line's two fields, as both listings write them, and its origin.
 struct SListedLine {
+    double m_energyValue;
+    double m_intensityValue;
     std::string m_energy;
     std::string m_intensity;
+    CPhotonComputer::CGammaEntry m_line;  // keeps the line's origin for its description
 };
+
+// The listed lines in ascending energy (the table holds one line per energy), whatever order
+// the engine keeps them in.
+std::vector<SListedLine> listedByEnergy(const CPhotonComputer& photons) {
+    std::vector<SListedLine> lines;
+    lines.reserve(static_cast<std::size_t>(photons.getNGammas()));
+    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    for (auto line = photons.beginGammas(); line != end; ++line) {
+        if (listed(*line)) {
+            lines.push_back(
+                {line->getEnergy(), line->getIntensity(), std::string(), std::string(), *line});
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const SListedLine& a, const SListedLine& b) {
+        return a.m_energyValue < b.m_energyValue;
+    });
+    return lines;
+}
+
+// The order of the second listing: by intensity, highest first; equal intensities keep their
+// order by energy (a stable sort, as the engine's own sort by intensity).
+std::vector<const SListedLine*> byIntensity(const std::vector<SListedLine>& lines) {
+    std::vector<const SListedLine*> order;
+    order.reserve(lines.size());
+    for (const SListedLine& line : lines) {
+        order.push_back(&line);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const SListedLine* a, const SListedLine* b) {
+        return a->m_intensityValue > b->m_intensityValue;
+    });
+    return order;
+}
 
 // Rows are put together in `rows` and handed to the stream some 64 kB at a time.
 constexpr std::size_t kRowChunk = 1 << 16;
@@ -93,57 +125,34 @@ void WriteRow(std::ostream& out, const std::string& first, const std::string& se
 
 }  // namespace
 
-void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source) {
-    OutputFiles files;
-    WriteLineListing(OpenLineListing(files, fileName), report, source);
-    files.commit();
+void WriteLineListing(std::ostream& out, const COstrel& source, const WriterInputs&) {
+    WriteLineListing(out, source.getReport(""), source);
 }
 
-std::ostream& OpenLineListing(OutputFiles& files, const std::string& fileName) {
-    return files.open(fileName, "lines file", false);
-}
-
-void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source) {
-    CPhotonComputer& photons = source.getPhotonComputer();
+void WriteLineListing(std::ostream& out, const std::string& report, const COstrel& source) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
     out << report << "=======================================================\n";
     writeLeftOut(out, photons);
 
-    out << "Sorted by Energy:\n";
-    photons.computeGammas(kByEnergy);
-    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    // Each line's fields are formatted once, for both listings.
+    std::vector<SListedLine> lines = listedByEnergy(photons);
     std::string rows;
     rows.reserve(2 * kRowChunk);
+    out << "Sorted by Energy:\n";
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
     out << "-------- ------------ ----------------------------------------------\n";
-    // Each line's fields are formatted once, for both listings; the table holds one line per
-    // energy, so the second listing finds them by energy among the first listing's, which are
-    // in increasing energy.
-    std::vector<SListedLine> fields;
-    std::vector<double> energies;
-    fields.reserve(static_cast<std::size_t>(photons.getNGammas()));
-    energies.reserve(fields.capacity());
-    for (auto line = photons.beginGammas(); line != end; ++line) {
-        if (!listed(*line)) {
-            continue;
-        }
-        energies.push_back(line->getEnergy());
-        fields.push_back({energyField(line->getEnergy()), intensityField(line->getIntensity())});
-        WriteRow(out, fields.back().m_energy, fields.back().m_intensity,
-                 line->getParentDescription(), rows);
+    for (SListedLine& line : lines) {
+        line.m_energy = energyField(line.m_energyValue);
+        line.m_intensity = intensityField(line.m_intensityValue);
+        WriteRow(out, line.m_energy, line.m_intensity, line.m_line.getParentDescription(), rows);
     }
     FlushRows(out, rows);
 
     out << "Sorted by Intensity:\n";
     out << " Intensity    Energy  Originating Initial Isotopes and Decay(s)\n";
     out << "------------ -------- ----------------------------------------------\n";
-    photons.computeGammas(kByIntensity);
-    for (auto line = photons.beginGammas(); line != end; ++line) {
-        if (!listed(*line)) {
-            continue;
-        }
-        const auto place = std::lower_bound(energies.begin(), energies.end(), line->getEnergy());
-        const SListedLine& known = fields[static_cast<std::size_t>(place - energies.begin())];
-        WriteRow(out, known.m_intensity, known.m_energy, line->getParentDescription(), rows);
+    for (const SListedLine* line : byIntensity(lines)) {
+        WriteRow(out, line->m_intensity, line->m_energy, line->m_line.getParentDescription(), rows);
     }
     FlushRows(out, rows);
 }

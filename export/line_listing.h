@@ -1,24 +1,22 @@
 // WriteLineListing: the human-readable list of gamma lines (output.lin).
+//
+//     ostrel::WriteLineListing(out, source, ostrel::WriterInputs());
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "facade/ostrel.h"
-#include "output_files.h"
+#include "result_writer.h"
 
 namespace ostrel {
 
-// Writes the report and then every computed line, sorted by energy and then by intensity,
-// each with its originating nuclides; leaves the line list sorted by intensity. The file is
-// replaced whole or not at all (OutputFiles). A file that cannot be opened prints "Unable to
-// open lines file" on the error stream and throws ProgramExit{-1}.
-void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source);
+// Writes the run report and then every computed line, sorted by energy and then by intensity
+// (equal intensities in ascending energy), each with its originating nuclides. Reads the
+// source only: the engine's table keeps its order. Needs nothing of the inputs.
+void WriteLineListing(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
-// The listing's file staged in `files`, with the listing's own messages.
-std::ostream& OpenLineListing(OutputFiles& files, const std::string& fileName);
-
-// Writes the same listing to a stream; the caller checks the stream.
-void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source);
+// The same listing under a report of the caller's.
+void WriteLineListing(std::ostream& out, const std::string& report, const COstrel& source);
 
 }  // namespace ostrel

@@ -288,8 +288,9 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
     return header + count * kMcplBytesPerPhoton;
 }
 
-void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
-                     const McplRequest& request) {
+void WriteMcplSource(const std::string& path, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
+    const McplRequest& request = inputs.m_particles;
     const CPhotonComputer& photons = source.getPhotonComputer();
     const double total = sampledIntensity(photons);
     // getPhoton has nothing to return on a branch without intensity.
@@ -302,8 +303,9 @@ void WriteMcplSource(const std::string& path, const COstrel& source, const RunCo
                    particleWeight(total, context, request, "photon"));
 }
 
-void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
-                       const McplRequest& request) {
+void WriteMcplNeutrons(const std::string& path, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
+    const McplRequest& request = inputs.m_particles;
     const SNeutronEmission emission = ComputeNeutronEmission(source.getDecayComputer());
     const double total = emission.m_total.m_singles;
     if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {

@@ -454,7 +454,8 @@ void CheckResultRange(const COstrel& source, const RunContext& context) {
     }
 }
 
-void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteResultsJson(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     Json document;
     document["program"] = programJson(context);
@@ -477,7 +478,8 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
     for (const ResultLine& line : CollectLines(source)) {
@@ -496,7 +498,8 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& c
     }
 }
 
-void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const CDecayComputer& decay = source.getDecayComputer();
     out << "nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_"
@@ -516,7 +519,8 @@ void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunConte
     row("total", decay.getDecayPower());
 }
 
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteBremCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const std::vector<ResultBin> brem = CollectBremBins(source);
     const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);

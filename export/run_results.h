@@ -1,4 +1,6 @@
 // Results a program can read: the JSON document and the CSV tables of a finished run.
+//
+//     ostrel::WriteResultsJson(out, source, ostrel::DescribeDefaultRun(text, source));
 #pragma once
 
 #include <map>
@@ -12,35 +14,9 @@
 #include "facade/result_range.h"
 #include "legacy/data_library_info.h"
 #include "nuclide/isotope.h"
+#include "result_writer.h"
 
 namespace ostrel {
-
-// Activities in becquerel per gram of the input material, before and after aging.
-struct NuclideActivities {
-    std::map<CIsotope, double> m_input;
-    std::map<CIsotope, double> m_aged;
-
-    // The activity of the aged mixture, summed in nuclide order as the decay engine sums it.
-    double agedTotal() const;
-};
-
-// The age as the user wrote it, in the user's own unit (e.g. 30 "d").
-using UserAge = AgeAsGiven;
-
-// What a run's results say beyond the facade itself: where the data came from, the problem
-// text as read, and the quantities that only some inputs give (a mass, activities, the age in
-// the user's unit). An optional that is empty is left out of every output, never written as 0.
-struct RunContext {
-    std::string m_programName = "ostrel";
-    std::string m_programVersion;
-    std::string m_dataDirectory;  // as given: relative where it was relative
-    DataLibraryInfo m_dataLibrary;
-    std::string m_problemText;
-    std::string m_inputUnits = "atom percent";
-    std::optional<UserAge> m_userAge;
-    std::optional<double> m_massGrams;
-    std::optional<NuclideActivities> m_activities;
-};
 
 // The version of this build of Ostrel.
 const char* OstrelVersion();
@@ -100,23 +76,23 @@ void CheckResultRange(const COstrel& source, const RunContext& context);
 // The whole run as one JSON document (program, data, problem, composition, lines,
 // bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
 // weighs something), units in every key.
-void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteResultsJson(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
 // parents", numbers with 9 significant digits. The context adds no column: the table is per
 // gram with or without a mass (the JSON document has the absolute values). A line with several
 // decays lists its emitters and daughters in pairs, separated by blanks.
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteLinesCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
 // The decay power of the aged mixture as a table: one row per aged nuclide that decays
 // (nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_g), then
 // the row "total"; only the header when the power is not available (a data directory without
 // mean decay energies) or the input weighs nothing. Neutrino energy is not included.
-void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
 // The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g"; a source
 // that fissions adds the column "prompt_fission_per_s_per_g" and lists every bin of the binning
 // (the bremsstrahlung 0 where it is switched off).
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteBremCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
 }  // namespace ostrel

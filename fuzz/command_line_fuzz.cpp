@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,16 +138,17 @@ void checkAccepted(const ostrel::Options& options, const std::vector<std::string
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
     std::string value;
+    const std::optional<std::uint64_t> photons = exports.count("--mcpl");
     if (lastValueOf(arguments, "--mcpl", value)) {
         Require(allDigits(value));
-        Require(exports.m_mcplCount && *exports.m_mcplCount >= 1);
+        Require(photons && *photons >= 1);
         errno = 0;
-        Require(*exports.m_mcplCount == std::strtoull(value.c_str(), nullptr, 10) && errno == 0);
+        Require(*photons == std::strtoull(value.c_str(), nullptr, 10) && errno == 0);
     } else {
-        Require(!exports.m_mcplCount);
+        Require(!photons);
     }
     Require(exports.m_mcplSphere >= 0.0 && exports.m_mcplSphere <= ostrel::kMcplMaxSphereRadiusCm);
-    const bool particleFile = exports.m_mcplCount || exports.m_mcplNeutronCount;
+    const bool particleFile = exports.asks("--mcpl") || exports.asks("--mcpl-neutrons");
     Require(exports.m_mcplSphere == 0.0 || particleFile);
     Require(!exports.m_seed || particleFile);
     if (lastValueOf(arguments, "--seed", value)) {

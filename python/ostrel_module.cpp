@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,9 +31,11 @@
 #include "legacy/database_id.h"
 #include "legacy/database_manager.h"
 #include "legacy/legacy_collection.h"
+#include "mc_input.h"
 #include "neutron/neutron_emission.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
+#include "output_formats.h"
 #include "run_results.h"
 
 namespace py = pybind11;
@@ -668,31 +671,102 @@ class PySource {
         return messages;
     }
 
-    // The whole run as the program's JSON document, and its CSV tables ("lines" or
-    // "bremsstrahlung"), with the data directory this source was read from.
-    std::string json() const {
-        SignalCheckedText text;
-        WriteResultsJson(text.stream(), *m_source, context());
-        return text.take();
+    // The text of a file the program writes (a row of OutputFormats written to a stream), with
+    // the data directory this source was read from: the JSON document, the CSV tables, the
+    // HTML report, the line listing. The decks take their choices (deck()); the recording of
+    // the program's dialogue and the particle lists are no text of a source.
+    std::string output(const std::string& name) const {
+        const OutputFormat& format = streamFormat(name);
+        if (format.m_when == OutputWhen::kWithDecks) {
+            throw py::value_error("the " + std::string(format.m_what) +
+                                  " takes the deck's choices: use " + name + "_deck()");
+        }
+        return written(format, *m_source, WriterInputs(context()));
     }
-    std::string csv(const std::string& table) const {
-        if (table != "lines" && table != "bremsstrahlung" && table != "power") {
-            throw py::value_error("table must be 'lines', 'bremsstrahlung' or 'power', not '" +
-                                  table + "'");
+
+    // A deck ("mcnp" or "zek") of this problem run anew with the deck's binnings, in keV: the
+    // continuum on bremEdges (none: the source's own, DefaultBremBinning), the lines binned on
+    // gammaEdges but those within kDeckSelectionWidth of discreteLines (without gammaEdges
+    // every line discrete inside the window; the window is then the binning's range), and the
+    // scattered tally on tallyEdges (none: no bins).
+    std::string deck(const std::string& name, const std::optional<std::vector<double>>& window,
+                     const std::optional<std::vector<double>>& bremEdges,
+                     const std::optional<std::vector<double>>& gammaEdges,
+                     const std::optional<std::vector<double>>& discreteLines,
+                     const std::optional<std::vector<double>>& tallyEdges) const {
+        const OutputFormat& format = streamFormat(name);
+        if (format.m_when != OutputWhen::kWithDecks) {
+            throw py::value_error("'" + name + "' is no deck (the decks: mcnp, zek)");
         }
-        SignalCheckedText text;
-        if (table == "power") {
-            WriteDecayPowerCsv(text.stream(), *m_source, context());
-        } else if (table == "lines") {
-            WriteLinesCsv(text.stream(), *m_source, context());
-        } else {
-            WriteBremCsv(text.stream(), *m_source, context());
+        for (const auto* edges : {&bremEdges, &gammaEdges, &tallyEdges}) {
+            if (*edges) {
+                CheckEdges(**edges);
+            }
         }
-        return text.take();
+        if (window && (window->size() != 2 || !std::isfinite((*window)[0]) ||
+                       !std::isfinite((*window)[1]) || !((*window)[0] < (*window)[1]))) {
+            throw py::value_error("a deck's window is (low, high) in keV, finite, low < high");
+        }
+        if (window && gammaEdges) {
+            throw py::value_error(
+                "with gamma_edges the deck's window is their range: give "
+                "no window");
+        }
+        if (discreteLines && !gammaEdges) {
+            throw py::value_error(
+                "discrete_lines choose the lines kept out of the gamma "
+                "binning: give gamma_edges too");
+        }
+        const std::unique_ptr<COstrel> source =
+            RunProblem(m_text, m_data.m_database, bremEdges ? *bremEdges : DefaultBremBinning());
+        CPhotonComputer& photons = source->getPhotonComputer();
+        WriterInputs inputs(context());
+        DeckChoices& choices = inputs.m_deck;
+        double linesLow = 0.0;
+        double linesHigh = 0.0;
+        photons.getLinesRange(linesLow, linesHigh);
+        std::tie(choices.m_windowMin, choices.m_windowMax) =
+            window ? std::make_pair((*window)[0], (*window)[1])
+                   : DefaultDeckWindow(linesLow, linesHigh);
+        if (gammaEdges) {
+            py::gil_scoped_release unlocked;
+            photons.setBinning(CPhotonComputer::LINES, *gammaEdges);
+            photons.selectGammas(discreteLines ? *discreteLines : std::vector<double>(),
+                                 kDeckSelectionWidth);
+            choices.m_lines = discreteLines ? DeckLines::kSelectedDiscrete : DeckLines::kAllBinned;
+        }
+        choices = WithBinningWindow(choices, photons);
+        if (tallyEdges) {
+            choices.m_tallyEdges = *tallyEdges;
+        }
+        return written(format, *source, inputs);
     }
 
   private:
     const CDecayComputer& decay() const { return m_source->getDecayComputer(); }
+
+    // The row of a name, for a file written to a stream that a source has: not the particle
+    // lists, written at a path, nor the recording of the program's dialogue.
+    static const OutputFormat& streamFormat(const std::string& name) {
+        const OutputFormat* format = nullptr;
+        try {
+            format = &OutputFormatNamed(name);
+        } catch (const std::invalid_argument& unknown) {
+            throw py::value_error(unknown.what());
+        }
+        if (format->m_write == nullptr || format->m_write == &WriteRecording) {
+            throw py::value_error("the " + std::string(format->m_what) + " (" + name +
+                                  ") is no text of a source");
+        }
+        return *format;
+    }
+
+    static std::string written(const OutputFormat& format, const COstrel& source,
+                               const WriterInputs& inputs) {
+        SignalCheckedText text;
+        format.m_write(text.stream(), source, inputs);
+        return text.take();
+    }
 
     // 1 for the answers per gram; the grams of the input for absolute ones, which need a mass.
     double massFactor(bool absolute) const {
@@ -722,6 +796,21 @@ class PySource {
     SelectedData m_data;
     std::unique_ptr<COstrel> m_source;
 };
+
+// The table of the files a run can write: per row its name, file name, description, when it
+// is written ("always", "with decks", "on request") and the command-line switch (or None).
+py::tuple OutputFormatRows() {
+    py::list rows;
+    for (const OutputFormat& format : OutputFormats()) {
+        const char* when = format.m_when == OutputWhen::kAlways      ? "always"
+                           : format.m_when == OutputWhen::kWithDecks ? "with decks"
+                                                                     : "on request";
+        rows.append(py::make_tuple(format.m_name, format.m_fileName, format.m_description, when,
+                                   format.m_switch != nullptr ? py::object(py::str(format.m_switch))
+                                                              : py::object(py::none())));
+    }
+    return py::tuple(rows);
+}
 
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
@@ -764,6 +853,7 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
+    module.attr("output_formats") = ostrel::OutputFormatRows();
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
     py::register_exception_translator(&ostrel::TranslateCancellation);
     py::class_<PySource>(module, "Source")
@@ -789,8 +879,9 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)
         .def_property_readonly("diagnostics", &PySource::diagnostics)
-        .def("json", &PySource::json)
-        .def("csv", &PySource::csv, py::arg("table"))
+        .def("output", &PySource::output, py::arg("name"))
+        .def("deck", &PySource::deck, py::arg("name"), py::arg("window"), py::arg("brem_edges"),
+             py::arg("gamma_edges"), py::arg("discrete_lines"), py::arg("tally_edges"))
         .def("decay_power", &PySource::decayPower, py::arg("absolute"))
         .def("decay_powers", &PySource::decayPowers);
 }

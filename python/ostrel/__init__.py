@@ -28,7 +28,7 @@ import numpy
 
 from . import _ostrel
 
-__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS"]
+__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS", "OutputFormat", "OUTPUT_FORMATS"]
 __version__ = _ostrel.__version__
 
 # The input units of the configuration language; atom percent is the language's default.
@@ -46,6 +46,18 @@ description: array of str, the line's origin as the program's line listing write
 The arrays of str have dtype object, each text taking its own length: an array of fixed
 width would give every line the room of the longest text.
 """
+
+# A file the program can write: its name (Source.output), file name, description in the
+# program's file list, when the program writes it ("always", "with decks", "on request") and the
+# command-line switch that asks for it (None without one).
+OutputFormat = namedtuple("OutputFormat", "name file_name description when switch")
+
+# Every file the program can write, one row each, in the order the program lists them.
+OUTPUT_FORMATS = tuple(OutputFormat(*row) for row in _ostrel.output_formats)
+
+# The tables of Source.to_csv and their rows of OUTPUT_FORMATS.
+_CSV_FORMATS = {"lines": "csv", "bremsstrahlung": "brem_csv", "power": "power_csv"}
+
 
 class AgeSeries(namedtuple("AgeSeries", "nuclides ages amounts")):
     """Amounts of every nuclide of an aged mixture at several ages.
@@ -339,13 +351,51 @@ class Source:
     def to_json(self):
         """The whole run as the program's --json document (a str): problem, data, input and
         aged compositions with their activities, lines, bremsstrahlung, totals."""
-        return self._core.json()
+        return self._core.output("json")
 
     def to_csv(self, table="lines"):
         """A table of the program's --csv output as a str: "lines" (energy, intensity per
         gram, emitter, daughter, parents), "bremsstrahlung" (bin edges and intensity) or
         "power" (decay power by nuclide and component, W per gram)."""
-        return self._core.csv(table)
+        if table not in _CSV_FORMATS:
+            raise ValueError(f"table must be 'lines', 'bremsstrahlung' or 'power', not '{table}'")
+        return self._core.output(_CSV_FORMATS[table])
+
+    def output(self, name):
+        """The text of a file the program writes, by its name in OUTPUT_FORMATS: "listing"
+        (output.lin), "json", "csv", "brem_csv", "power_csv" or "html"; the decks take their
+        choices (mcnp_deck, zek_deck)."""
+        return self._core.output(name)
+
+    def listing(self):
+        """The program's output.lin: the report, then every line by energy and by intensity."""
+        return self._core.output("listing")
+
+    def mcnp_deck(self, window=None, brem_edges=None, gamma_edges=None, discrete_lines=None,
+                  tally_edges=None):
+        """The program's MCNP deck (output.mci) of this problem, as a str.
+
+        window: (low, high) keV of the discrete lines and the unscattered tally (default: the
+        line range of the problem, else 90 to 3300 keV). brem_edges: bin edges (keV) of the
+        continuum, the bremsstrahlung and prompt fission photons (default: the 50 keV bins of
+        brem_intensity()). gamma_edges: bins the lines go into, but those within 0.1 keV of
+        discrete_lines (keV), which stay discrete; the window is then the binning's range.
+        Without gamma_edges every line in the window is discrete. tally_edges: the scattered
+        tally's bin edges (keV; default none).
+        """
+        return self._deck("mcnp", window, brem_edges, gamma_edges, discrete_lines, tally_edges)
+
+    def zek_deck(self, window=None, brem_edges=None, gamma_edges=None, discrete_lines=None,
+                 tally_edges=None):
+        """The program's ZEK deck (output.zek) of this problem, as a str; the arguments as for
+        mcnp_deck."""
+        return self._deck("zek", window, brem_edges, gamma_edges, discrete_lines, tally_edges)
+
+    def _deck(self, name, window, brem_edges, gamma_edges, discrete_lines, tally_edges):
+        def keV(values):
+            return None if values is None else numpy.asarray(values, dtype=float).ravel().tolist()
+        return self._core.deck(name, keV(window), keV(brem_edges), keV(gamma_edges),
+                               keV(discrete_lines), keV(tally_edges))
 
     def __repr__(self):
         return f"ostrel.Source({self.config!r})"

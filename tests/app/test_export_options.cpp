@@ -44,10 +44,10 @@ TEST(ExportOptions, AreReadWithTheirValuesBesideTheOtherArguments) {
                                  "--mcpl=1000", "--mcpl-sphere", "2.5", "--seed", "42", "run.cfg"});
     ASSERT_EQ(parsed.status, -2) << parsed.errors;
     const Options::ExportRequests& exports = parsed.options.m_exports;
-    EXPECT_TRUE(exports.m_json && exports.m_csv && exports.m_html);
+    EXPECT_TRUE(exports.asks("--json") && exports.asks("--csv") && exports.asks("--html"));
     EXPECT_TRUE(parsed.options.m_quiet);
     EXPECT_EQ(parsed.options.m_outputDir, "out");
-    EXPECT_EQ(exports.m_mcplCount, 1000u);
+    EXPECT_EQ(exports.count("--mcpl"), 1000u);
     EXPECT_DOUBLE_EQ(exports.m_mcplSphere, 2.5);
     EXPECT_EQ(exports.m_seed, 42u);
     EXPECT_EQ(parsed.options.m_configFile, "run.cfg");
@@ -57,8 +57,8 @@ TEST(ExportOptions, AreReadWithTheirValuesBesideTheOtherArguments) {
 TEST(ExportOptions, WithoutThemNothingIsRequested) {
     const Parsed parsed = Parse({"run.cfg"});
     const Options::ExportRequests& exports = parsed.options.m_exports;
-    EXPECT_FALSE(exports.m_json || exports.m_csv || exports.m_html);
-    EXPECT_FALSE(exports.m_mcplCount.has_value());
+    EXPECT_TRUE(exports.m_switches.empty());
+    EXPECT_FALSE(exports.count("--mcpl").has_value());
     EXPECT_TRUE(parsed.options.m_outputDir.empty());
 }
 
