@@ -61,7 +61,9 @@ def main():
          "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_BUILD_TESTS=OFF", "-DOSTREL_BUILD_PYTHON=OFF"])
     run(["cmake", "--build", build, "--target", "ostrel", "--parallel", args.jobs])
     run(["cmake", "--install", build, "--prefix", installed])
-    for part in ("bin/ostrel", "include/ostrel/facade/ostrel.h", "share/ostrel/data/Index",
+    for part in ("bin/ostrel", "include/ostrel/facade/ostrel.h",
+                 "include/ostrel/export/output_formats.h", "lib/libostrel_export.a",
+                 "share/ostrel/data/Index",
                  "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
         if not (installed / part).exists():
             sys.exit(f"not installed: {part}")
@@ -91,6 +93,9 @@ def main():
     # statistics of 100000 draws (standard deviation 0.0016).
     if not fractions or any(abs(float(fraction) - 0.5) > 0.01 for fraction in fractions.groups()):
         sys.exit("the sampled photons are not split evenly between the two Co-60 lines")
+    # The writers of the package: the program's MCNP deck, its discrete lines first.
+    if "\nSC1      DISCRETE GAMMA LINE energies (MeV) -" not in result.stdout:
+        sys.exit("the consumer wrote no MCNP deck with the installed writers")
 
     # The installed program names the data it found, then runs a problem with decks, which
     # reads the default bin files.
