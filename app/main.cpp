@@ -70,10 +70,8 @@ void checkTotal(double total) {
 // The recording of the user's input replays the run when given back as a configuration
 // file, so a recording that cannot be written is an error, not a silent loss. Staged first,
 // so an unwritable directory is reported before the lines are computed.
-void writeRecording(OutputFiles& files, const COstrel& source, const std::string& recording) {
-    WriterInputs inputs;
-    inputs.m_recording = recording;
-    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("recording"), source, inputs);
+void writeRecording(OutputFiles& files, const std::string& recording) {
+    ostrel::OpenOutput(files, ostrel::OutputFormatNamed("recording")) << recording;
 }
 
 // Sets the deck binnings (with a gamma binning the deck window becomes the binning's range:
@@ -271,7 +269,7 @@ int run(int argc, const char* const* argv) {
     }
     checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
-    writeRecording(files, source, record.str());
+    writeRecording(files, record.str());
     if (options.m_makeDecks) {
         applyDeckBinnings(source, options);
     } else {
@@ -294,7 +292,9 @@ int run(int argc, const char* const* argv) {
     ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), source, WriterInputs());
     // The exports have always been written from the line table sorted by intensity, the order
     // their photons are drawn in and their line total summed in: so they stay byte for byte.
-    source.getPhotonComputer().computeGammas(1);
+    if (!options.m_exports.m_switches.empty()) {
+        source.getPhotonComputer().computeGammas(1);
+    }
     ostrel::WriteRequestedExports(files, source, options);
     options.m_shownDiagnostics.show(source.getDiagnostics());
     // Every file of the run is put in place together, and only when the whole run succeeded.

@@ -81,9 +81,12 @@ std::vector<SListedLine> listedByEnergy(const CPhotonComputer& photons) {
                 {line->getEnergy(), line->getIntensity(), std::string(), std::string(), *line});
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const SListedLine& a, const SListedLine& b) {
+    const auto byEnergy = [](const SListedLine& a, const SListedLine& b) {
         return a.m_energyValue < b.m_energyValue;
-    });
+    };
+    if (!std::is_sorted(lines.begin(), lines.end(), byEnergy)) {
+        std::sort(lines.begin(), lines.end(), byEnergy);
+    }
     return lines;
 }
 

@@ -41,8 +41,10 @@ void appendWindowLines(Iterator line, const Iterator& end, const DeckChoices& ch
         }
         lines.emplace_back(energy, line->getIntensity());
     }
-    std::sort(lines.begin(), lines.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byEnergy = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byEnergy)) {
+        std::sort(lines.begin(), lines.end(), byEnergy);
+    }
     for (const auto& [energy, intensity] : lines) {
         mcInput.m_lineEnergies.push_back(energy);
         mcInput.m_lineIntensities.push_back(intensity);

@@ -1,4 +1,4 @@
-// OutputFormats: the table of the files a run can write, and the recording's writer.
+// OutputFormats: the table of the files a run can write.
 #include "output_formats.h"
 
 #include <stdexcept>
@@ -12,10 +12,6 @@
 
 namespace ostrel {
 
-void WriteRecording(std::ostream& out, const COstrel&, const WriterInputs& inputs) {
-    out << inputs.m_recording;
-}
-
 const std::vector<OutputFormat>& OutputFormats() {
     using W = OutputWhen;
     static const std::vector<OutputFormat> formats = {
@@ -26,7 +22,7 @@ const std::vector<OutputFormat>& OutputFormats() {
         {"zek", kZekDeckFile, "ZEK deck file", "ZEK input format", W::kWithDecks, nullptr, nullptr,
          &WriteZekDeck, nullptr, true},
         {"recording", kRecordingFile, "recording file", "Recording of user input", W::kAlways,
-         nullptr, nullptr, &WriteRecording, nullptr, true},
+         nullptr, nullptr, nullptr, nullptr, true},
         {"json", kJsonFile, "JSON results file", "Results for programs (JSON)", W::kOnRequest,
          "--json", nullptr, &WriteResultsJson, nullptr, true},
         {"csv", kLinesCsvFile, "CSV lines file", "Lines as a table (CSV)", W::kOnRequest, "--csv",

@@ -19,7 +19,8 @@ enum class OutputWhen {
     kOnRequest,  // when the command line asks for it, by m_switch
 };
 
-// One file a run can write. Exactly one of m_write and m_writeFile is set.
+// One file a run can write. One of m_write and m_writeFile is set, except for the recording of
+// the program's dialogue, which is no writing of a result: the program writes it itself.
 struct OutputFormat {
     const char* m_name;         // the format's name, in Python too ("json", "mcnp")
     const char* m_fileName;     // in the output directory ("output.json")
@@ -48,9 +49,5 @@ const OutputFormat* OutputFormatOfSwitch(const std::string& switchName);
 // The file name of every row: a run that does not write one of them names the one an earlier
 // run left.
 std::vector<std::string> EveryOutputFile();
-
-// output.def: the user's input as the run read it (inputs.m_recording), which replays the run
-// when given back as the configuration file.
-void WriteRecording(std::ostream& out, const COstrel& source, const WriterInputs& inputs);
 
 }  // namespace ostrel

@@ -56,8 +56,8 @@ struct McplRequest {
 };
 
 // Everything a writer may take beyond the computed result; each writer reads its own part (the
-// context every writer but the recording's, the deck choices the decks, the particle request
-// the particle lists). Made from a context alone wherever only the context matters.
+// context, the deck choices the decks, the particle request the particle lists). Made from a
+// context alone wherever only the context matters.
 struct WriterInputs {
     WriterInputs() = default;
     // Implicit, so that a writer called with a context alone reads as it always has.
@@ -66,7 +66,6 @@ struct WriterInputs {
     RunContext m_context;
     DeckChoices m_deck;       // the decks (output.mci, output.zek)
     McplRequest m_particles;  // the particle lists (output.mcpl, output-neutrons.mcpl)
-    std::string m_recording;  // output.def: the user's input as the run read it
 };
 
 // Every writer of a result to a stream: the stream, the result (the computed source, only

@@ -754,7 +754,7 @@ class PySource {
         } catch (const std::invalid_argument& unknown) {
             throw py::value_error(unknown.what());
         }
-        if (format->m_write == nullptr || format->m_write == &WriteRecording) {
+        if (format->m_write == nullptr) {
             throw py::value_error("the " + std::string(format->m_what) + " (" + name +
                                   ") is no text of a source");
         }

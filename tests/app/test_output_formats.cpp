@@ -27,7 +27,11 @@ TEST(OutputFormats, EachRowHasOneWriterAndItsOwnNameAndFile) {
     for (const OutputFormat& format : OutputFormats()) {
         EXPECT_TRUE(names.insert(format.m_name).second) << format.m_name;
         EXPECT_TRUE(files.insert(format.m_fileName).second) << format.m_fileName;
-        EXPECT_NE(format.m_write == nullptr, format.m_writeFile == nullptr) << format.m_name;
+        // The recording of the dialogue alone is written by the program itself.
+        const bool byTheProgram = format.m_name == std::string("recording");
+        EXPECT_EQ(format.m_write != nullptr, !byTheProgram && format.m_writeFile == nullptr)
+            << format.m_name;
+        EXPECT_FALSE(format.m_write != nullptr && format.m_writeFile != nullptr) << format.m_name;
         EXPECT_EQ(format.m_switch != nullptr, format.m_when == OutputWhen::kOnRequest)
             << format.m_name;
         // Only a particle list takes a count, and a switch that takes one asks for one file.
