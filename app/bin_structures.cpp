@@ -253,6 +253,29 @@ void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
     source.getPhotonComputer().setBinning(subject, MakeBinEdges(subOptions));
 }
 
+namespace {
+
+// The energies of the line list of m_lineMode; none for the modes without one.
+std::vector<double> discreteEnergies(const Options& options) {
+    std::vector<double> energies;
+    if (options.m_lineMode == kDefaultListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kDistributionFile);
+    } else if (options.m_lineMode == kUserListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kUserFile);
+    }
+    return energies;
+}
+
+}  // namespace
+
+LineSelection DeckLineSelection(const Result& result, const Options& options) {
+    if (options.m_lineMode != kAllBinned && options.m_lineMode != kDefaultListDiscrete &&
+        options.m_lineMode != kUserListDiscrete) {
+        return LineSelection{{}, result.photons().getBinnedGammas()};
+    }
+    return result.selectLines(discreteEnergies(options), kSelectionWidth);
+}
+
 void ApplyLineSelection(COstrel& source, const Options& options) {
     CPhotonComputer& photons = source.getPhotonComputer();
     std::vector<double> energies;

@@ -41,4 +41,8 @@ void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
 // discrete, within 0.1 keV.
 void ApplyLineSelection(COstrel& source, const Options& options);
 
+// The same division of a result's lines, the result left as it is: for mode 0 no line is
+// selected and the binned lines are the result's gamma binning with nothing in it.
+LineSelection DeckLineSelection(const Result& result, const Options& options);
+
 }  // namespace ostrel

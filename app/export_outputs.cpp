@@ -54,11 +54,11 @@ std::uint64_t systemSeed() {
 
 // A particle file (photons or neutrons) of count particles, drawn by write with the run's
 // sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
-using ParticleFileWriter = void (*)(const std::string&, const COstrel&, const RunContext&,
+using ParticleFileWriter = void (*)(const std::string&, const Result&, const RunContext&,
                                     const McplRequest&);
 
 void writeParticleFile(OutputFiles& files, const char* name, ParticleFileWriter write,
-                       std::uint64_t count, const COstrel& source, const RunContext& context,
+                       std::uint64_t count, const Result& source, const RunContext& context,
                        Options::ExportRequests& exports) {
     if (!exports.m_seed) {
         exports.m_seed = systemSeed();  // recorded in the file and the file list
@@ -117,7 +117,7 @@ void CheckOutputDirectory(const std::string& directory) {
     }
 }
 
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options) {
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options) {
     Options::ExportRequests& exports = options.m_exports;
     const RunContext context = DescribeDefaultRun(options.m_problemText, source);
     if (exports.m_json) {

@@ -25,7 +25,7 @@ void CheckRoomForParticleFile(const OutputFiles& files, const Options& options);
 // computed. The particle list is written photon by photon into its temporary file, never held
 // in memory. A particle list that cannot be made prints "Unable to write MCPL particle file
 // '<path>': <reason>" and throws ProgramExit{-1}.
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options);
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options);
 
 // The file-list lines of the requested outputs, as the end of an interactive run prints them,
 // and the output directory when one was named.

@@ -83,18 +83,13 @@ void appendWindow(std::vector<double>& tally, double low, double high, double en
     }
 }
 
-}  // namespace
+// The record from the discrete lines, the binned lines and the photon engine's continua.
+void fillRecord(Iterator firstLine, const Iterator& endLine,
+                const CPhotonComputer::CBinnedData& binnedLines, const CPhotonComputer& photons,
+                double reportTotal, const Options& options, MCInput& mcInput) {
+    appendWindowLines(firstLine, endLine, options, mcInput);
 
-void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    if (options.m_lineMode == kAllDiscrete) {
-        appendWindowLines(photons.beginGammas(), photons.endGammas(), options, mcInput);
-    } else if (options.m_lineMode != kAllBinned) {
-        appendWindowLines(photons.beginSelectedGammas(), photons.endSelectedGammas(), options,
-                          mcInput);
-    }
-
-    copyBinned(photons.getBinnedGammas(), mcInput.m_binEdges, mcInput.m_binIntensities);
+    copyBinned(binnedLines, mcInput.m_binEdges, mcInput.m_binIntensities);
     // The continuum section: the bremsstrahlung (only with m_brem) and the prompt fission
     // photons, which share its binning, bin by bin.
     const CPhotonComputer::CBinnedData continuum = continuumOf(photons, options.m_brem);
@@ -110,11 +105,37 @@ void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput
     }
     mcInput.m_grandTotal =
         mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
-    mcInput.m_reportTotal = photons.getTotalIntensity();
+    mcInput.m_reportTotal = reportTotal;
     mcInput.m_windowMin = options.m_eMin;
     mcInput.m_windowMax = options.m_eMax;
 
     FillTallyBins(mcInput, options);
+}
+
+}  // namespace
+
+void FillMCInput(const Result& result, const LineSelection& selection, const Options& options,
+                 MCInput& mcInput) {
+    const LineList discrete = options.m_lineMode == kAllDiscrete
+                                  ? result.linesByEnergy()
+                                  : LineList(selection.m_discrete, result.decay());
+    const bool anyDiscrete = options.m_lineMode != kAllBinned;
+    fillRecord(discrete.begin(), anyDiscrete ? discrete.end() : discrete.begin(),
+               selection.m_binned, result.photons(), result.totalIntensity(), options, mcInput);
+}
+
+void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    Iterator first = photons.beginGammas();
+    Iterator end = photons.endGammas();
+    if (options.m_lineMode == kAllBinned) {
+        end = first;
+    } else if (options.m_lineMode != kAllDiscrete) {
+        first = photons.beginSelectedGammas();
+        end = photons.endSelectedGammas();
+    }
+    fillRecord(first, end, photons.getBinnedGammas(), photons, photons.getTotalIntensity(), options,
+               mcInput);
 }
 
 std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source) {

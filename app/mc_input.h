@@ -67,11 +67,14 @@ constexpr double kDeckShareNoted = 0.99;
 // line end) giving the share they carry and the window that cuts the rest; else empty.
 std::string DeckShareNote(const MCInput& mcInput);
 
-// Fills the record from the photon engine after the binnings and the line selection are set:
+// Fills the record from the result and the deck's line selection (DeckLineSelection):
 // the discrete lines of m_lineMode inside [m_eMin, m_eMax] (lines of intensity 0, such as
 // those of daughters not yet grown in at age 0, are left out), the binned lines, the
 // continuum (the bremsstrahlung only with m_brem, and the prompt fission photons), the totals,
 // the report's total and the tallies.
+void FillMCInput(const Result& result, const LineSelection& selection, const Options& options,
+                 MCInput& mcInput);
+// The same from a facade whose lines the line selection has divided (ApplyLineSelection).
 void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and

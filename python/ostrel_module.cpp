@@ -1,4 +1,4 @@
-// ostrel._ostrel: the compiled core of the Python module; a problem run by COstrel, its lines,
+// ostrel._ostrel: the compiled core of the Python module; a problem computed (Result), its lines,
 // spectra, activities and sampled photons handed to Python as dicts, lists and numpy arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -246,11 +246,11 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, in the facade's words (the word it refused, the
-// nuclide the aging found without data), else the program's general message.
-std::string ProblemError(const std::string& text, const COstrel& source) {
-    if (!source.getConfigError().empty()) {
-        return source.getConfigError() + " (problem '" + text + "')";
+// The reason a problem was refused, in the library's words (the word it refused, the nuclide
+// the aging found without data), else the program's general message.
+std::string ProblemError(const std::string& text, const ProblemRefusal& refusal) {
+    if (!refusal.textEndsEarly()) {
+        return std::string(refusal.what()) + " (problem '" + text + "')";
     }
     return "Error parsing your problem input and/or computing decay chain: '" + text + "'";
 }
@@ -289,48 +289,60 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
     return result;
 }
 
-// Ages the facade's problem, the text as a whole (no word may follow the age's line). The
-// interpreter lock is released meanwhile: nothing of Python is touched, the facade is the
-// caller's own and the database is only read.
-bool AgeWithoutLock(COstrel& source, const std::string& text) {
-    py::gil_scoped_release unlocked;
-    source.setConfigInfo(text);
-    return source.processConfigInfo();
-}
-
-// A fresh facade bound to the database, its configuration text run and aged.
-std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
-    auto source = std::make_unique<COstrel>();
-    source->getDecayComputer().initialize(database);
-    // Ctrl-C stops the aging and the line table, and everything later that works out
-    // solutions (the lines' origins, the report), within a fraction of a second.
-    source->getDecayComputer().setCancelCheck(PythonSignalCheck());
-    if (!AgeWithoutLock(*source, text)) {
-        throw py::value_error(ProblemError(text, *source));
-    }
-    return source;
-}
-
-// The aged problem with its line table and the bremsstrahlung binned on the edges.
-std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
-                                    const std::vector<double>& bremEdges) {
-    std::unique_ptr<COstrel> source = AgedProblem(text, database);
-    try {
-        // Without the interpreter lock, like the aging: the facade is the caller's own, the
-        // database is only read and the spline's interval hint is kept per thread.
+// Runs the step without the interpreter lock (nothing of Python is touched, the database is
+// only read and the spline's interval hint is kept per thread); a refusal of the problem
+// becomes a ValueError naming the text.
+template <typename Step>
+auto WithoutLock(const std::string& text, Step step) -> decltype(step()) {
+    std::optional<ProblemRefusal> refused;
+    std::optional<decltype(step())> done;
+    {
         py::gil_scoped_release unlocked;
-        source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
-        source->getPhotonComputer().computeGammas(0);
+        try {
+            done.emplace(step());
+        } catch (const ProblemRefusal& refusal) {
+            refused.emplace(refusal);
+        }
+    }
+    if (refused) {
+        throw py::value_error(ProblemError(text, *refused));
+    }
+    return std::move(*done);
+}
+
+// The problem of a whole configuration text (no word may follow the age's line), aged against
+// the database. Ctrl-C stops the aging and the line table, and everything later that works out
+// solutions (the lines' origins, the report), within a fraction of a second.
+Aging AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
+    const CancelCheck interrupted = PythonSignalCheck();
+    return WithoutLock(text,
+                       [&] { return AgeProblem(ParseProblemText(text), *database, interrupted); });
+}
+
+// The aged problem's lines, and the bremsstrahlung binned on the edges.
+Result ComputedProblem(const std::string& text, const Aging& aging,
+                       const std::vector<double>& bremEdges) {
+    Problem problem = aging.problem();
+    problem.m_bremEdges = bremEdges;
+    std::optional<Result> computed;
+    try {
+        computed.emplace(WithoutLock(text, [&] { return Compute(problem, aging); }));
     } catch (const COstrelException& refusal) {
         throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
     }
+    const Result& source = *computed;
     // The numbers every answer of the source gives, absolute ones and activities included, are
     // finite, or the problem is refused as the program refuses it.
-    if (const std::optional<std::string> what = NonFiniteResult(*source)) {
+    if (const std::optional<std::string> what = NonFiniteResult(source)) {
         throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" + text +
                               "')");
     }
     return source;
+}
+
+Result RunProblem(const std::string& text, const CIsotopeDatabase* database,
+                  const std::vector<double>& bremEdges) {
+    return ComputedProblem(text, AgedProblem(text, database), bremEdges);
 }
 
 // Bin edges in keV for a spectrum: at least two, finite, ascending.
@@ -460,12 +472,12 @@ class PySource {
 
     const std::string& text() const { return m_text; }
     const std::string& units() const {
-        return UnitNames().at(static_cast<std::size_t>(m_source->getGivenUnits()));
+        return UnitNames().at(static_cast<std::size_t>(m_source->problem().units()));
     }
 
     // The age as the text wrote it, (number, unit), when the number carried a time unit.
     py::object ageAsGiven() const {
-        const std::optional<AgeAsGiven>& given = m_source->getAgeAsGiven();
+        const std::optional<AgeAsGiven>& given = m_source->problem().m_age.m_asGiven;
         if (!given) {
             return py::none();
         }
@@ -563,8 +575,8 @@ class PySource {
     // emitters, daughters, input nuclides and the listing's description. Lines of the same
     // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
-        const CPhotonComputer& photons = m_source->getPhotonComputer();
-        const auto count = static_cast<py::ssize_t>(photons.getNGammas());
+        const LineList byEnergy = m_source->linesByEnergy();
+        const auto count = static_cast<py::ssize_t>(byEnergy.size());
         py::array_t<double> energies(count);
         py::array_t<double> intensities(count);
         auto energy = energies.mutable_unchecked<1>();
@@ -572,7 +584,7 @@ class PySource {
         py::list emitters(count), daughters(count), parents(count), descriptions(count);
         std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
         py::ssize_t i = 0;
-        for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line, ++i) {
+        for (auto line = byEnergy.begin(); line != byEnergy.end(); ++line, ++i) {
             if (i % kLinesPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
                 throw py::error_already_set();
             }
@@ -593,8 +605,9 @@ class PySource {
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
         CheckEdges(edges);
-        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_data.m_database, edges);
-        const std::vector<double>& values = binned->getPhotonComputer().getBrem().m_values;
+        // The aging of the source is computed again only on the new edges.
+        const Result binned = ComputedProblem(m_text, m_source->aging(), edges);
+        const std::vector<double>& values = binned.bremsstrahlung().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
         auto content = contents.mutable_unchecked<1>();
@@ -606,13 +619,13 @@ class PySource {
 
     // Photons per second per gram, or with absolute per second of the whole mass.
     double lineIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getLineIntensity() * massFactor(absolute);
+        return m_source->lineIntensity() * massFactor(absolute);
     }
     double bremIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getBremIntensity() * massFactor(absolute);
+        return m_source->bremIntensity() * massFactor(absolute);
     }
     double totalIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getTotalIntensity() * massFactor(absolute);
+        return m_source->totalIntensity() * massFactor(absolute);
     }
 
     // n photon energies (keV); with directions, also their unit direction vectors (n x 3).
@@ -622,7 +635,7 @@ class PySource {
             throw py::value_error("the number of photons must not be negative, got " +
                                   std::to_string(n));
         }
-        const CPhotonComputer& photons = m_source->getPhotonComputer();
+        const CPhotonComputer& photons = m_source->photons();
         if (!(photons.getTotalIntensity() > 0.0)) {
             throw py::value_error("the source emits no photons: '" + m_text + "'");
         }
@@ -655,13 +668,16 @@ class PySource {
         return py::make_tuple(energies, vectors);
     }
 
-    std::string report() const { return m_source->getReport(""); }
+    std::string report() const { return m_source->report(); }
 
     // What the data read so far and the aging said about the results, each distinct message
     // once, in the order they arose (the library prints none of them).
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> messages;
-        const CDiagnostics diagnostics = m_source->getDiagnostics();
+        // The data's messages up to now (a later source may have read more of the directory),
+        // and the aging's.
+        CDiagnostics diagnostics = m_source->aging().database().getDiagnostics();
+        diagnostics.add(decay().getDiagnostics());
         for (const SDiagnostic& entry : diagnostics.entries()) {
             messages.push_back(entry.m_message);
         }
@@ -692,7 +708,7 @@ class PySource {
     }
 
   private:
-    const CDecayComputer& decay() const { return m_source->getDecayComputer(); }
+    const CDecayComputer& decay() const { return m_source->decay(); }
 
     // 1 for the answers per gram; the grams of the input for absolute ones, which need a mass.
     double massFactor(bool absolute) const {
@@ -720,23 +736,19 @@ class PySource {
 
     std::string m_text;
     SelectedData m_data;
-    std::unique_ptr<COstrel> m_source;
+    std::optional<Result> m_source;  // set by the constructor
 };
 
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
                          const std::string& bundled) {
-    const std::unique_ptr<COstrel> source =
-        AgedProblem(text, SelectDatabase(data, bundled).m_database);
-    return MixtureDict(source->getDecayComputer().getAgedMixture());
+    const Aging aging = AgedProblem(text, SelectDatabase(data, bundled).m_database);
+    return MixtureDict(aging.decay().getAgedMixture());
 }
 
-// The aged composition of a problem and its decay power per gram (None when not available).
-py::tuple AgedState(const std::string& text, const std::optional<std::string>& data,
-                    const std::string& bundled) {
-    const std::unique_ptr<COstrel> source =
-        AgedProblem(text, SelectDatabase(data, bundled).m_database);
-    const CDecayComputer& decay = source->getDecayComputer();
+// The aged composition of an aging and its decay power per gram (None when not available).
+py::tuple StateOf(const Aging& aging) {
+    const CDecayComputer& decay = aging.decay();
     py::object power = py::none();
     if (!decay.getAgedMixture().empty() && decay.getInputMixture().computeAverageMass() > 0.0) {
         if (std::optional<py::dict> components = DecayPowerDict(decay, 1.0)) {
@@ -744,6 +756,31 @@ py::tuple AgedState(const std::string& text, const std::optional<std::string>& d
         }
     }
     return py::make_tuple(MixtureDict(decay.getAgedMixture()), power);
+}
+
+py::tuple AgedState(const std::string& text, const std::optional<std::string>& data,
+                    const std::string& bundled) {
+    return StateOf(AgedProblem(text, SelectDatabase(data, bundled).m_database));
+}
+
+// The states of one mixture at several ages: texts[i] is its problem at ages[i] years. The
+// first is aged from its text, the others from the decay network the first prepared.
+py::list AgedStates(const std::vector<std::string>& texts, const std::vector<double>& ages,
+                    const std::optional<std::string>& data, const std::string& bundled) {
+    if (texts.size() != ages.size()) {
+        throw py::value_error("one problem text is needed for each age");
+    }
+    py::list states;
+    if (texts.empty()) {
+        return states;
+    }
+    const Aging first = AgedProblem(texts.front(), SelectDatabase(data, bundled).m_database);
+    states.append(StateOf(first));
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        states.append(
+            StateOf(WithoutLock(texts[i], [&] { return first.agedTo(AgeInYears(ages[i])); })));
+    }
+    return states;
 }
 
 }  // namespace
@@ -762,6 +799,8 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.def("aged_state", &ostrel::AgedState, py::arg("text"), py::arg("data"),
                py::arg("bundled"));
+    module.def("aged_states", &ostrel::AgedStates, py::arg("texts"), py::arg("ages"),
+               py::arg("data"), py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held

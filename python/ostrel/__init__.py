@@ -362,7 +362,9 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
         raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
-    states = [_ostrel.aged_state(_problem_text(words, age), path, bundled) for age in ages]
+    # One decay network for the mixture, aged to each age in turn.
+    texts = [_problem_text(words, age) for age in ages]
+    states = _ostrel.aged_states(texts, [float(age) for age in ages], path, bundled)
     columns = [composition for composition, _ in states]
     # Rows in the library's nuclide order: atomic number, mass number, isomeric state.
     nuclides = sorted({name for column in columns for name in column}, key=_ostrel.nuclide_key)
