@@ -319,6 +319,64 @@ Aging AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
                        [&] { return AgeProblem(ParseProblemText(text), *database, interrupted); });
 }
 
+// A number as Python writes it (repr), the word the problem's refusals name it by: the words
+// of the configuration text Source.config shows.
+std::string PythonWord(double value) {
+    return py::repr(py::float_(value)).cast<std::string>();
+}
+
+// The problem of a mixture's arguments, checked by the language's own rules as the value is
+// built (Python has refused what is no finite number): "shares", a list of (canonical name,
+// share); "units"; "mass" (grams or None); "brem"; "line_range" ((low, high) keV or None);
+// "age", (number, time unit, empty for years). What the configuration text leaves out (atom
+// percent, the bremsstrahlung on) is left out here too.
+Problem ProblemOfValues(const py::dict& values) {
+    Problem problem;
+    for (const py::handle share : values["shares"].cast<py::list>()) {
+        const auto [name, value] = share.cast<std::pair<std::string, double>>();
+        const CIsotope nuclide = ParseNuclideName(name);
+        CheckShare(value, PythonWord(value), nuclide);
+        problem.m_shares.push_back(ProblemShare{nuclide, name, value});
+    }
+    const std::string units = values["units"].cast<std::string>();
+    const auto code = std::find(UnitNames().begin(), UnitNames().end(), units);
+    if (code == UnitNames().end()) {
+        throw py::value_error("unknown units '" + units + "'");
+    }
+    if (code != UnitNames().begin()) {
+        problem.m_units = static_cast<int>(code - UnitNames().begin());
+    }
+    if (!values["mass"].is_none()) {
+        const double mass = values["mass"].cast<double>();
+        CheckMass(mass, PythonWord(mass));
+        problem.m_mass = mass;
+    }
+    if (!values["brem"].cast<bool>()) {
+        problem.m_brem = false;
+    }
+    if (!values["line_range"].is_none()) {
+        const auto [low, high] = values["line_range"].cast<std::pair<double, double>>();
+        problem.m_lineRange = RangeOf(low, high);
+    }
+    const auto [age, unit] = values["age"].cast<std::pair<double, std::string>>();
+    problem.m_age = AgeOf(age, unit, PythonWord(age) + unit);
+    CheckMassWithUnits(problem);
+    return problem;
+}
+
+// The problem of the arguments aged against the database; the text names it in a refusal.
+Aging AgedValues(const std::string& text, const py::dict& values,
+                 const CIsotopeDatabase* database) {
+    std::optional<Problem> problem;
+    try {
+        problem.emplace(ProblemOfValues(values));
+    } catch (const ProblemRefusal& refusal) {
+        throw py::value_error(ProblemError(text, refusal));
+    }
+    const CancelCheck interrupted = PythonSignalCheck();
+    return WithoutLock(text, [&] { return AgeProblem(*problem, *database, interrupted); });
+}
+
 // The aged problem's lines, and the bremsstrahlung binned on the edges.
 Result ComputedProblem(const std::string& text, const Aging& aging,
                        const std::vector<double>& bremEdges) {
@@ -340,9 +398,11 @@ Result ComputedProblem(const std::string& text, const Aging& aging,
     return source;
 }
 
-Result RunProblem(const std::string& text, const CIsotopeDatabase* database,
-                  const std::vector<double>& bremEdges) {
-    return ComputedProblem(text, AgedProblem(text, database), bremEdges);
+// The problem of the text, or of the mixture's arguments when given, aged and computed.
+Result RunProblem(const std::string& text, const std::optional<py::dict>& values,
+                  const CIsotopeDatabase* database, const std::vector<double>& bremEdges) {
+    const Aging aging = values ? AgedValues(text, *values, database) : AgedProblem(text, database);
+    return ComputedProblem(text, aging, bremEdges);
 }
 
 // Bin edges in keV for a spectrum: at least two, finite, ascending.
@@ -464,10 +524,12 @@ std::optional<py::dict> DecayPowerDict(const CDecayComputer& decay, double facto
 // threads may use one source at once.
 class PySource {
   public:
+    // The problem of the configuration text, or of the mixture's arguments (values) when
+    // given, with the text that writes them.
     PySource(const std::string& text, const std::optional<std::string>& data,
-             const std::string& bundled)
+             const std::string& bundled, const std::optional<py::dict>& values)
         : m_text(text), m_data(SelectDatabase(data, bundled)) {
-        m_source = RunProblem(m_text, m_data.m_database, DefaultBremBinning());
+        m_source = RunProblem(m_text, values, m_data.m_database, DefaultBremBinning());
     }
 
     const std::string& text() const { return m_text; }
@@ -763,10 +825,12 @@ py::tuple AgedState(const std::string& text, const std::optional<std::string>& d
     return StateOf(AgedProblem(text, SelectDatabase(data, bundled).m_database));
 }
 
-// The states of one mixture at several ages: texts[i] is its problem at ages[i] years. The
-// first is aged from its text, the others from the decay network the first prepared.
+// The states of one mixture at several ages: texts[i] writes its problem at ages[i] years, and
+// values the arguments of the first. The first is aged from its arguments, the others from the
+// decay network the first prepared.
 py::list AgedStates(const std::vector<std::string>& texts, const std::vector<double>& ages,
-                    const std::optional<std::string>& data, const std::string& bundled) {
+                    const py::dict& values, const std::optional<std::string>& data,
+                    const std::string& bundled) {
     if (texts.size() != ages.size()) {
         throw py::value_error("one problem text is needed for each age");
     }
@@ -774,7 +838,7 @@ py::list AgedStates(const std::vector<std::string>& texts, const std::vector<dou
     if (texts.empty()) {
         return states;
     }
-    const Aging first = AgedProblem(texts.front(), SelectDatabase(data, bundled).m_database);
+    const Aging first = AgedValues(texts.front(), values, SelectDatabase(data, bundled).m_database);
     states.append(StateOf(first));
     for (std::size_t i = 1; i < texts.size(); ++i) {
         states.append(
@@ -800,14 +864,15 @@ PYBIND11_MODULE(_ostrel, module) {
     module.def("aged_state", &ostrel::AgedState, py::arg("text"), py::arg("data"),
                py::arg("bundled"));
     module.def("aged_states", &ostrel::AgedStates, py::arg("texts"), py::arg("ages"),
-               py::arg("data"), py::arg("bundled"));
+               py::arg("values"), py::arg("data"), py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
     py::register_exception_translator(&ostrel::TranslateCancellation);
     py::class_<PySource>(module, "Source")
-        .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
-             py::arg("text"), py::arg("data"), py::arg("bundled"))
+        .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&,
+                      const std::optional<py::dict>&>(),
+             py::arg("text"), py::arg("data"), py::arg("bundled"), py::arg("values") = py::none())
         .def_property_readonly("text", &PySource::text)
         .def_property_readonly("age", &PySource::age)
         .def_property_readonly("age_as_given", &PySource::ageAsGiven)
