@@ -251,23 +251,20 @@ void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
     source.getPhotonComputer().setBinning(subject, MakeBinEdges(subOptions));
 }
 
-void ApplyLineSelection(COstrel& source, const Options& options) {
-    CPhotonComputer& photons = source.getPhotonComputer();
+std::vector<double> DiscreteLineEnergies(const Options& options) {
     std::vector<double> energies;
-    switch (options.m_lineMode) {
-        case kAllBinned:
-            photons.selectGammas(energies, kDeckSelectionWidth);
-            break;
-        case kDefaultListDiscrete:
-            ReadLineList(energies, options.m_lineFile, kDistributionFile);
-            photons.selectGammas(energies, kDeckSelectionWidth);
-            break;
-        case kUserListDiscrete:
-            ReadLineList(energies, options.m_lineFile, kUserFile);
-            photons.selectGammas(energies, kDeckSelectionWidth);
-            break;
-        default:
-            break;
+    if (options.m_lineMode == kDefaultListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kDistributionFile);
+    } else if (options.m_lineMode == kUserListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kUserFile);
+    }
+    return energies;
+}
+
+void ApplyLineSelection(COstrel& source, const Options& options) {
+    if (options.m_lineMode == kAllBinned || options.m_lineMode == kDefaultListDiscrete ||
+        options.m_lineMode == kUserListDiscrete) {
+        source.getPhotonComputer().selectGammas(DiscreteLineEnergies(options), kDeckSelectionWidth);
     }
 }
 

@@ -23,6 +23,7 @@ DeckLines deckLinesOf(int lineMode) {
 DeckChoices DeckChoicesOf(const Options& options) {
     DeckChoices choices;
     choices.m_lines = deckLinesOf(options.m_lineMode);
+    choices.m_discreteEnergies = DiscreteLineEnergies(options);
     choices.m_brem = options.m_brem;
     choices.m_windowMin = options.m_eMin;
     choices.m_windowMax = options.m_eMax;

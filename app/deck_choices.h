@@ -7,8 +7,8 @@
 
 namespace ostrel {
 
-// The line mode, the bremsstrahlung switch, the window and the scattered-tally edges
-// (m_tallyBins) of the options.
+// The line mode with the energies of its line list (read from m_lineFile), the bremsstrahlung
+// switch, the window and the scattered-tally edges (m_tallyBins) of the options.
 DeckChoices DeckChoicesOf(const Options& options);
 
 // FillMCInput and FillTallyBins with the choices of the options.

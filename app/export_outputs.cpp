@@ -55,7 +55,7 @@ std::uint64_t systemSeed() {
 // A particle file (photons or neutrons) of count particles, drawn by the row's writer with the
 // run's sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
 void writeParticleFile(OutputFiles& files, const OutputFormat& format, std::uint64_t count,
-                       const COstrel& source, WriterInputs inputs,
+                       const Result& source, WriterInputs inputs,
                        Options::ExportRequests& exports) {
     if (!exports.m_seed) {
         exports.m_seed = systemSeed();  // recorded in the file and the file list
@@ -148,12 +148,12 @@ std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format) {
     return files.open(format.m_fileName, format.m_what, format.m_pathInOpenMessage);
 }
 
-void WriteOutput(OutputFiles& files, const OutputFormat& format, const COstrel& source,
+void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
                  const WriterInputs& inputs) {
     format.m_write(OpenOutput(files, format), source, inputs);
 }
 
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options) {
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options) {
     const WriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
     Options::ExportRequests& exports = options.m_exports;
     for (const OutputFormat& format : OutputFormats()) {

@@ -33,7 +33,7 @@ bool RunWrites(const OutputFormat& format, const Options& options);
 std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format);
 
 // Stages the file of a row written to a stream, written by the row's writer.
-void WriteOutput(OutputFiles& files, const OutputFormat& format, const COstrel& source,
+void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
                  const WriterInputs& inputs);
 
 // Stages every output the command line asks for (output.json, the CSV tables, output.html,
@@ -42,7 +42,7 @@ void WriteOutput(OutputFiles& files, const OutputFormat& format, const COstrel& 
 // never held in memory; one that cannot be made prints "Unable to write MCPL particle file
 // '<path>': <reason>" and throws ProgramExit{-1}. Without a seed, the particle lists get one
 // from the system, recorded in the options for the file list.
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options);
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options);
 
 // The end of an interactive run: the list of the files it wrote (each row it writes, with the
 // count and seed of a particle list) and the output directory when one was named.

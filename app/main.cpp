@@ -37,16 +37,18 @@
 
 namespace {
 
-using ostrel::COstrel;
+using ostrel::Aging;
 using ostrel::CPhotonComputer;
 using ostrel::MCInput;
 using ostrel::Options;
 using ostrel::OutputFiles;
+using ostrel::Problem;
 using ostrel::ProgramExit;
+using ostrel::Result;
 using ostrel::WriterInputs;
 
-void printInputComposition(const COstrel& source) {
-    const ostrel::CDecayComputer& decay = source.getDecayComputer();
+void printInputComposition(const Aging& aging) {
+    const ostrel::CDecayComputer& decay = aging.decay();
     std::cout << std::endl;
     std::cout << "Input composition: (fractional units)" << std::endl;
     ostrel::PrintComposition(decay.getInputMixture());
@@ -74,18 +76,18 @@ void writeRecording(OutputFiles& files, const std::string& recording) {
     ostrel::OpenOutput(files, ostrel::OutputFormatNamed("recording")) << recording;
 }
 
-// Sets the deck binnings (with a gamma binning the deck window becomes the binning's range:
-// ostrel::WithBinningWindow).
-void applyDeckBinnings(COstrel& source, const Options& options) {
-    ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
-    ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
+// Puts the deck binnings into the problem (with a gamma binning the deck window becomes the
+// binning's range: ostrel::WithBinningWindow).
+void putDeckBinnings(Problem& problem, const Options& options) {
+    problem.m_bremEdges = ostrel::MakeBinEdges(options.m_bremBins);
+    problem.m_gammaEdges = ostrel::MakeBinEdges(options.m_gammaBins);
 }
 
 // Without decks no binning is chosen, yet the summary and the report give the bremsstrahlung
 // total: the spectrum is binned on the distribution's default bremsstrahlung bins, as a deck
 // of the default choice would be. Without that file the continuum is not counted, and the
 // run says so rather than report a bare 0.
-void applyReportBremBinning(COstrel& source, const Options& options) {
+void putReportBremBinning(Problem& problem, const Options& options) {
     if (!options.m_brem) {
         return;
     }
@@ -97,17 +99,18 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
     Options::SubOptions defaultBins;
     defaultBins.m_kind = ostrel::kDefaultBinFile;
     defaultBins.m_fileName = ostrel::kDefaultBremBinFile;
-    ostrel::ApplyBinning(source, defaultBins, CPhotonComputer::BREM);
+    problem.m_bremEdges = ostrel::MakeBinEdges(defaultBins);
 }
 
 // The photon engine refuses an input that weighs nothing and intensities beyond the range of
-// double; only the second has an input of positive, finite mean mass.
-void computeLines(COstrel& source) {
+// double; only the second has an input of positive, finite mean mass. The lines are kept by
+// intensity, the order the particle file samples from.
+Result computeLines(const Problem& problem, const Aging& aging) {
     try {
-        source.getPhotonComputer().computeGammas(0);
+        return ostrel::Compute(problem, aging, ostrel::LineOrder::kByIntensity);
     } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
-        const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
+        const double meanMass = aging.decay().getInputMixture().computeAverageMass();
         if (meanMass > 0.0 && std::isfinite(meanMass)) {
             ostrel::PrintRangeError(error.what());
         }
@@ -118,30 +121,30 @@ void computeLines(COstrel& source) {
 // Every number an output writes (the listing, the decks, the exports, the summary on standard
 // output) comes from the computed result; one that is not finite refuses the run before any
 // of them is written.
-void checkResultRange(const COstrel& source) {
-    if (const std::optional<std::string> what = ostrel::NonFiniteResult(source)) {
+void checkResultRange(const Result& result) {
+    if (const std::optional<std::string> what = ostrel::NonFiniteResult(result)) {
         ostrel::PrintRangeError(*what);
         throw ProgramExit{-1};
     }
 }
 
-void printLineSummary(const COstrel& source, const Options& options) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    std::cout << photons.getNGammas() << " lines computed";
+void printLineSummary(const Result& result, const Options& options) {
+    const CPhotonComputer& photons = result.photons();
+    std::cout << result.lineCount() << " lines computed";
     if (options.m_linesMax != 0.0) {
         std::cout << " between " << options.m_linesMin << " keV and " << options.m_linesMax
                   << " keV";
     }
     std::cout << "." << std::endl;
-    std::cout << "Total Gamma Line Intensity: " << photons.getLineIntensity() << " ph/s/gm"
+    std::cout << "Total Gamma Line Intensity: " << result.lineIntensity() << " ph/s/gm"
               << std::endl;
     if (options.m_brem) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
         std::cout << ostrel::BremRangeText(photons) << std::endl;
     }
-    if (source.quantitiesGiven()) {
-        ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
+    if (result.problem().quantitiesGiven()) {
+        ostrel::PrintActivitySummary(result.decay(), std::cout);
     }
     if (photons.getPromptFissionIntensity() > 0.0) {
         std::cout << "Total Prompt Fission Photon Intensity: "
@@ -150,19 +153,18 @@ void printLineSummary(const COstrel& source, const Options& options) {
 }
 
 // The deck record of the summaries, and both decks staged, written from the same choices.
-void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {
-    ostrel::ApplyLineSelection(source, options);
+void writeDecks(const Result& result, const Options& options, MCInput& mc, OutputFiles& files) {
     WriterInputs inputs;
     inputs.m_deck =
-        ostrel::WithBinningWindow(ostrel::DeckChoicesOf(options), source.getPhotonComputer());
-    ostrel::FillMCInput(source, inputs.m_deck, mc);
+        ostrel::WithBinningWindow(ostrel::DeckChoicesOf(options), result.problem().m_gammaEdges);
+    ostrel::FillMCInput(result, inputs.m_deck, mc);
     // Each part is at most the finite total intensity; only rounding could tip a sum over.
     if (!std::isfinite(mc.m_grandTotal)) {
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("mcnp"), source, inputs);
-    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("zek"), source, inputs);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("mcnp"), result, inputs);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("zek"), result, inputs);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -248,7 +250,6 @@ int run(int argc, const char* const* argv) {
     ostrel::ReadCommandLine(argc, argv, options);
     ostrel::CheckOutputDirectory(options.m_outputDir);
     ostrel::OutputFiles files(options.m_outputDir);
-    COstrel source;
     std::ifstream configFile;
     if (options.m_interactive) {
         options.m_input = &std::cin;
@@ -262,41 +263,39 @@ int run(int argc, const char* const* argv) {
         options.m_input = &configFile;
     }
     std::ostringstream record;
-    readingInput(options, [&] { ostrel::ReadProblem(source, options, record); });
+    std::optional<Aging> aging;
+    readingInput(options, [&] { aging = ostrel::ReadProblem(*database, options, record); });
     ostrel::CheckRoomForParticleFile(files, options);
     if (!options.m_quiet) {
-        printInputComposition(source);
+        printInputComposition(*aging);
     }
-    checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
+    checkTotal(ostrel::SumComposition(aging->decay().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
     writeRecording(files, record.str());
+    Problem problem = aging->problem();
     if (options.m_makeDecks) {
-        applyDeckBinnings(source, options);
+        putDeckBinnings(problem, options);
     } else {
-        applyReportBremBinning(source, options);
+        putReportBremBinning(problem, options);
     }
-    computeLines(source);
-    options.m_shownDiagnostics.show(source.getDiagnostics());
-    checkResultRange(source);
+    const Result result = computeLines(problem, *aging);
+    options.m_shownDiagnostics.show(result.diagnostics());
+    checkResultRange(result);
     if (options.m_interactive) {
-        printLineSummary(source, options);
+        printLineSummary(result, options);
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc, files);
+        writeDecks(result, options, mc, files);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
         printDeckShareNote(mc);
     }
-    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), source, WriterInputs());
-    // The exports have always been written from the line table sorted by intensity, the order
-    // their photons are drawn in and their line total summed in: so they stay byte for byte.
-    if (!options.m_exports.m_switches.empty()) {
-        source.getPhotonComputer().computeGammas(1);
-    }
-    ostrel::WriteRequestedExports(files, source, options);
-    options.m_shownDiagnostics.show(source.getDiagnostics());
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), result, WriterInputs());
+    ostrel::WriteRequestedExports(files, result, options);
+    // The writers may read data on demand; what the data said meanwhile is shown too.
+    options.m_shownDiagnostics.show(database->getDiagnostics());
     // Every file of the run is put in place together, and only when the whole run succeeded.
     checkStandardOutput();
     const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());

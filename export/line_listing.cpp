@@ -22,10 +22,10 @@ bool listed(const CPhotonComputer::CGammaEntry& line) {
     return line.getIntensity() != 0.0;
 }
 
-void writeLeftOut(std::ostream& out, const CPhotonComputer& photons) {
+void writeLeftOut(std::ostream& out, const LineList& lines) {
     int leftOut = 0;
-    for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line) {
-        leftOut += listed(*line) ? 0 : 1;
+    for (const CPhotonComputer::CGammaEntry& line : lines) {
+        leftOut += listed(line) ? 0 : 1;
     }
     if (leftOut > 0) {
         out << "Lines of zero intensity left out of both listings: " << leftOut << "\n";
@@ -60,49 +60,11 @@ std::string intensityField(double intensity) {
     return Field(intensity, std::chars_format::scientific, 5, 12, "%12.5e");
 }
 
-// A listed line's two fields, as both listings write them, and its origin.
+// A listed line's two fields, as both listings write them.
 struct SListedLine {
-    double m_energyValue;
-    double m_intensityValue;
     std::string m_energy;
     std::string m_intensity;
-    CPhotonComputer::CGammaEntry m_line;  // keeps the line's origin for its description
 };
-
-// The listed lines in ascending energy (the table holds one line per energy), whatever order
-// the engine keeps them in.
-std::vector<SListedLine> listedByEnergy(const CPhotonComputer& photons) {
-    std::vector<SListedLine> lines;
-    lines.reserve(static_cast<std::size_t>(photons.getNGammas()));
-    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
-    for (auto line = photons.beginGammas(); line != end; ++line) {
-        if (listed(*line)) {
-            lines.push_back(
-                {line->getEnergy(), line->getIntensity(), std::string(), std::string(), *line});
-        }
-    }
-    const auto byEnergy = [](const SListedLine& a, const SListedLine& b) {
-        return a.m_energyValue < b.m_energyValue;
-    };
-    if (!std::is_sorted(lines.begin(), lines.end(), byEnergy)) {
-        std::sort(lines.begin(), lines.end(), byEnergy);
-    }
-    return lines;
-}
-
-// The order of the second listing: by intensity, highest first; equal intensities keep their
-// order by energy (a stable sort, as the engine's own sort by intensity).
-std::vector<const SListedLine*> byIntensity(const std::vector<SListedLine>& lines) {
-    std::vector<const SListedLine*> order;
-    order.reserve(lines.size());
-    for (const SListedLine& line : lines) {
-        order.push_back(&line);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const SListedLine* a, const SListedLine* b) {
-        return a->m_intensityValue > b->m_intensityValue;
-    });
-    return order;
-}
 
 // Rows are put together in `rows` and handed to the stream some 64 kB at a time.
 constexpr std::size_t kRowChunk = 1 << 16;
@@ -128,34 +90,54 @@ void WriteRow(std::ostream& out, const std::string& first, const std::string& se
 
 }  // namespace
 
-void WriteLineListing(std::ostream& out, const COstrel& source, const WriterInputs&) {
-    WriteLineListing(out, source.getReport(""), source);
+void WriteLineListing(std::ostream& out, const Result& result, const WriterInputs&) {
+    WriteLineListing(out, result.report(), result);
 }
 
 void WriteLineListing(std::ostream& out, const std::string& report, const COstrel& source) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    out << report << "=======================================================\n";
-    writeLeftOut(out, photons);
+    WriteLineListing(out, report, source.result());
+}
 
-    // Each line's fields are formatted once, for both listings.
-    std::vector<SListedLine> lines = listedByEnergy(photons);
+void WriteLineListing(std::ostream& out, const std::string& report, const Result& result) {
+    const LineList byEnergy = result.linesByEnergy();
+    out << report << "=======================================================\n";
+    writeLeftOut(out, byEnergy);
+
+    out << "Sorted by Energy:\n";
+    const CPhotonComputer::CPhotonIterator end = byEnergy.end();
     std::string rows;
     rows.reserve(2 * kRowChunk);
-    out << "Sorted by Energy:\n";
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
     out << "-------- ------------ ----------------------------------------------\n";
-    for (SListedLine& line : lines) {
-        line.m_energy = energyField(line.m_energyValue);
-        line.m_intensity = intensityField(line.m_intensityValue);
-        WriteRow(out, line.m_energy, line.m_intensity, line.m_line.getParentDescription(), rows);
+    // Each line's fields are formatted once, for both listings; the table holds one line per
+    // energy, so the second listing finds them by energy among the first listing's, which are
+    // in increasing energy.
+    std::vector<SListedLine> fields;
+    std::vector<double> energies;
+    fields.reserve(result.lineCount());
+    energies.reserve(fields.capacity());
+    for (auto line = byEnergy.begin(); line != end; ++line) {
+        if (!listed(*line)) {
+            continue;
+        }
+        energies.push_back(line->getEnergy());
+        fields.push_back({energyField(line->getEnergy()), intensityField(line->getIntensity())});
+        WriteRow(out, fields.back().m_energy, fields.back().m_intensity,
+                 line->getParentDescription(), rows);
     }
     FlushRows(out, rows);
 
     out << "Sorted by Intensity:\n";
     out << " Intensity    Energy  Originating Initial Isotopes and Decay(s)\n";
     out << "------------ -------- ----------------------------------------------\n";
-    for (const SListedLine* line : byIntensity(lines)) {
-        WriteRow(out, line->m_intensity, line->m_energy, line->m_line.getParentDescription(), rows);
+    const LineList byIntensity = result.linesByIntensity();
+    for (auto line = byIntensity.begin(); line != byIntensity.end(); ++line) {
+        if (!listed(*line)) {
+            continue;
+        }
+        const auto place = std::lower_bound(energies.begin(), energies.end(), line->getEnergy());
+        const SListedLine& known = fields[static_cast<std::size_t>(place - energies.begin())];
+        WriteRow(out, known.m_intensity, known.m_energy, line->getParentDescription(), rows);
     }
     FlushRows(out, rows);
 }

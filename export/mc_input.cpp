@@ -95,35 +95,14 @@ void appendWindow(std::vector<double>& tally, double low, double high, double en
     }
 }
 
-}  // namespace
-
-std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh) {
-    if (linesHigh != 0.0) {
-        return {linesLow, linesHigh};
-    }
-    return {kDefaultDeckWindowMin, kDefaultDeckWindowMax};
-}
-
-DeckChoices WithBinningWindow(DeckChoices choices, const CPhotonComputer& photons) {
-    const std::vector<double>& edges = photons.getBinnedGammas().m_edges;
-    if (choices.m_lines != DeckLines::kAllDiscrete && !edges.empty()) {
-        choices.m_windowMin = edges.front();
-        choices.m_windowMax = edges.back();
-    }
-    return choices;
-}
-
-void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+// The record from the discrete lines, the binned lines and the photon engine's continua.
+void fillRecord(Iterator firstLine, const Iterator& endLine,
+                const CPhotonComputer::CBinnedData& binnedLines, const CPhotonComputer& photons,
+                double reportTotal, const DeckChoices& choices, MCInput& mcInput) {
     const bool brem = choices.m_brem.value_or(photons.sampleBrem());
-    if (choices.m_lines == DeckLines::kAllDiscrete) {
-        appendWindowLines(photons.beginGammas(), photons.endGammas(), choices, mcInput);
-    } else if (choices.m_lines == DeckLines::kSelectedDiscrete) {
-        appendWindowLines(photons.beginSelectedGammas(), photons.endSelectedGammas(), choices,
-                          mcInput);
-    }
+    appendWindowLines(firstLine, endLine, choices, mcInput);
 
-    copyBinned(photons.getBinnedGammas(), mcInput.m_binEdges, mcInput.m_binIntensities);
+    copyBinned(binnedLines, mcInput.m_binEdges, mcInput.m_binIntensities);
     // The continuum section: the bremsstrahlung (only with m_brem) and the prompt fission
     // photons, which share its binning, bin by bin.
     const CPhotonComputer::CBinnedData continuum = continuumOf(photons, brem);
@@ -139,11 +118,68 @@ void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcI
     }
     mcInput.m_grandTotal =
         mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
-    mcInput.m_reportTotal = photons.getTotalIntensity();
+    mcInput.m_reportTotal = reportTotal;
     mcInput.m_windowMin = choices.m_windowMin;
     mcInput.m_windowMax = choices.m_windowMax;
 
     FillTallyBins(mcInput, choices);
+}
+
+}  // namespace
+
+std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh) {
+    if (linesHigh != 0.0) {
+        return {linesLow, linesHigh};
+    }
+    return {kDefaultDeckWindowMin, kDefaultDeckWindowMax};
+}
+
+DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges) {
+    if (choices.m_lines != DeckLines::kAllDiscrete && !gammaEdges.empty()) {
+        choices.m_windowMin = gammaEdges.front();
+        choices.m_windowMax = gammaEdges.back();
+    }
+    return choices;
+}
+
+LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices) {
+    switch (choices.m_lines) {
+        case DeckLines::kAllDiscrete:
+            return LineSelection{{}, result.photons().getBinnedGammas()};
+        case DeckLines::kAllBinned:
+            return result.selectLines({}, kDeckSelectionWidth);
+        case DeckLines::kSelectedDiscrete:
+            break;
+    }
+    return result.selectLines(choices.m_discreteEnergies, kDeckSelectionWidth);
+}
+
+void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
+                 MCInput& mcInput) {
+    const LineList discrete = choices.m_lines == DeckLines::kAllDiscrete
+                                  ? result.linesByEnergy()
+                                  : LineList(selection.m_discrete, result.decay());
+    const bool anyDiscrete = choices.m_lines != DeckLines::kAllBinned;
+    fillRecord(discrete.begin(), anyDiscrete ? discrete.end() : discrete.begin(),
+               selection.m_binned, result.photons(), result.totalIntensity(), choices, mcInput);
+}
+
+void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput) {
+    FillMCInput(result, DeckLineSelection(result, choices), choices, mcInput);
+}
+
+void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    Iterator first = photons.beginGammas();
+    Iterator end = photons.endGammas();
+    if (choices.m_lines == DeckLines::kAllBinned) {
+        end = first;
+    } else if (choices.m_lines == DeckLines::kSelectedDiscrete) {
+        first = photons.beginSelectedGammas();
+        end = photons.endSelectedGammas();
+    }
+    fillRecord(first, end, photons.getBinnedGammas(), photons, photons.getTotalIntensity(), choices,
+               mcInput);
 }
 
 std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source) {

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "facade/result.h"
 
 namespace ostrel {
 
 // How the gamma lines enter the decks: each discrete inside the window, only the selected
-// lines discrete (CPhotonComputer::selectGammas binned the others), or every line binned.
+// lines discrete (the others binned), or every line binned.
 enum class DeckLines { kAllDiscrete, kSelectedDiscrete, kAllBinned };
 
 // Window of the discrete source and unscattered tally when the problem gives no line range:
@@ -24,11 +25,12 @@ constexpr double kDefaultDeckWindowMax = 3300.0;
 // Lines within this distance of an energy asked to stay discrete are selected, keV.
 constexpr double kDeckSelectionWidth = 0.1;
 
-// What the decks take beyond the computed source: the binnings themselves are set on the
-// photon engine before the lines are computed (the continuum, CPhotonComputer::BREM) or
-// selected (the binned lines, LINES).
+// What the decks take beyond the computed result: the binnings themselves are the problem's
+// (Problem::m_bremEdges for the continuum, m_gammaEdges for the binned lines).
 struct DeckChoices {
     DeckLines m_lines = DeckLines::kAllDiscrete;
+    // The energies of the lines kept discrete (kSelectedDiscrete), keV: a line list.
+    std::vector<double> m_discreteEnergies;
     // Whether the continuum section carries the bremsstrahlung; empty: the problem's own
     // switch (CPhotonComputer::sampleBrem).
     std::optional<bool> m_brem;
@@ -41,9 +43,9 @@ struct DeckChoices {
 // above 0, CPhotonComputer::getLinesRange), else kDefaultDeckWindowMin to kDefaultDeckWindowMax.
 std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh);
 
-// With binned lines the window is the range of the gamma binning (when it has edges), as the
-// binned source covers it; all-discrete choices keep their own window.
-DeckChoices WithBinningWindow(DeckChoices choices, const CPhotonComputer& photons);
+// With binned lines the window is the range of the gamma binning (when it has edges: the
+// problem's m_gammaEdges), as the binned source covers it; all-discrete choices keep their own.
+DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges);
 
 // Energies in keV, intensities in photons per second per gram of the input material. Each
 // binned source has one intensity per edge: entry 0 (below the first edge) is 0 and entry
@@ -100,11 +102,22 @@ constexpr double kDeckShareNoted = 0.99;
 // line end) giving the share they carry and the window that cuts the rest; else empty.
 std::string DeckShareNote(const MCInput& mcInput);
 
-// Fills the record from the computed photon engine after the binnings and the line selection
-// are set: the discrete lines of m_lines inside the window, in ascending energy (lines of
-// intensity 0, such as those of daughters not yet grown in at age 0, are left out), the
-// binned lines, the continuum (the bremsstrahlung only when m_brem says so, and the prompt
-// fission photons), the totals, the report's total and the tallies. Reads the engine only.
+// The deck's division of the result's lines: every line discrete (no line selected, the
+// result's gamma binning with nothing in it), or the lines within kDeckSelectionWidth of
+// m_discreteEnergies (none for kAllBinned) kept discrete and the others binned on the problem's
+// gamma edges. The result is left as it is.
+LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices);
+
+// Fills the record from the result and the deck's line selection: the discrete lines of
+// m_lines inside the window, in ascending energy (lines of intensity 0, such as those of
+// daughters not yet grown in at age 0, are left out), the binned lines, the continuum (the
+// bremsstrahlung only when m_brem says so, and the prompt fission photons), the totals, the
+// report's total and the tallies.
+void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
+                 MCInput& mcInput);
+// The same with the selection of the choices (DeckLineSelection).
+void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput);
+// The same from a facade whose lines CPhotonComputer::selectGammas has divided.
 void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and

@@ -167,10 +167,10 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc, const std::string& 
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 
-void WriteMcnpDeck(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+void WriteMcnpDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
     MCInput mc;
-    FillMCInput(source, inputs.m_deck, mc);
-    MCNPWriter().write(out, mc, source.getReport(kCommentPrefix));
+    FillMCInput(result, inputs.m_deck, mc);
+    MCNPWriter().write(out, mc, result.report(kCommentPrefix));
 }
 
 }  // namespace ostrel

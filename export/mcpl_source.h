@@ -39,12 +39,18 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 // source give the same file. Throws McplError when the source has no photon to draw, when the
 // weight is no finite positive number, when the radius exceeds kMcplMaxSphereRadiusCm, or when
 // the MCPL library fails (the file then holds whatever it had written, for the caller to remove).
-void WriteMcplSource(const std::string& path, const COstrel& source, const WriterInputs& inputs);
+void WriteMcplSource(const std::string& path, const Result& source, const WriterInputs& inputs);
 
 // The same for the spontaneous-fission neutrons (PDG code 2112): m_count neutrons whose energies
 // are drawn from the aged mixture's fission neutron spectrum (neutron/neutron_emission.h, up to
 // 20 MeV), each of weight total neutron emission x mass (per gram without a mass) / m_count.
 // Throws McplError when nothing fissions, as WriteMcplSource for the rest.
-void WriteMcplNeutrons(const std::string& path, const COstrel& source, const WriterInputs& inputs);
+void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs);
+
+// The same for a facade's engines as they are (COstrel::result).
+inline void WriteMcplSource(const std::string& path, const COstrel& source,
+                            const WriterInputs& inputs) {
+    WriteMcplSource(path, source.result(), inputs);
+}
 
 }  // namespace ostrel

@@ -1,9 +1,10 @@
 // ResultWriter: the one signature of every writer of a result, and WriterInputs, what a writer
 // needs beyond the result.
 //
-//     ostrel::WriterInputs inputs(ostrel::DescribeDefaultRun(text, source));
+//     const ostrel::Result result = ostrel::Compute(ostrel::ParseProblemText(text), database);
+//     ostrel::WriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
 //     inputs.m_deck.m_windowMin = 100.0;  // keV
-//     ostrel::WriteMcnpDeck(out, source, inputs);  // or any writer of output_formats.h
+//     ostrel::WriteMcnpDeck(out, result, inputs);  // or any writer of output_formats.h
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "facade/ostrel.h"
+#include "facade/result.h"
 #include "legacy/data_library_info.h"
 #include "mc_input.h"
 #include "nuclide/isotope.h"
@@ -68,12 +70,12 @@ struct WriterInputs {
     McplRequest m_particles;  // the particle lists (output.mcpl, output-neutrons.mcpl)
 };
 
-// Every writer of a result to a stream: the stream, the result (the computed source, only
-// read), and what the writer needs beyond it. The caller checks the stream.
-using ResultWriter = void (*)(std::ostream& out, const COstrel& result, const WriterInputs& inputs);
+// Every writer of a result to a stream: the stream, the computed result (Compute, or a
+// facade's COstrel::result), and what the writer needs beyond it. The caller checks the stream.
+using ResultWriter = void (*)(std::ostream& out, const Result& result, const WriterInputs& inputs);
 
 // The writers of particle lists, which the MCPL library writes itself, by the file's path.
-using ResultFileWriter = void (*)(const std::string& path, const COstrel& result,
+using ResultFileWriter = void (*)(const std::string& path, const Result& result,
                                   const WriterInputs& inputs);
 
 }  // namespace ostrel

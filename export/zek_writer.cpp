@@ -143,10 +143,10 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc, const std::string& c
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 
-void WriteZekDeck(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
     MCInput mc;
-    FillMCInput(source, inputs.m_deck, mc);
-    ZEKWriter().write(out, mc, source.getReport(kCommentPrefix));
+    FillMCInput(result, inputs.m_deck, mc);
+    ZEKWriter().write(out, mc, result.report(kCommentPrefix));
 }
 
 }  // namespace ostrel

@@ -199,11 +199,12 @@ void requireExportsRefused(const ostrel::COstrel& source, const ostrel::RunConte
     using Writer = ostrel::ResultWriter;
     const Writer writers[] = {ostrel::WriteResultsJson, ostrel::WriteLinesCsv, ostrel::WriteBremCsv,
                               ostrel::WriteHtmlReport};
+    const ostrel::Result result = source.result();
     for (const Writer writer : writers) {
         std::ostringstream out;
         bool refused = false;
         try {
-            writer(out, source, context);
+            writer(out, result, context);
         } catch (const ostrel::ResultRangeError&) {
             refused = true;
         }
@@ -241,9 +242,9 @@ void requireProgramOutputsFinite(ostrel::COstrel& source) {
     ostrel::WriterInputs inputs;
     inputs.m_deck = ostrel::DeckChoicesOf(options);
     std::ostringstream mcnp;
-    ostrel::WriteMcnpDeck(mcnp, source, inputs);
+    ostrel::WriteMcnpDeck(mcnp, source.result(), inputs);
     std::ostringstream zek;
-    ostrel::WriteZekDeck(zek, source, inputs);
+    ostrel::WriteZekDeck(zek, source.result(), inputs);
     Require(hasNoInfiniteWord(mcnp.str()) && hasNoInfiniteWord(zek.str()));
 }
 

@@ -39,9 +39,7 @@ bool COstrel::loadConfig(std::istream& in) {
 
 bool COstrel::runProblem(const std::function<Problem()>& parse) {
     m_configError.clear();
-    m_ageAsGiven.reset();
-    m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
-    m_quantitiesGiven = false;
+    m_problem = Problem();
     Problem problem;
     try {
         problem = parse();
@@ -71,9 +69,7 @@ bool COstrel::runProblem(const std::function<Problem()>& parse) {
     if (problem.m_lineRange) {
         m_photonComputer.setLinesRange(problem.m_lineRange->m_low, problem.m_lineRange->m_high);
     }
-    m_givenUnits = problem.units();
-    m_ageAsGiven = problem.m_age.m_asGiven;
-    m_quantitiesGiven = problem.quantitiesGiven();
+    m_problem = std::move(problem);
     return true;
 }
 
@@ -121,7 +117,7 @@ bool COstrel::processConfigInfo() {
 }
 
 void COstrel::getReport(std::vector<std::string>& lines) const {
-    lines = RunReport(m_decayComputer, m_photonComputer, m_ageAsGiven);
+    lines = RunReport(m_decayComputer, m_photonComputer, getAgeAsGiven());
 }
 
 std::string COstrel::getReport(const char* prefix) const {
@@ -133,6 +129,21 @@ std::string COstrel::getReport(const char* prefix) const {
         report += lead + line;
     }
     return report;
+}
+
+Result COstrel::result() const {
+    Problem problem = m_problem;
+    problem.m_brem = m_photonComputer.sampleBrem();
+    double low = 0.0;
+    double high = 0.0;
+    m_photonComputer.getLinesRange(low, high);
+    problem.m_lineRange.reset();
+    if (high != 0.0) {
+        problem.m_lineRange = LineRange{low, high};
+    }
+    problem.m_bremEdges = m_photonComputer.getBrem().m_edges;
+    problem.m_gammaEdges = m_photonComputer.getBinnedGammas().m_edges;
+    return ViewOfEngines(std::move(problem), m_decayComputer, m_photonComputer, getDiagnostics());
 }
 
 }  // namespace ostrel

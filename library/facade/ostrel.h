@@ -68,14 +68,22 @@ class COstrel {
     const std::string& getConfigError() const { return m_configError; }
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
-    bool quantitiesGiven() const { return m_quantitiesGiven; }
+    bool quantitiesGiven() const { return m_problem.quantitiesGiven(); }
     // The unit the last configuration text gave its shares in (a CDecayComputer::InputUnits
     // code; ATOM_FRACTIONS without a units item, and after a refused text). The decay engine's
     // own code is ATOM_FRACTIONS once it has turned the shares into atom fractions.
-    int getGivenUnits() const { return m_givenUnits; }
+    int getGivenUnits() const { return m_problem.units(); }
     // The age of the last configuration text as written, when its number carried a time unit;
     // empty for an age in years without a unit, and after a refused text.
-    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_ageAsGiven; }
+    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_problem.m_age.m_asGiven; }
+    // The last configuration text as a value (empty after a refused text).
+    const Problem& getProblem() const { return m_problem; }
+
+    // The engines as they are, as a result for the writers of results: the last text's problem
+    // with the engines' photon settings and binnings, the lines in the photon engine's order
+    // (and by energy), the line total in that order. A view, not a copy: valid while the
+    // facade lives and its engines are not changed.
+    Result result() const;
 
     // The text that processConfigInfo runs: a whole problem, so unlike loadConfig on a stream
     // it refuses any word on the lines after the age's.
@@ -101,9 +109,7 @@ class COstrel {
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
     std::string m_configError;
-    std::optional<AgeAsGiven> m_ageAsGiven;
-    int m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
-    bool m_quantitiesGiven = false;
+    Problem m_problem;  // the last text accepted
 };
 
 }  // namespace ostrel

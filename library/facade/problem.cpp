@@ -133,9 +133,7 @@ double readShare(std::istream& in, const CIsotope& isotope) {
         !std::isfinite(decimal.m_value)) {
         refuse(share + " " + notANumber(word));
     }
-    if (decimal.m_value < 0.0) {
-        refuse(share + " is negative");
-    }
+    CheckShare(decimal.m_value, word, isotope);
     return decimal.m_value;
 }
 
@@ -222,20 +220,7 @@ ProblemAge readAge(std::istream& in, bool wholeText) {
                ": the age ends the problem, and only its time unit (s, min, h, d or y) may "
                "follow its number");
     }
-    ProblemAge age;
-    double seconds = decimal.m_value * CDecayComputer::m_secs_per_year;
-    if (!unitWord.empty()) {
-        const TimeUnit* unit = findTimeUnit(unitWord);
-        if (unit == nullptr) {
-            refuse("unknown time unit " + quoted(unitWord) + " in the age " + quoted(word) +
-                   " (s, min, h, d or y)");
-        }
-        seconds = decimal.m_value * unit->m_seconds;
-        age.m_asGiven = AgeAsGiven{decimal.m_value, unit->m_name};
-    }
-    if (!std::isfinite(seconds)) {
-        refuse("the age " + quoted(word) + " is not a finite number of seconds");
-    }
+    const ProblemAge age = AgeOf(decimal.m_value, unitWord, word);
     while (wholeText && in) {
         const std::vector<std::string> later = wordsToLineEnd(in);
         if (!later.empty()) {
@@ -243,8 +228,6 @@ ProblemAge readAge(std::istream& in, bool wholeText) {
                    ": the age ends the problem");
         }
     }
-    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : decimal.m_value;
-    age.m_seconds = seconds;
     return age;
 }
 
@@ -273,13 +256,10 @@ double readMass(std::istream& in) {
     ReadProblemWord(in, word);
     const DecimalWord decimal = readDecimal(word);
     if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "g") ||
-        !std::isfinite(decimal.m_value) || !(decimal.m_value > 0.0)) {
+        !std::isfinite(decimal.m_value)) {
         refuse("the mass " + quoted(word) + " is not a positive number of grams");
     }
-    if (decimal.m_value < std::numeric_limits<double>::min()) {
-        refuse("the mass " + quoted(word) + " is too small to count with (below " +
-               text(std::numeric_limits<double>::min()) + " g)");
-    }
+    CheckMass(decimal.m_value, word);
     return decimal.m_value;
 }
 
@@ -309,12 +289,7 @@ bool readBremSwitch(std::istream& in) {
 LineRange readRange(std::istream& in) {
     const double low = readNumber(in, "the low end of the line range");
     const double high = readNumber(in, "the high end of the line range");
-    if (high == 0.0 || high < low) {
-        refuse("the line range " + text(low) + " to " + text(high) +
-               " keV is refused: its bounds must be finite, the upper above 0 and not below the "
-               "lower");
-    }
-    return {low, high};
+    return RangeOf(low, high);
 }
 
 // A nuclide named twice is refused rather than summed or replaced: the second share may be a
@@ -371,15 +346,71 @@ Problem readProblem(std::istream& in, bool wholeText) {
     } catch (const COstrelException&) {
         throw ProblemRefusal(kTextEndsEarly, true);
     }
+    CheckMassWithUnits(problem);
+    return problem;
+}
+
+}  // namespace
+
+// A share that is negative would carry negative intensities into every output as if the run
+// had succeeded.
+void CheckShare(double value, const std::string& word, const CIsotope& nuclide) {
+    if (value < 0.0) {
+        refuse("the share " + quoted(word) + " of " + nuclide.toString() + " is negative");
+    }
+}
+
+// A subnormal mass has lost its digits (and its products underflow), so it is refused too.
+void CheckMass(double grams, const std::string& word) {
+    if (!(grams > 0.0)) {
+        refuse("the mass " + quoted(word) + " is not a positive number of grams");
+    }
+    if (grams < std::numeric_limits<double>::min()) {
+        refuse("the mass " + quoted(word) + " is too small to count with (below " +
+               text(std::numeric_limits<double>::min()) + " g)");
+    }
+}
+
+void CheckMassWithUnits(const Problem& problem) {
     const int units = problem.units();
     if (AreActivities(units) && problem.m_mass) {
         refuse("a mass cannot be given with activities (units " + std::string(UnitsName(units)) +
                "): the activities fix the mass");
     }
-    return problem;
 }
 
-}  // namespace
+// NaN bounds would pass the ordering test, as it compares false, and give the photon engine a
+// range nothing can lie in.
+LineRange RangeOf(double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
+        refuse("the line range " + text(low) + " to " + text(high) +
+               " keV is refused: its bounds must be finite, the upper above 0 and not below the "
+               "lower");
+    }
+    return {low, high};
+}
+
+// Ages may be negative (decay correction back in time) but must be finite, in seconds too:
+// 1e300 years is a number, 3.15e307 s times more is not.
+ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word) {
+    ProblemAge age;
+    double seconds = value * CDecayComputer::m_secs_per_year;
+    if (!unitWord.empty()) {
+        const TimeUnit* unit = findTimeUnit(unitWord);
+        if (unit == nullptr) {
+            refuse("unknown time unit " + quoted(unitWord) + " in the age " + quoted(word) +
+                   " (s, min, h, d or y)");
+        }
+        seconds = value * unit->m_seconds;
+        age.m_asGiven = AgeAsGiven{value, unit->m_name};
+    }
+    if (!std::isfinite(seconds)) {
+        refuse("the age " + quoted(word) + " is not a finite number of seconds");
+    }
+    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : value;
+    age.m_seconds = seconds;
+    return age;
+}
 
 const ProblemShare* Problem::shareOf(const CIsotope& nuclide) const {
     for (const ProblemShare& share : m_shares) {

@@ -106,6 +106,18 @@ struct Problem {
 bool AreActivities(int units);
 const char* UnitsName(int units);
 
+// The checks of the language's values, for a problem built from numbers rather than read from
+// a text (the Python module's): each refuses (ProblemRefusal) as the text would, the word
+// naming the value as the caller writes it. A share may not be negative; a mass is a positive
+// normal number of grams, and not given with activities; a line range has finite bounds, the
+// upper above 0 and not below the lower; an age is a finite number of the time unit (years
+// when the unit is empty; s, min, h, d or y in any case) and of seconds.
+void CheckShare(double value, const std::string& word, const CIsotope& nuclide);
+void CheckMass(double grams, const std::string& word);
+void CheckMassWithUnits(const Problem& problem);
+LineRange RangeOf(double low, double high);
+ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word);
+
 // Reads the next word and returns the character that ended it (0 at the end of the input);
 // throws COstrelException (kTextEndsEarly) when the input has no further word. A '#' where a
 // word would start comments out the rest of its line.

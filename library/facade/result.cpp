@@ -511,6 +511,26 @@ const std::vector<std::string>& Result::reportLines() const {
     return m_derived->m_report;
 }
 
+Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
+                     CDiagnostics diagnostics) {
+    // Shared pointers that own nothing: the caller keeps the engines.
+    Aging aging;
+    aging.m_problem = std::make_shared<const Problem>(std::move(problem));
+    aging.m_decay = std::shared_ptr<const CDecayComputer>(std::shared_ptr<void>(), &decay);
+    aging.m_diagnostics = diagnostics;
+    Result result(aging);
+    result.m_problem = aging.m_problem;
+    result.m_photons = std::shared_ptr<const CPhotonComputer>(std::shared_ptr<void>(), &photons);
+    result.m_lineIntensity = photons.getLineIntensity();
+    LinePointers byEnergy = photons.getGammaList();
+    std::stable_sort(byEnergy.begin(), byEnergy.end(),
+                     &CPhotonComputer::CGammaEntryPrivate::EnergyCompare);
+    result.m_byEnergy = std::make_shared<const LinePointers>(std::move(byEnergy));
+    result.m_derived = std::make_shared<Result::Derived>();
+    result.m_diagnostics = std::move(diagnostics);
+    return result;
+}
+
 std::optional<double> Result::mass() const {
     return decay().hasInputMass() ? std::optional<double>(decay().getInputMass()) : std::nullopt;
 }

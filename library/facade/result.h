@@ -38,6 +38,8 @@ std::string BremRangeText(const CPhotonComputer& photons);
 // The age of a number of years without a unit, as the language reads "age 10".
 ProblemAge AgeInYears(double years);
 
+class Result;
+
 // A problem's mixture aged: the decay engine after the aging, const from then on and shared by
 // the copies. The photon settings and binnings of the problem play no part in it.
 class Aging {
@@ -54,6 +56,9 @@ class Aging {
 
   private:
     friend Aging AgeProblem(const Problem&, const CIsotopeDatabase&, const CancelCheck&);
+    friend class Result;
+    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
+                                CDiagnostics);
     Aging() = default;
 
     std::shared_ptr<const Problem> m_problem;
@@ -162,6 +167,8 @@ class Result {
 
   private:
     friend Result Compute(const Problem&, const Aging&, LineOrder);
+    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
+                                CDiagnostics);
     explicit Result(Aging aging) : m_aging(std::move(aging)) {}
 
     Aging m_aging;
@@ -187,6 +194,12 @@ Result Compute(const Problem& problem, const Aging& aging, LineOrder order = Lin
 // AgeProblem, then Compute.
 Result Compute(const Problem& problem, const CIsotopeDatabase& database,
                LineOrder order = LineOrder::kByEnergy);
+
+// A result that reads engines the caller keeps, for the facade: the lines in the photon
+// engine's order (and by energy), the line total in that order. Valid while the engines live
+// unchanged; agedTo gives a result of its own.
+Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
+                     CDiagnostics diagnostics);
 
 // The steps of AgeProblem on an engine of the caller's, for the facade: the decay engine given
 // the problem's input (added to the mixture it holds), turned into atom fractions and aged,

@@ -118,11 +118,13 @@ def _text_array(texts):
     return array
 
 
-def _problem_words(mixture, units, mass):
-    """The configuration text of a mixture without its age: names, shares, units, mass."""
+def _problem(mixture, units, mass):
+    """The words of a mixture's configuration text without its age (names, shares, units,
+    mass), and the same as the values the library builds its problem of."""
     if not hasattr(mixture, "items"):
         raise TypeError(f"a mixture is a mapping of nuclide names to shares, not {mixture!r}")
     words = []
+    shares = []
     seen = {}
     for name, share in mixture.items():
         if not isinstance(name, str):
@@ -131,7 +133,9 @@ def _problem_words(mixture, units, mass):
         if canonical in seen:
             raise ValueError(f"{canonical} is given twice (as {seen[canonical]!r} and {name!r})")
         seen[canonical] = name
-        words += [canonical, _number(share, f"the share of {name!r}")]
+        word = _number(share, f"the share of {name!r}")
+        words += [canonical, word]
+        shares.append((canonical, float(word)))
     if not words:
         raise ValueError("the mixture names no nuclide")
     if units not in UNITS:
@@ -140,7 +144,10 @@ def _problem_words(mixture, units, mass):
         words += ["units", units]
     if mass is not None:
         words += ["mass", _number(mass, "the mass")]
-    return words
+    values = {"shares": shares, "units": units,
+              "mass": None if mass is None else float(words[-1]), "brem": True,
+              "line_range": None}
+    return words, values
 
 
 # An age with a time unit: a decimal number and the unit's letters right after it ("8.02d",
@@ -158,6 +165,14 @@ def _age_word(age):
         number, unit = match.groups()
         return _number(number, "the age") + unit
     return _number(age, "the age")
+
+
+def _age_value(age):
+    """The age as (number, time unit): the unit empty for years."""
+    if isinstance(age, str):
+        number, unit = _AGE_WITH_UNIT.fullmatch(age).groups()
+        return float(_number(number, "the age")), unit
+    return float(_number(age, "the age")), ""
 
 
 def _problem_text(words, age):
@@ -192,19 +207,25 @@ class Source:
                 raise ValueError("a configuration text carries the whole problem: pass only "
                                  "data= beside it")
             text = mixture
+            values = None  # the library reads the text
         else:
             if age is None:
                 raise ValueError("a mixture needs an age in years (age=...)")
-            words = _problem_words(mixture, units, mass)
+            words, values = _problem(mixture, units, mass)
             if not _flag(brem, "brem"):
                 words += ["brem", "off"]
+                values["brem"] = False
             if line_range is not None:
                 low, high = line_range
                 words += ["range", _number(low, "the low end of the line range"),
                           _number(high, "the high end of the line range")]
+                values["line_range"] = (float(words[-2]), float(words[-1]))
+            # The text is what config shows and refusals name; the library builds the problem
+            # of the values.
             text = _problem_text(words, age)
+            values["age"] = _age_value(age)
         self._core = _ostrel.Source(text, None if data is None else os.fspath(data),
-                                    _bundled_data())
+                                    _bundled_data(), values)
 
     @property
     def config(self):
@@ -405,14 +426,18 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
     """The amounts of every nuclide of the mixture at each age (years), as an AgeSeries:
     nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input. The
     shares are in the units, as for Source."""
-    words = _problem_words(mixture, units, mass)
+    words, values = _problem(mixture, units, mass)
     try:
         ages = numpy.asarray(ages, dtype=float).ravel()
     except OverflowError:
         raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
-    states = [_ostrel.aged_state(_problem_text(words, age), path, bundled) for age in ages]
+    # One decay network for the mixture, aged to each age in turn.
+    texts = [_problem_text(words, age) for age in ages]
+    if len(ages):
+        values["age"] = _age_value(ages[0])
+    states = _ostrel.aged_states(texts, [float(age) for age in ages], values, path, bundled)
     columns = [composition for composition, _ in states]
     # Rows in the library's nuclide order: atomic number, mass number, isomeric state.
     nuclides = sorted({name for column in columns for name in column}, key=_ostrel.nuclide_key)
