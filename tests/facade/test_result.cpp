@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "facade/ostrel.h"
@@ -173,6 +174,31 @@ TEST(ResultAgedTo, EqualsAFreshComputeAtThatAge) {
     }
     // The first result is left as it was.
     EXPECT_EQ(first.ageSeconds(), 3.1536e7);
+}
+
+// Threads read one result (its report asks for the solution of every aged nuclide) while
+// others age it again (which copies the solutions made so far): each gets the result a single
+// thread gets. A data race here shows under ThreadSanitizer.
+TEST(ResultAgedTo, ThreadsAgeAndReadOneResultAtOnce) {
+    const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
+    const Result first = Compute(ParseProblemText("U238 50 Cs137 30 Co60 20 age 1"), *database);
+    const std::vector<std::string> expected = withoutDate(
+        Compute(ParseProblemText("U238 50 Cs137 30 Co60 20 age 2"), *database).reportLines());
+    std::vector<std::vector<std::string>> reports(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        threads.emplace_back([&, i] {
+            reports[i] = i % 2 == 0 ? withoutDate(first.agedTo(AgeInYears(2.0)).reportLines())
+                                    : withoutDate(first.reportLines());
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < reports.size(); i += 2) {
+        EXPECT_EQ(reports[i], expected);
+        EXPECT_EQ(reports[i + 1], withoutDate(first.reportLines()));
+    }
 }
 
 // Ageing again a mixture that leaves the range of double is refused as a fresh problem is.
