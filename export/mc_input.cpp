@@ -1,4 +1,4 @@
-// MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
+// MCInput and DeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
 #include "mc_input.h"
 
 #include <algorithm>
