@@ -25,13 +25,13 @@ const char* OstrelVersion();
 // described by its README) and the given problem text, without the quantities of a source.
 RunContext DescribeDefaultRun(const std::string& problemText);
 
-// The same with the quantities of the source's last configuration text (DescribeQuantities):
+// The same with the quantities of the result's problem (DescribeQuantities):
 // the context the program writes its outputs with.
 RunContext DescribeDefaultRun(const std::string& problemText, const Result& source);
 
-// Fills in what the source's last configuration text gave: the units of its shares; the age
-// in its time unit when it carried one; the mass in grams when the decay engine knows it (a
-// mass item, or activities); and, when the text spoke of quantities (COstrel::quantitiesGiven)
+// Fills in what the result's problem gave: the units of its shares; the age in its time unit
+// when it carried one; the mass in grams when the decay engine knows it (a mass item, or
+// activities); and, when the problem spoke of quantities (Problem::quantitiesGiven)
 // or a mass is known, the activities per gram of the input and aged mixtures. A plain problem
 // (atom percent, an age in years) leaves all but the units empty. The source must have been
 // aged; an input that weighs nothing has no activities per gram, and gets none.

@@ -91,9 +91,10 @@ Finding scanDecayPower(const CDecayComputer& decay, const std::optional<double>&
     return std::nullopt;
 }
 
-Finding scanLines(const CPhotonComputer& photons, const std::optional<double>& grams) {
-    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
-    for (auto line = photons.beginGammas(); line != end; ++line) {
+// In energy order, whatever order the photon engine keeps.
+Finding scanLines(const Result& result, const std::optional<double>& grams) {
+    const LineList lines = result.linesByEnergy();
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (!std::isfinite(line->getEnergy())) {
             return notFinite("a gamma-ray energy");
         }
@@ -208,7 +209,7 @@ std::optional<std::string> NonFiniteResult(const Result& result, std::optional<d
     if (Finding found = scanDecayPower(decay, grams)) {
         return found;
     }
-    if (Finding found = scanLines(photons, grams)) {
+    if (Finding found = scanLines(result, grams)) {
         return found;
     }
     if (Finding found = scanSpectrum(photons.getBrem(), "bremsstrahlung", grams)) {
