@@ -7,14 +7,12 @@
 
 #include "bin_files.h"
 #include "data_file.h"
+#include "mc_input.h"
 #include "program_exit.h"
 
 namespace ostrel {
 
 namespace {
-
-// Lines within this distance of a listed energy are kept discrete, keV.
-constexpr double kSelectionWidth = 0.1;
 
 // ProportionalBins stops when its last edge lies this close to the requested maximum, keV.
 constexpr double kProportionalTolerance = 0.01;
@@ -253,23 +251,20 @@ void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
     source.getPhotonComputer().setBinning(subject, MakeBinEdges(subOptions));
 }
 
-void ApplyLineSelection(COstrel& source, const Options& options) {
-    CPhotonComputer& photons = source.getPhotonComputer();
+std::vector<double> DiscreteLineEnergies(const Options& options) {
     std::vector<double> energies;
-    switch (options.m_lineMode) {
-        case kAllBinned:
-            photons.selectGammas(energies, kSelectionWidth);
-            break;
-        case kDefaultListDiscrete:
-            ReadLineList(energies, options.m_lineFile, kDistributionFile);
-            photons.selectGammas(energies, kSelectionWidth);
-            break;
-        case kUserListDiscrete:
-            ReadLineList(energies, options.m_lineFile, kUserFile);
-            photons.selectGammas(energies, kSelectionWidth);
-            break;
-        default:
-            break;
+    if (options.m_lineMode == kDefaultListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kDistributionFile);
+    } else if (options.m_lineMode == kUserListDiscrete) {
+        ReadLineList(energies, options.m_lineFile, kUserFile);
+    }
+    return energies;
+}
+
+void ApplyLineSelection(COstrel& source, const Options& options) {
+    if (options.m_lineMode == kAllBinned || options.m_lineMode == kDefaultListDiscrete ||
+        options.m_lineMode == kUserListDiscrete) {
+        source.getPhotonComputer().selectGammas(DiscreteLineEnergies(options), kDeckSelectionWidth);
     }
 }
 

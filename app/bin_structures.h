@@ -41,4 +41,8 @@ void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
 // discrete, within 0.1 keV.
 void ApplyLineSelection(COstrel& source, const Options& options);
 
+// The energies of the line list of m_lineMode (the default list or the user's m_lineFile,
+// ReadLineList); none for the modes without one.
+std::vector<double> DiscreteLineEnergies(const Options& options);
+
 }  // namespace ostrel

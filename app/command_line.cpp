@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "data_file.h"
+#include "export_outputs.h"
 #include "legacy/data_library_info.h"
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
 #include "mcpl_source.h"
+#include "output_formats.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -190,36 +192,39 @@ std::string radiusWanted() {
     return wanted.str();
 }
 
+// A switch of the output table that asks for its file without a value ("--json").
+bool isOutputFlag(const std::string& name) {
+    const OutputFormat* format = OutputFormatOfSwitch(name);
+    return format != nullptr && format->m_countOf == nullptr;
+}
+
 bool takesValue(const std::string& name) {
-    return name == "--output-dir" || name == "--mcpl" || name == "--mcpl-neutrons" ||
+    const OutputFormat* format = OutputFormatOfSwitch(name);
+    return (format != nullptr && format->m_countOf != nullptr) || name == "--output-dir" ||
            name == "--mcpl-sphere" || name == "--seed";
+}
+
+// A switch of the output table: a flag, or the number of particles of a particle list.
+void applyOutputSwitch(const OutputFormat& format, const std::string& value, Options& options) {
+    std::uint64_t count = 0;
+    if (format.m_countOf != nullptr && (!parseCount(value, count) || count == 0)) {
+        failWithValue(
+            format.m_switch, value,
+            (std::string("a number of ") + format.m_countOf + " (a whole number, at least 1)")
+                .c_str());
+    }
+    options.m_exports.m_switches[format.m_switch] = count;
 }
 
 void applyLongOption(const std::string& name, const std::string& value, Options& options) {
     Options::ExportRequests& exports = options.m_exports;
-    if (name == "--json") {
-        exports.m_json = true;
-    } else if (name == "--csv") {
-        exports.m_csv = true;
-    } else if (name == "--html") {
-        exports.m_html = true;
+    if (const OutputFormat* format = OutputFormatOfSwitch(name)) {
+        applyOutputSwitch(*format, value, options);
     } else if (name == "--output-dir") {
         if (value.empty()) {
             failWithValue(name, value, "a directory name");
         }
         options.m_outputDir = value;
-    } else if (name == "--mcpl") {
-        std::uint64_t count = 0;
-        if (!parseCount(value, count) || count == 0) {
-            failWithValue(name, value, "a number of photons (a whole number, at least 1)");
-        }
-        exports.m_mcplCount = count;
-    } else if (name == "--mcpl-neutrons") {
-        std::uint64_t count = 0;
-        if (!parseCount(value, count) || count == 0) {
-            failWithValue(name, value, "a number of neutrons (a whole number, at least 1)");
-        }
-        exports.m_mcplNeutronCount = count;
     } else if (name == "--mcpl-sphere") {
         if (!parseRadius(value, exports.m_mcplSphere)) {
             failWithValue(name, value, "a radius in cm (a finite number, at least 0)");
@@ -278,7 +283,7 @@ int readLongOption(int argc, const char* const* argv, int index, Options& option
     const std::string argument = argv[index];
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const bool isFlag = name == "--json" || name == "--csv" || name == "--html";
+    const bool isFlag = isOutputFlag(name);
     if (!isFlag && !takesValue(name)) {
         std::cerr << "Unrecognized option '" << name << "'" << std::endl;
         std::cerr << kUsageLine << std::endl;
@@ -418,8 +423,7 @@ void ReadCommandLine(int argc, const char* const* argv, Options& options) {
         }
     }
     const Options::ExportRequests& exports = options.m_exports;
-    if (!exports.m_mcplCount && !exports.m_mcplNeutronCount &&
-        (exports.m_mcplSphere != 0.0 || exports.m_seed)) {
+    if (!AsksParticleFile(exports) && (exports.m_mcplSphere != 0.0 || exports.m_seed)) {
         std::cerr << "--mcpl-sphere and --seed describe the photons of --mcpl N, which is not "
                      "given"
                   << std::endl;

@@ -4,7 +4,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "mc_input.h"
 #include "prompts.h"
 
 namespace ostrel {
@@ -15,11 +17,6 @@ const char* const kDefaultTallyBinFile = "dflttaly.dat";
 const char* const kDefaultLineFile = "dfltlins.dat";
 
 namespace {
-
-// Window of the discrete source and unscattered tally when the problem gives no line range:
-// the span of the gamma lines that matter for shielding and detectors, keV.
-constexpr double kDefaultWindowMin = 90.0;
-constexpr double kDefaultWindowMax = 3300.0;
 
 void printLineMenu() {
     std::cout << "\nSelect binning options for gamma lines:\n\n";
@@ -62,13 +59,10 @@ void AskMonteCarloOptions(Options& options, std::ostream& record) {
     options.m_bremBins.m_fileName = kDefaultBremBinFile;
     options.m_tallyBins.m_fileName = kDefaultTallyBinFile;
 
-    if (options.m_linesMax != 0.0) {
-        options.m_eMin = options.m_linesMin;
-        options.m_eMax = options.m_linesMax;
-    } else {
-        options.m_eMin = kDefaultWindowMin;
-        options.m_eMax = kDefaultWindowMax;
-    }
+    const std::pair<double, double> window =
+        DefaultDeckWindow(options.m_linesMin, options.m_linesMax);
+    options.m_eMin = window.first;
+    options.m_eMax = window.second;
 
     // A configuration file may hold the problem alone: it asks for no decks. The recording
     // gives the answer, so it replays as well on standard input.

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "html_report.h"
 #include "mcpl_source.h"
-#include "output_names.h"
 #include "program_exit.h"
 #include "run_results.h"
 
@@ -52,33 +52,46 @@ std::uint64_t systemSeed() {
     throw ProgramExit{-1};
 }
 
-// A particle file (photons or neutrons) of count particles, drawn by write with the run's
-// sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
-using ParticleFileWriter = void (*)(const std::string&, const COstrel&, const RunContext&,
-                                    const McplRequest&);
-
-void writeParticleFile(OutputFiles& files, const char* name, ParticleFileWriter write,
-                       std::uint64_t count, const COstrel& source, const RunContext& context,
+// A particle file (photons or neutrons) of count particles, drawn by the row's writer with the
+// run's sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
+void writeParticleFile(OutputFiles& files, const OutputFormat& format, std::uint64_t count,
+                       const Result& source, WriterInputs inputs,
                        Options::ExportRequests& exports) {
     if (!exports.m_seed) {
         exports.m_seed = systemSeed();  // recorded in the file and the file list
     }
-    McplRequest request;
-    request.m_count = count;
-    request.m_sphereRadiusCm = exports.m_mcplSphere;
-    request.m_seed = *exports.m_seed;
+    inputs.m_particles.m_count = count;
+    inputs.m_particles.m_sphereRadiusCm = exports.m_mcplSphere;
+    inputs.m_particles.m_seed = *exports.m_seed;
     try {
-        write(files.openByPath(name, "MCPL particle file"), source, context, request);
+        format.m_writeFile(files.openByPath(format.m_fileName, format.m_what), source, inputs);
     } catch (const McplError& error) {
-        refuseParticleFile(files, error.what(), name);
+        refuseParticleFile(files, error.what(), format.m_fileName);
     }
+}
+
+// The switch's count and the seed after a particle list's description ("1000 photons, seed 3").
+void printParticleCount(const OutputFormat& format, const Options::ExportRequests& exports) {
+    std::cout << ", " << *exports.count(format.m_switch) << " " << format.m_countOf;
+    if (exports.m_seed) {
+        std::cout << ", seed " << *exports.m_seed;
+    }
+}
+
+// Whether the command line sends the row's result to standard output ("--json -", "--csv -":
+// the JSON document, or the lines table of the CSV) instead of its file.
+bool goesToStandardOutput(const OutputFormat& format, const Options::ExportRequests& exports) {
+    const std::string name = format.m_name;
+    return (name == "json" && exports.m_jsonToStandardOutput) ||
+           (name == "csv" && exports.m_csvToStandardOutput);
 }
 
 }  // namespace
 
 void CheckRoomForParticleFile(const OutputFiles& files, const Options& options) {
-    const Options::ExportRequests& exports = options.m_exports;
-    if (!exports.m_mcplCount) {
+    const std::optional<std::uint64_t> photons =
+        options.m_exports.count(OutputFormatNamed("mcpl").m_switch);
+    if (!photons) {
         return;
     }
     const std::string directory = options.m_outputDir.empty() ? "." : options.m_outputDir;
@@ -86,7 +99,7 @@ void CheckRoomForParticleFile(const OutputFiles& files, const Options& options) 
     if (::statvfs(directory.c_str(), &disk) != 0) {
         return;  // no figure to go by: a disk that fills up is reported by the writes
     }
-    const std::uint64_t needed = McplFileBytesAtMost(*exports.m_mcplCount, options.m_problemText);
+    const std::uint64_t needed = McplFileBytesAtMost(*photons, options.m_problemText);
     const std::uint64_t blocks = disk.f_bavail;
     const std::uint64_t blockBytes = disk.f_frsize;
     const std::uint64_t free =
@@ -95,8 +108,8 @@ void CheckRoomForParticleFile(const OutputFiles& files, const Options& options) 
             : blocks * blockBytes;
     if (needed > free) {
         std::ostringstream reason;
-        reason << *exports.m_mcplCount << " photons need up to " << needed
-               << " bytes, and the disk of '" << directory << "' has " << free << " bytes free";
+        reason << *photons << " photons need up to " << needed << " bytes, and the disk of '"
+               << directory << "' has " << free << " bytes free";
         refuseParticleFile(files, reason.str());
     }
 }
@@ -117,71 +130,79 @@ void CheckOutputDirectory(const std::string& directory) {
     }
 }
 
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options) {
+bool AsksParticleFile(const Options::ExportRequests& exports) {
+    for (const OutputFormat& format : OutputFormats()) {
+        if (format.m_writeFile != nullptr && format.m_switch != nullptr &&
+            exports.asks(format.m_switch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RunWrites(const OutputFormat& format, const Options& options) {
+    switch (format.m_when) {
+        case OutputWhen::kAlways:
+            return true;
+        case OutputWhen::kWithDecks:
+            return options.m_makeDecks;
+        case OutputWhen::kOnRequest:
+            return options.m_exports.asks(format.m_switch);
+    }
+    return false;
+}
+
+std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format) {
+    return files.open(format.m_fileName, format.m_what, format.m_pathInOpenMessage);
+}
+
+void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
+                 const WriterInputs& inputs) {
+    format.m_write(OpenOutput(files, format), source, inputs);
+}
+
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options) {
+    const WriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
     Options::ExportRequests& exports = options.m_exports;
-    const RunContext context = DescribeDefaultRun(options.m_problemText, source);
     // A result for standard output is kept until the run has succeeded, like the files.
     std::ostringstream piped;
-    if (exports.m_json) {
-        WriteResultsJson(
-            exports.m_jsonToStandardOutput ? piped : files.open(kJsonFile, "JSON results file"),
-            source, context);
-    }
-    if (exports.m_csv) {
-        WriteLinesCsv(
-            exports.m_csvToStandardOutput ? piped : files.open(kLinesCsvFile, "CSV lines file"),
-            source, context);
-        WriteBremCsv(files.open(kBremCsvFile, "CSV bremsstrahlung file"), source, context);
-        WriteDecayPowerCsv(files.open(kPowerCsvFile, "CSV decay power file"), source, context);
-    }
-    if (exports.m_html) {
-        WriteHtmlReport(files.open(kHtmlFile, "HTML report file"), source, context);
-    }
-    if (exports.m_mcplCount) {
-        writeParticleFile(files, kMcplFile, WriteMcplSource, *exports.m_mcplCount, source, context,
-                          exports);
-    }
-    if (exports.m_mcplNeutronCount) {
-        writeParticleFile(files, kMcplNeutronFile, WriteMcplNeutrons, *exports.m_mcplNeutronCount,
-                          source, context, exports);
+    for (const OutputFormat& format : OutputFormats()) {
+        if (format.m_when != OutputWhen::kOnRequest || !exports.asks(format.m_switch)) {
+            continue;
+        }
+        if (format.m_writeFile != nullptr) {
+            writeParticleFile(files, format, *exports.count(format.m_switch), source, inputs,
+                              exports);
+        } else if (goesToStandardOutput(format, exports)) {
+            format.m_write(piped, source, inputs);
+        } else {
+            WriteOutput(files, format, source, inputs);
+        }
     }
     options.m_standardOutputResult = piped.str();
 }
 
-void PrintExportFileList(const Options& options) {
-    const Options::ExportRequests& exports = options.m_exports;
-    if (exports.m_json) {
-        std::cout << "  " << (exports.m_jsonToStandardOutput ? "standard output" : kJsonFile)
-                  << " = Results for programs (JSON)" << std::endl;
-    }
-    if (exports.m_csv) {
-        std::cout << "  " << (exports.m_csvToStandardOutput ? "standard output" : kLinesCsvFile)
-                  << " = Lines as a table (CSV)" << std::endl;
-        std::cout << "  " << kBremCsvFile << " = Bremsstrahlung bins as a table (CSV)" << std::endl;
-        std::cout << "  " << kPowerCsvFile << " = Decay power by nuclide (CSV)" << std::endl;
-    }
-    if (exports.m_html) {
-        std::cout << "  " << kHtmlFile << " = Report with the spectrum plot (HTML)" << std::endl;
-    }
-    if (exports.m_mcplCount) {
-        std::cout << "  " << kMcplFile << " = MCPL particle list, " << *exports.m_mcplCount
-                  << " photons";
-        if (exports.m_seed) {
-            std::cout << ", seed " << *exports.m_seed;
+void PrintFileList(const Options& options) {
+    std::cout << std::endl;
+    std::cout << std::endl;
+    std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
+    for (const OutputFormat& format : OutputFormats()) {
+        if (!RunWrites(format, options)) {
+            continue;
         }
-        std::cout << std::endl;
-    }
-    if (exports.m_mcplNeutronCount) {
-        std::cout << "  " << kMcplNeutronFile << " = MCPL particle list, "
-                  << *exports.m_mcplNeutronCount << " neutrons";
-        if (exports.m_seed) {
-            std::cout << ", seed " << *exports.m_seed;
+        std::cout << "  "
+                  << (goesToStandardOutput(format, options.m_exports) ? "standard output"
+                                                                      : format.m_fileName)
+                  << " = " << format.m_description;
+        if (format.m_countOf != nullptr) {
+            printParticleCount(format, options.m_exports);
         }
         std::cout << std::endl;
     }
     if (!options.m_outputDir.empty()) {
         std::cout << "  (all in the directory '" << options.m_outputDir << "')" << std::endl;
     }
+    std::cout << std::endl;
 }
 
 }  // namespace ostrel

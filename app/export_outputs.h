@@ -1,4 +1,5 @@
-// The program's outputs for other programs: JSON, CSV, HTML and MCPL files on request.
+// The program's output files: the checks of the output directory, the staging of each row of
+// OutputFormats and the list of the files written.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "facade/ostrel.h"
 #include "options.h"
 #include "output_files.h"
+#include "output_formats.h"
 
 namespace ostrel {
 
@@ -20,17 +22,31 @@ void CheckOutputDirectory(const std::string& directory);
 // been read (it goes into the file's header).
 void CheckRoomForParticleFile(const OutputFiles& files, const Options& options);
 
-// Stages every requested output (output.json, output.csv and output_brem.csv, output.html,
-// output.mcpl) in `files`; they appear when the caller commits. The lines must have been
-// computed. A result asked for on standard output (--json -, --csv -) goes into
-// options.m_standardOutputResult instead of its file. The particle list is written photon by photon
-// into its temporary file, never held in memory. A particle list that cannot be made prints "Unable
-// to write MCPL particle file
-// '<path>': <reason>" and throws ProgramExit{-1}.
-void WriteRequestedExports(OutputFiles& files, const COstrel& source, Options& options);
+// Whether the command line asks for a particle list (a row of OutputFormats written at a path).
+bool AsksParticleFile(const Options::ExportRequests& exports);
 
-// The file-list lines of the requested outputs, as the end of an interactive run prints them,
-// and the output directory when one was named.
-void PrintExportFileList(const Options& options);
+// Whether the run writes the row's file: always, with the decks, or on the command line's
+// request.
+bool RunWrites(const OutputFormat& format, const Options& options);
+
+// The row's file staged in `files`, with the row's messages (OutputFiles::open).
+std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format);
+
+// Stages the file of a row written to a stream, written by the row's writer.
+void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
+                 const WriterInputs& inputs);
+
+// Stages every output the command line asks for (output.json, the CSV tables, output.html,
+// the particle lists) in `files`; they appear when the caller commits. The lines must have
+// been computed. A result asked for on standard output (--json -, --csv -) goes into
+// options.m_standardOutputResult instead of its file. A particle list is written particle by particle into its temporary file,
+// never held in memory; one that cannot be made prints "Unable to write MCPL particle file
+// '<path>': <reason>" and throws ProgramExit{-1}. Without a seed, the particle lists get one
+// from the system, recorded in the options for the file list.
+void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options);
+
+// The end of an interactive run: the list of the files it wrote (each row it writes, with the
+// count and seed of a particle list) and the output directory when one was named.
+void PrintFileList(const Options& options);
 
 }  // namespace ostrel

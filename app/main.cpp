@@ -17,6 +17,7 @@
 #include "bin_structures.h"
 #include "command_line.h"
 #include "data_file.h"
+#include "deck_choices.h"
 #include "deck_options.h"
 #include "export_outputs.h"
 #include "facade/ostrel.h"
@@ -24,31 +25,31 @@
 #include "input_line.h"
 #include "installed_program.h"
 #include "legacy/database_manager.h"
-#include "line_listing.h"
 #include "mc_input.h"
-#include "mcnp_writer.h"
 #include "message_streams.h"
 #include "nuclide/ostrel_exception.h"
 #include "options.h"
 #include "output_files.h"
-#include "output_names.h"
+#include "output_formats.h"
 #include "photon/photon_computer.h"
 #include "problem_input.h"
 #include "program_exit.h"
 #include "range_error.h"
-#include "zek_writer.h"
 
 namespace {
 
-using ostrel::COstrel;
+using ostrel::Aging;
 using ostrel::CPhotonComputer;
 using ostrel::MCInput;
 using ostrel::Options;
 using ostrel::OutputFiles;
+using ostrel::Problem;
 using ostrel::ProgramExit;
+using ostrel::Result;
+using ostrel::WriterInputs;
 
-void printInputComposition(const COstrel& source) {
-    const ostrel::CDecayComputer& decay = source.getDecayComputer();
+void printInputComposition(const Aging& aging) {
+    const ostrel::CDecayComputer& decay = aging.decay();
     std::cout << std::endl;
     std::cout << "Input composition: (fractional units)" << std::endl;
     ostrel::PrintComposition(decay.getInputMixture());
@@ -73,27 +74,21 @@ void checkTotal(double total) {
 // file, so a recording that cannot be written is an error, not a silent loss. Staged first,
 // so an unwritable directory is reported before the lines are computed.
 void writeRecording(OutputFiles& files, const std::string& recording) {
-    files.open(ostrel::kRecordingFile, "recording file") << recording;
+    ostrel::OpenOutput(files, ostrel::OutputFormatNamed("recording")) << recording;
 }
 
-// Sets the deck binnings; with a gamma binning the deck window becomes the binning's range.
-void applyDeckBinnings(COstrel& source, Options& options) {
-    ostrel::ApplyBinning(source, options.m_bremBins, CPhotonComputer::BREM);
-    ostrel::ApplyBinning(source, options.m_gammaBins, CPhotonComputer::LINES);
-    if (options.m_lineMode != ostrel::kAllDiscrete) {
-        const std::vector<double>& edges = source.getPhotonComputer().getBinnedGammas().m_edges;
-        if (!edges.empty()) {
-            options.m_eMin = edges.front();
-            options.m_eMax = edges.back();
-        }
-    }
+// Puts the deck binnings into the problem (with a gamma binning the deck window becomes the
+// binning's range: ostrel::WithBinningWindow).
+void putDeckBinnings(Problem& problem, const Options& options) {
+    problem.m_bremEdges = ostrel::MakeBinEdges(options.m_bremBins);
+    problem.m_gammaEdges = ostrel::MakeBinEdges(options.m_gammaBins);
 }
 
 // Without decks no binning is chosen, yet the summary and the report give the bremsstrahlung
 // total: the spectrum is binned on the distribution's default bremsstrahlung bins, as a deck
 // of the default choice would be. Without that file the continuum is not counted, and the
 // run says so rather than report a bare 0.
-void applyReportBremBinning(COstrel& source, const Options& options) {
+void putReportBremBinning(Problem& problem, const Options& options) {
     if (!options.m_brem) {
         return;
     }
@@ -105,17 +100,18 @@ void applyReportBremBinning(COstrel& source, const Options& options) {
     Options::SubOptions defaultBins;
     defaultBins.m_kind = ostrel::kDefaultBinFile;
     defaultBins.m_fileName = ostrel::kDefaultBremBinFile;
-    ostrel::ApplyBinning(source, defaultBins, CPhotonComputer::BREM);
+    problem.m_bremEdges = ostrel::MakeBinEdges(defaultBins);
 }
 
 // The photon engine refuses an input that weighs nothing and intensities beyond the range of
-// double; only the second has an input of positive, finite mean mass.
-void computeLines(COstrel& source) {
+// double; only the second has an input of positive, finite mean mass. The lines are kept by
+// intensity, the order the particle file samples from.
+Result computeLines(const Problem& problem, const Aging& aging) {
     try {
-        source.getPhotonComputer().computeGammas(0);
+        return ostrel::Compute(problem, aging, ostrel::LineOrder::kByIntensity);
     } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
-        const double meanMass = source.getDecayComputer().getInputMixture().computeAverageMass();
+        const double meanMass = aging.decay().getInputMixture().computeAverageMass();
         if (meanMass > 0.0 && std::isfinite(meanMass)) {
             ostrel::PrintRangeError(error.what());
         }
@@ -126,29 +122,29 @@ void computeLines(COstrel& source) {
 // Every number an output writes (the listing, the decks, the exports, the summary on standard
 // output) comes from the computed result; one that is not finite refuses the run before any
 // of them is written.
-void checkResultRange(const COstrel& source) {
-    if (const std::optional<std::string> what = ostrel::NonFiniteResult(source)) {
+void checkResultRange(const Result& result) {
+    if (const std::optional<std::string> what = ostrel::NonFiniteResult(result)) {
         ostrel::PrintRangeError(*what);
         throw ProgramExit{-1};
     }
 }
 
-void printLineSummary(const COstrel& source, const Options& options) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    std::cout << photons.getNGammas() << " lines computed";
+void printLineSummary(const Result& result, const Options& options) {
+    const CPhotonComputer& photons = result.photons();
+    std::cout << result.lineCount() << " lines computed";
     if (options.m_linesMax != 0.0) {
         std::cout << " between " << options.m_linesMin << " keV and " << options.m_linesMax
                   << " keV";
     }
     std::cout << "." << std::endl;
-    std::cout << "Total Gamma Line Intensity: " << photons.getLineIntensity() << " ph/s/gm"
+    std::cout << "Total Gamma Line Intensity: " << result.lineIntensity() << " ph/s/gm"
               << std::endl;
     if (options.m_brem) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
         std::cout << ostrel::BremRangeText(photons) << std::endl;
     }
-    ostrel::PrintActivitySummary(source.getDecayComputer(), std::cout);
+    ostrel::PrintActivitySummary(result.decay(), std::cout);
     if (photons.getPromptFissionIntensity() > 0.0) {
         std::cout << "Total Prompt Fission Photon Intensity: "
                   << photons.getPromptFissionIntensity() << " ph/s/gm (above 0.1 MeV)" << std::endl;
@@ -159,18 +155,19 @@ void printLineSummary(const COstrel& source, const Options& options) {
     }
 }
 
-void writeDecks(COstrel& source, const Options& options, MCInput& mc, OutputFiles& files) {
-    ostrel::ApplyLineSelection(source, options);
-    mc.m_comment = source.getReport("C ");
-    ostrel::FillMCInput(source, options, mc);
+// The deck record of the summaries, and both decks staged, written from the same choices.
+void writeDecks(const Result& result, const Options& options, MCInput& mc, OutputFiles& files) {
+    WriterInputs inputs;
+    inputs.m_deck =
+        ostrel::WithBinningWindow(ostrel::DeckChoicesOf(options), result.problem().m_gammaEdges);
+    ostrel::FillMCInput(result, inputs.m_deck, mc);
     // Each part is at most the finite total intensity; only rounding could tip a sum over.
     if (!std::isfinite(mc.m_grandTotal)) {
         ostrel::PrintRangeError("the total intensity of the deck is not a finite number");
         throw ProgramExit{-1};
     }
-    ostrel::MCNPWriter().write(files.open(ostrel::kMcnpDeckFile, "MCNP deck file"), mc);
-    mc.m_comment = source.getReport("$ ");
-    ostrel::ZEKWriter().write(files.open(ostrel::kZekDeckFile, "ZEK deck file"), mc);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("mcnp"), result, inputs);
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("zek"), result, inputs);
 }
 
 void printDeckSummary(const MCInput& mc) {
@@ -195,21 +192,6 @@ void printDeckShareNote(const MCInput& mc) {
     if (!note.empty()) {
         std::cout << note << std::endl;
     }
-}
-
-void printFileList(const Options& options) {
-    const bool withDecks = options.m_makeDecks;
-    std::cout << std::endl;
-    std::cout << std::endl;
-    std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
-    std::cout << "  " << ostrel::kLinesFile << " = Human readable list of lines" << std::endl;
-    if (withDecks) {
-        std::cout << "  " << ostrel::kMcnpDeckFile << " = MCNP/MCNPX input format" << std::endl;
-        std::cout << "  " << ostrel::kZekDeckFile << " = ZEK input format" << std::endl;
-    }
-    std::cout << "  " << ostrel::kRecordingFile << " = Recording of user input" << std::endl;
-    ostrel::PrintExportFileList(options);
-    std::cout << std::endl;
 }
 
 // Files an earlier run left under the names this run could have written but did not: a deck
@@ -272,7 +254,6 @@ int run(int argc, const char* const* argv) {
     options.m_shownDiagnostics.show(database->getDiagnostics());
     ostrel::CheckOutputDirectory(options.m_outputDir);
     ostrel::OutputFiles files(options.m_outputDir);
-    COstrel source;
     std::ifstream configFile;
     if (options.m_interactive) {
         options.m_input = &std::cin;
@@ -286,44 +267,45 @@ int run(int argc, const char* const* argv) {
         options.m_input = &configFile;
     }
     std::ostringstream record;
-    readingInput(options, [&] { ostrel::ReadProblem(source, options, record); });
+    std::optional<Aging> aging;
+    readingInput(options, [&] { aging = ostrel::ReadProblem(*database, options, record); });
     ostrel::CheckRoomForParticleFile(files, options);
     if (!options.m_quiet) {
-        printInputComposition(source);
+        printInputComposition(*aging);
     }
-    checkTotal(ostrel::SumComposition(source.getDecayComputer().getInputMixture()));
+    checkTotal(ostrel::SumComposition(aging->decay().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
     writeRecording(files, record.str());
+    Problem problem = aging->problem();
     if (options.m_makeDecks) {
-        applyDeckBinnings(source, options);
+        putDeckBinnings(problem, options);
     } else {
-        applyReportBremBinning(source, options);
+        putReportBremBinning(problem, options);
     }
-    computeLines(source);
-    options.m_shownDiagnostics.show(source.getDiagnostics());
-    checkResultRange(source);
+    const Result result = computeLines(problem, *aging);
+    options.m_shownDiagnostics.show(result.diagnostics());
+    checkResultRange(result);
     if (options.m_interactive) {
-        printLineSummary(source, options);
+        printLineSummary(result, options);
     }
     MCInput mc;
     if (options.m_makeDecks) {
-        writeDecks(source, options, mc, files);
+        writeDecks(result, options, mc, files);
         if (options.m_interactive) {
             printDeckSummary(mc);
         }
         printDeckShareNote(mc);
     }
-    mc.m_comment = source.getReport("");
-    ostrel::WriteLineListing(ostrel::OpenLineListing(files, ostrel::kLinesFile), mc.m_comment,
-                             source);
-    ostrel::WriteRequestedExports(files, source, options);
-    options.m_shownDiagnostics.show(source.getDiagnostics());
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), result, WriterInputs());
+    ostrel::WriteRequestedExports(files, result, options);
+    // The writers may read data on demand; what the data said meanwhile is shown too.
+    options.m_shownDiagnostics.show(database->getDiagnostics());
     messages.writeResult(options.m_standardOutputResult);
     // Every file of the run is put in place together, and only when the whole run succeeded.
     checkStandardOutput();
     const std::vector<std::string> earlier = files.commit(ostrel::EveryOutputFile());
     if (options.m_interactive) {
-        printFileList(options);
+        ostrel::PrintFileList(options);
     }
     printEarlierFiles(files, earlier);
     checkStandardOutput();

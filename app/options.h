@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -63,19 +64,26 @@ struct Options {
 
     // Where every output file goes; empty means the working directory.
     std::string m_outputDir;
-    // The outputs for other programs, each written only on request.
+    // The outputs for other programs, each written only on request (the rows of
+    // OutputFormats that the command line asks for by their switch).
     struct ExportRequests {
-        bool m_json = false;
-        bool m_csv = false;
+        // The switches given, each with its count ("--mcpl 1000": photons in output.mcpl); 0
+        // for a switch without a value ("--json").
+        std::map<std::string, std::uint64_t> m_switches;
         // "--json -", "--csv -": the result (the lines table of the CSV) goes to standard output
         // instead of its file, and the run's messages to standard error.
         bool m_jsonToStandardOutput = false;
         bool m_csvToStandardOutput = false;
-        bool m_html = false;
-        std::optional<std::uint64_t> m_mcplCount;         // photons in output.mcpl
-        std::optional<std::uint64_t> m_mcplNeutronCount;  // neutrons in output-neutrons.mcpl
-        double m_mcplSphere = 0.0;                        // cm; 0 puts every photon at the origin
-        std::optional<std::uint64_t> m_seed;              // none: a seed from the system, recorded
+        double m_mcplSphere = 0.0;            // cm; 0 puts every photon at the origin
+        std::optional<std::uint64_t> m_seed;  // none: a seed from the system, recorded
+
+        bool asks(const char* switchName) const { return m_switches.count(switchName) != 0; }
+        // The count given with the switch; none when the switch was not given.
+        std::optional<std::uint64_t> count(const char* switchName) const {
+            const auto found = m_switches.find(switchName);
+            return found == m_switches.end() ? std::nullopt
+                                             : std::optional<std::uint64_t>(found->second);
+        }
     };
     ExportRequests m_exports;
     // The result asked for on standard output, written there when the run has succeeded.

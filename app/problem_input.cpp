@@ -1,6 +1,7 @@
 // ReadProblem: collects the problem lines and runs them through the facade.
 #include "problem_input.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -39,9 +40,23 @@ void printIntroduction() {
     std::cout << std::endl;
 }
 
+// A refused problem's reason names the word or the nuclide; where the text came from leads it.
+[[noreturn]] void refuseProblem(const ProblemRefusal& refusal, const Options& options,
+                                const std::string& text) {
+    if (!refusal.textEndsEarly()) {
+        const bool named = !options.m_interactive && !options.m_configFile.empty();
+        std::cerr << (named ? options.m_configFile : std::string("input")) << ": " << refusal.what()
+                  << std::endl;
+    }
+    std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
+    std::cerr << "Total configuration input was:" << std::endl;
+    std::cerr << text << std::endl;
+    throw ProgramExit{-1};
+}
+
 }  // namespace
 
-void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
+Aging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostream& record) {
     if (options.m_interactive) {
         printIntroduction();
     }
@@ -65,24 +80,23 @@ void ReadProblem(COstrel& source, Options& options, std::ostream& record) {
         }
     }
     problem.seekg(0);
-    // A refused problem's reason, naming the word or the nuclide, is the facade's getConfigError.
-    const bool ran = source.loadConfig(problem);
-    options.m_shownDiagnostics.show(source.getDiagnostics());
-    if (!ran) {
-        // The facade's reason, naming the word, comes first; where the text came from leads it.
-        if (!source.getConfigError().empty()) {
-            const bool named = !options.m_interactive && !options.m_configFile.empty();
-            std::cerr << (named ? options.m_configFile : std::string("input")) << ": "
-                      << source.getConfigError() << std::endl;
-        }
-        std::cerr << "Error parsing your problem input and/or computing decay chain." << std::endl;
-        std::cerr << "Total configuration input was:" << std::endl;
-        std::cerr << problem.str() << std::endl;
-        throw ProgramExit{-1};
+    std::optional<Aging> aging;
+    try {
+        aging = AgeProblem(ParseProblem(problem), database);
+    } catch (const ProblemRefusal& refusal) {
+        // The data read so far may have something to say about the refusal.
+        options.m_shownDiagnostics.show(database.getDiagnostics());
+        refuseProblem(refusal, options, problem.str());
     }
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    options.m_brem = photons.sampleBrem();
-    photons.getLinesRange(options.m_linesMin, options.m_linesMax);
+    options.m_shownDiagnostics.show(aging->diagnostics());
+    TakePhotonSettings(aging->problem(), options);
+    return *aging;
+}
+
+void TakePhotonSettings(const Problem& problem, Options& options) {
+    options.m_brem = problem.brem();
+    options.m_linesMin = problem.m_lineRange ? problem.m_lineRange->m_low : 0.0;
+    options.m_linesMax = problem.m_lineRange ? problem.m_lineRange->m_high : 0.0;
 }
 
 void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out) {

@@ -3,8 +3,9 @@
 
 Runs the program on bench/large_mixture_decks.cfg (50 fission products and 15 actinides, with
 decks) on the bundled data directory, under valgrind --tool=callgrind, and prints the
-instructions of the whole run and of writing output.lin (WriteLineListing, inclusive) and their
-ratio (the goal: under 10 %). Instruction counts do not depend on the machine's load.
+instructions of the whole run and of writing output.lin's lines (WriteLineListing under its
+report, inclusive; the report is the run's, written in every deck too) and their ratio (the
+goal: under 10 %). Instruction counts do not depend on the machine's load.
   /usr/bin/python3 bench/listing_share.py --ostrel build/app/ostrel
 """
 import argparse
@@ -17,7 +18,7 @@ import sys
 import tempfile
 
 REPOSITORY = pathlib.Path(__file__).resolve().parent.parent
-LISTING = "ostrel::WriteLineListing(std::ostream&"
+LISTING = "ostrel::WriteLineListing(std::ostream&, std::"
 
 
 def main():

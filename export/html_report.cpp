@@ -75,8 +75,8 @@ void writeHead(std::ostream& out) {
     out << "<h1>" << EscapeMarkup(kHtmlReportTitle) << "</h1>\n";
 }
 
-void writeProblem(std::ostream& out, const COstrel& source, const RunContext& context) {
-    const double seconds = source.getDecayComputer().getAge();
+void writeProblem(std::ostream& out, const Result& source, const RunContext& context) {
+    const double seconds = source.decay().getAge();
     out << "<h2>Problem</h2>\n<pre>" << EscapeMarkup(context.m_problemText) << "</pre>\n";
     out << "<p>Age: " << number(seconds / CDecayComputer::m_secs_per_year) << " years ("
         << number(seconds) << " s)";
@@ -132,8 +132,8 @@ void writeMixture(std::ostream& out, const char* heading, const CIsotopeMixture&
     out << "</table>\n";
 }
 
-void writeComposition(std::ostream& out, const COstrel& source, const RunContext& context) {
-    const CDecayComputer& decay = source.getDecayComputer();
+void writeComposition(std::ostream& out, const Result& source, const RunContext& context) {
+    const CDecayComputer& decay = source.decay();
     const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
     out << "<h2>Composition</h2>\n";
     writeMixture(out, "Input", decay.getInputMixture(), decay,
@@ -144,8 +144,8 @@ void writeComposition(std::ostream& out, const COstrel& source, const RunContext
 
 // The decay power by component, or why it is not given; nothing for an input that weighs
 // nothing.
-void writeDecayPower(std::ostream& out, const COstrel& source, const std::optional<double>& grams) {
-    const CDecayComputer& decay = source.getDecayComputer();
+void writeDecayPower(std::ostream& out, const Result& source, const std::optional<double>& grams) {
+    const CDecayComputer& decay = source.decay();
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return;
     }
@@ -175,8 +175,8 @@ void writeDecayPower(std::ostream& out, const COstrel& source, const std::option
 
 // Units in the row names, so one column holds photons and becquerels alike: per gram of the
 // input, and beside it for the whole mass when one is known.
-void writeTotals(std::ostream& out, const COstrel& source, const RunContext& context) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+void writeTotals(std::ostream& out, const Result& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.photons();
     const std::optional<double>& grams = context.m_massGrams;
     out << "<h2>Totals</h2>\n<table>\n<tr><th></th><th>Per gram of input</th>";
     if (grams) {
@@ -223,7 +223,7 @@ void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& stron
 // A line of several decays (Am-241's and U-237's 59.54 keV, the L X-rays of many emitters) is
 // named after its most active emitter, with the count of the others: the line table keeps no
 // share per decay, and the first emitter in nuclide order would often be a minor one.
-std::string emitterLabel(const COstrel& source, const ResultLine& line) {
+std::string emitterLabel(const Result& source, const ResultLine& line) {
     if (line.m_decays.empty()) {
         return std::string();
     }
@@ -233,7 +233,7 @@ std::string emitterLabel(const COstrel& source, const ResultLine& line) {
     }
     CIsotope strongest = *emitters.begin();
     try {
-        const CDecayComputer& decay = source.getDecayComputer();
+        const CDecayComputer& decay = source.decay();
         for (const CIsotope& emitter : emitters) {
             if (decay.getActivity(emitter) > decay.getActivity(strongest)) {
                 strongest = emitter;
@@ -249,7 +249,7 @@ std::string emitterLabel(const COstrel& source, const ResultLine& line) {
     return label + " ";
 }
 
-SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
+SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
                     const std::vector<ResultLine>& strongest) {
     SpectrumPlot plot;
     for (const ResultLine& line : lines) {
@@ -279,7 +279,8 @@ SpectrumPlot plotOf(const COstrel& source, const std::vector<ResultLine>& lines,
 
 }  // namespace
 
-void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const std::vector<ResultLine> lines = CollectLines(source);
     const std::vector<ResultLine> strongest = strongestLines(lines);
@@ -287,8 +288,7 @@ void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext&
     writeProblem(out, source, context);
     out << "<h2>Spectrum</h2>\n"
         << "<p>Lines as stems, the bremsstrahlung"
-        << (source.getPhotonComputer().getFissionRate() > 0.0 ? " and the prompt fission photons"
-                                                              : "")
+        << (source.photons().getFissionRate() > 0.0 ? " and the prompt fission photons" : "")
         << " as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
     out << SpectrumSvg(plotOf(source, lines, strongest));

@@ -18,6 +18,11 @@ extern const char* const kHtmlReportTitle;
 // result with a number beyond the range of double is refused with ResultRangeError
 // (CheckResultRange). Text that is not UTF-8 (a problem text's stray bytes) is written with
 // U+FFFD in place of each ill-formed sequence, as the JSON document writes it.
-void WriteHtmlReport(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs& inputs);
+
+// The same for a facade's engines as they are (COstrel::result).
+inline void WriteHtmlReport(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    WriteHtmlReport(out, source.result(), inputs);
+}
 
 }  // namespace ostrel

@@ -115,14 +115,13 @@ std::string positionsAndSeed(const McplRequest& request) {
     return text.str();
 }
 
-void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& context,
+void writeHeader(mcpl_outfile_t file, const Result& source, const RunContext& context,
                  const McplRequest& request, double weight) {
     const std::string name = context.m_programName + " " + context.m_programVersion;
     mcpl_hdr_set_srcname(file, name.c_str());
     mcpl_hdr_add_comment(file, problemComment(context.m_problemText).c_str());
     std::ostringstream weights;
-    weights << "Weights: total intensity " << sampledIntensity(source.getPhotonComputer())
-            << " photons/s/g";
+    weights << "Weights: total intensity " << sampledIntensity(source.photons()) << " photons/s/g";
     if (context.m_massGrams) {
         weights << " x mass " << *context.m_massGrams << " g";
     }
@@ -131,8 +130,8 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
     mcpl_hdr_add_comment(file, weights.str().c_str());
     std::ostringstream sampling;
     sampling << "Energies from the lines"
-             << (source.getPhotonComputer().sampleBrem() ? " and the bremsstrahlung" : "")
-             << (source.getPhotonComputer().getPromptFission().m_total > 0.0
+             << (source.photons().sampleBrem() ? " and the bremsstrahlung" : "")
+             << (source.photons().getPromptFission().m_total > 0.0
                      ? " and the prompt fission photons on its bins"
                      : "")
              << "; isotropic directions; positions ";
@@ -142,14 +141,14 @@ void writeHeader(mcpl_outfile_t file, const COstrel& source, const RunContext& c
     mcpl_enable_universal_weight(file, weight);
 }
 
-void writeParticles(const std::string& path, const COstrel& source, const RunContext& context,
+void writeParticles(const std::string& path, const Result& source, const RunContext& context,
                     const McplRequest& request, double weight) {
     mcpl_set_error_handler(throwMcplError);
     McplOutput output(path);
     const mcpl_outfile_t file = output.handle();
     writeHeader(file, source, context, request, weight);
     mcpl_particle_t* particle = mcpl_get_empty_particle(file);
-    const CPhotonComputer& photons = source.getPhotonComputer();
+    const CPhotonComputer& photons = source.photons();
     std::mt19937_64 generator(request.m_seed);
     for (std::uint64_t i = 0; i < request.m_count; ++i) {
         particle->ekin = photons.getPhoton(generator) * kMeVPerKeV;
@@ -281,9 +280,10 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
     return header + count * kMcplBytesPerPhoton;
 }
 
-void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
-                     const McplRequest& request) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+void WriteMcplSource(const std::string& path, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
+    const McplRequest& request = inputs.m_particles;
+    const CPhotonComputer& photons = source.photons();
     const double total = sampledIntensity(photons);
     // getPhoton has nothing to return on a branch without intensity.
     const bool linesNeeded = !photons.sampleBrem() || photons.getBremIntensity() == 0.0;
@@ -295,9 +295,10 @@ void WriteMcplSource(const std::string& path, const COstrel& source, const RunCo
                    particleWeight(total, context, request, "photon"));
 }
 
-void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
-                       const McplRequest& request) {
-    const SNeutronEmission emission = ComputeNeutronEmission(source.getDecayComputer());
+void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
+    const McplRequest& request = inputs.m_particles;
+    const SNeutronEmission emission = ComputeNeutronEmission(source.decay());
     const double total = emission.m_total.m_singles;
     if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {
         throw McplError("the source emits no spontaneous-fission neutrons to sample");

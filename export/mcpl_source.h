@@ -15,13 +15,6 @@ namespace ostrel {
 // precision, so a photon beyond the range of float would be written at infinity.
 constexpr double kMcplMaxSphereRadiusCm = std::numeric_limits<float>::max();
 
-// What the particle list holds: how many photons, from where, drawn with which seed.
-struct McplRequest {
-    std::uint64_t m_count = 0;      // photons; at least 1
-    double m_sphereRadiusCm = 0.0;  // 0: every photon starts at the origin
-    std::uint64_t m_seed = 0;
-};
-
 // A particle list that cannot be made (no photons to draw, or the MCPL library refused).
 class McplError : public std::runtime_error {
   public:
@@ -38,7 +31,7 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 
 // Writes, at `path` (which must end in ".mcpl", as the MCPL library appends it otherwise), an
 // MCPL file (written by the MCPL library itself, photon by photon: the memory used does not
-// grow with the count) with m_count photons (PDG code 22):
+// grow with the count) with the m_count photons of inputs.m_particles (PDG code 22):
 // energies drawn with the photon computer's own sampler (lines, and the bremsstrahlung when it
 // is switched on), isotropic directions, positions at the origin or uniform in a sphere. Every
 // photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
@@ -46,14 +39,18 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 // source give the same file. Throws McplError when the source has no photon to draw, when the
 // weight is no finite positive number, when the radius exceeds kMcplMaxSphereRadiusCm, or when
 // the MCPL library fails (the file then holds whatever it had written, for the caller to remove).
-void WriteMcplSource(const std::string& path, const COstrel& source, const RunContext& context,
-                     const McplRequest& request);
+void WriteMcplSource(const std::string& path, const Result& source, const WriterInputs& inputs);
 
 // The same for the spontaneous-fission neutrons (PDG code 2112): m_count neutrons whose energies
 // are drawn from the aged mixture's fission neutron spectrum (neutron/neutron_emission.h, up to
 // 20 MeV), each of weight total neutron emission x mass (per gram without a mass) / m_count.
 // Throws McplError when nothing fissions, as WriteMcplSource for the rest.
-void WriteMcplNeutrons(const std::string& path, const COstrel& source, const RunContext& context,
-                       const McplRequest& request);
+void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs);
+
+// The same for a facade's engines as they are (COstrel::result).
+inline void WriteMcplSource(const std::string& path, const COstrel& source,
+                            const WriterInputs& inputs) {
+    WriteMcplSource(path, source.result(), inputs);
+}
 
 }  // namespace ostrel

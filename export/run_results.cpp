@@ -98,8 +98,8 @@ Json dataJson(const RunContext& context) {
     return data;
 }
 
-Json problemJson(const COstrel& source, const RunContext& context) {
-    const double seconds = source.getDecayComputer().getAge();
+Json problemJson(const Result& source, const RunContext& context) {
+    const double seconds = source.decay().getAge();
     Json problem;
     problem["configuration"] = context.m_problemText;
     problem["age_s"] = seconds;
@@ -115,8 +115,8 @@ Json problemJson(const COstrel& source, const RunContext& context) {
     return problem;
 }
 
-Json compositionJson(const COstrel& source, const RunContext& context) {
-    const CDecayComputer& decay = source.getDecayComputer();
+Json compositionJson(const Result& source, const RunContext& context) {
+    const CDecayComputer& decay = source.decay();
     const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
     return Json{{"input", mixtureJson(decay.getInputMixture(), decay,
                                       activities ? &activities->m_input : nullptr, context)},
@@ -124,7 +124,7 @@ Json compositionJson(const COstrel& source, const RunContext& context) {
                                      activities ? &activities->m_aged : nullptr, context)}};
 }
 
-Json linesJson(const COstrel& source, const RunContext& context) {
+Json linesJson(const Result& source, const RunContext& context) {
     Json lines = Json::array();
     for (const ResultLine& line : CollectLines(source)) {
         Json entry;
@@ -141,10 +141,10 @@ Json linesJson(const COstrel& source, const RunContext& context) {
     return lines;
 }
 
-Json bremJson(const COstrel& source, const RunContext& context) {
+Json bremJson(const Result& source, const RunContext& context) {
     const std::vector<ResultBin> bins = CollectBremBins(source);
     Json brem;
-    brem["switched_on"] = source.getPhotonComputer().sampleBrem();
+    brem["switched_on"] = source.photons().sampleBrem();
     if (!bins.empty()) {
         brem["low_keV"] = bins.front().m_low;
         brem["high_keV"] = bins.back().m_high;
@@ -172,8 +172,8 @@ Json bremJson(const COstrel& source, const RunContext& context) {
 
 // The prompt fission photons: the model, its cut, the whole total above it and the part on
 // the binning, bin by bin.
-Json promptFissionJson(const COstrel& source, const RunContext& context) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+Json promptFissionJson(const Result& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.photons();
     Json prompt;
     prompt["model"] = kPromptFissionSources;
     prompt["cut_keV"] = kPromptFissionCut;
@@ -204,8 +204,8 @@ Json promptFissionJson(const COstrel& source, const RunContext& context) {
 
 // The spontaneous-fission neutrons: per fissioning nuclide its model and source terms, their
 // sums and the binned spectrum; the (alpha,n) caveat when it applies. Null when neither.
-Json neutronsJson(const COstrel& source, const RunContext& context) {
-    const SNeutronEmission emission = ComputeNeutronEmission(source.getDecayComputer());
+Json neutronsJson(const Result& source, const RunContext& context) {
+    const SNeutronEmission emission = ComputeNeutronEmission(source.decay());
     Json neutrons;
     auto addTerms = [&context](Json& object, const SNeutronSource& terms) {
         addIntensity(object, "fissions", terms.m_fissions, context);
@@ -245,14 +245,14 @@ Json neutronsJson(const COstrel& source, const RunContext& context) {
             neutrons["spectrum_per_s"] = std::move(absolute);
         }
     }
-    if (AlphaNNeutronsLeftOut(source.getDecayComputer())) {
+    if (AlphaNNeutronsLeftOut(source.decay())) {
         neutrons["alpha_n_not_included"] = kAlphaNNotCounted;
     }
     return neutrons;
 }
 
-Json totalsJson(const COstrel& source, const RunContext& context) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+Json totalsJson(const Result& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.photons();
     Json totals;
     addIntensity(totals, "lines", photons.getLineIntensity(), context);
     addIntensity(totals, "bremsstrahlung", photons.getBremIntensity(), context);
@@ -284,8 +284,8 @@ Json decayPowerComponents(const CDecayPower& power, double scale, const std::str
 
 // The decay power of the aged mixture, or why it is not given; nothing for an input that
 // weighs nothing (no gram to count per).
-std::optional<Json> decayPowerJson(const COstrel& source, const RunContext& context) {
-    const CDecayComputer& decay = source.getDecayComputer();
+std::optional<Json> decayPowerJson(const Result& source, const RunContext& context) {
+    const CDecayComputer& decay = source.decay();
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return std::nullopt;
     }
@@ -360,16 +360,16 @@ RunContext DescribeDefaultRun(const std::string& problemText) {
     return context;
 }
 
-RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& source) {
+RunContext DescribeDefaultRun(const std::string& problemText, const Result& source) {
     RunContext context = DescribeDefaultRun(problemText);
     DescribeQuantities(source, context);
     return context;
 }
 
-void DescribeQuantities(const COstrel& source, RunContext& context) {
-    const CDecayComputer& decay = source.getDecayComputer();
-    context.m_inputUnits = inputUnitsText(source.getGivenUnits());
-    context.m_userAge = source.getAgeAsGiven();
+void DescribeQuantities(const Result& source, RunContext& context) {
+    const CDecayComputer& decay = source.decay();
+    context.m_inputUnits = inputUnitsText(source.problem().units());
+    context.m_userAge = source.problem().m_age.m_asGiven;
     context.m_massGrams.reset();
     if (decay.hasInputMass()) {
         context.m_massGrams = decay.getInputMass();
@@ -377,8 +377,8 @@ void DescribeQuantities(const COstrel& source, RunContext& context) {
     context.m_activities = activitiesOf(decay);
 }
 
-std::vector<ResultLine> CollectLines(const COstrel& source) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+std::vector<ResultLine> CollectLines(const Result& source) {
+    const CPhotonComputer& photons = source.photons();
     std::vector<ResultLine> lines;
     const CPhotonComputer::CPhotonIterator end = photons.endGammas();
     for (auto line = photons.beginGammas(); line != end; ++line) {
@@ -396,8 +396,8 @@ std::vector<ResultLine> CollectLines(const COstrel& source) {
     return lines;
 }
 
-std::vector<ResultBin> CollectBremBins(const COstrel& source) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+std::vector<ResultBin> CollectBremBins(const Result& source) {
+    const CPhotonComputer& photons = source.photons();
     std::vector<ResultBin> bins;
     if (!photons.sampleBrem()) {
         return bins;
@@ -412,8 +412,8 @@ std::vector<ResultBin> CollectBremBins(const COstrel& source) {
     return bins;
 }
 
-std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
+std::vector<ResultBin> CollectPromptFissionBins(const Result& source) {
+    const CPhotonComputer& photons = source.photons();
     std::vector<ResultBin> bins;
     if (!(photons.getFissionRate() > 0.0)) {
         return bins;
@@ -427,7 +427,7 @@ std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source) {
     return bins;
 }
 
-std::optional<std::string> NonFiniteResult(const COstrel& source, const RunContext& context) {
+std::optional<std::string> NonFiniteResult(const Result& source, const RunContext& context) {
     if (context.m_userAge && !std::isfinite(context.m_userAge->m_value)) {
         return std::string("the age as given is not a finite number");
     }
@@ -445,13 +445,14 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, const RunConte
     return NonFiniteResult(source, context.m_massGrams);
 }
 
-void CheckResultRange(const COstrel& source, const RunContext& context) {
+void CheckResultRange(const Result& source, const RunContext& context) {
     if (const std::optional<std::string> found = NonFiniteResult(source, context)) {
         throw ResultRangeError(*found);
     }
 }
 
-void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     Json document;
     document["program"] = programJson(context);
@@ -460,7 +461,7 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     document["composition"] = compositionJson(source, context);
     document["lines"] = linesJson(source, context);
     document["bremsstrahlung"] = bremJson(source, context);
-    if (source.getPhotonComputer().getFissionRate() > 0.0) {
+    if (source.photons().getFissionRate() > 0.0) {
         document["prompt_fission"] = promptFissionJson(source, context);
     }
     document["totals"] = totalsJson(source, context);
@@ -474,7 +475,8 @@ void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
     for (const ResultLine& line : CollectLines(source)) {
@@ -493,9 +495,10 @@ void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& c
     }
 }
 
-void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
-    const CDecayComputer& decay = source.getDecayComputer();
+    const CDecayComputer& decay = source.decay();
     out << "nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_"
            "g\n";
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0) ||
@@ -513,7 +516,8 @@ void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunConte
     row("total", decay.getDecayPower());
 }
 
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context) {
+void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
+    const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const std::vector<ResultBin> brem = CollectBremBins(source);
     const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);

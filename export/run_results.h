@@ -1,4 +1,6 @@
 // Results a program can read: the JSON document and the CSV tables of a finished run.
+//
+//     ostrel::WriteResultsJson(out, source, ostrel::DescribeDefaultRun(text, source));
 #pragma once
 
 #include <map>
@@ -12,35 +14,9 @@
 #include "facade/result_range.h"
 #include "legacy/data_library_info.h"
 #include "nuclide/isotope.h"
+#include "result_writer.h"
 
 namespace ostrel {
-
-// Activities in becquerel per gram of the input material, before and after aging.
-struct NuclideActivities {
-    std::map<CIsotope, double> m_input;
-    std::map<CIsotope, double> m_aged;
-
-    // The activity of the aged mixture, summed in nuclide order as the decay engine sums it.
-    double agedTotal() const;
-};
-
-// The age as the user wrote it, in the user's own unit (e.g. 30 "d").
-using UserAge = AgeAsGiven;
-
-// What a run's results say beyond the facade itself: where the data came from, the problem
-// text as read, and the quantities that only some inputs give (a mass, activities, the age in
-// the user's unit). An optional that is empty is left out of every output, never written as 0.
-struct RunContext {
-    std::string m_programName = "ostrel";
-    std::string m_programVersion;
-    std::string m_dataDirectory;  // as given: relative where it was relative
-    DataLibraryInfo m_dataLibrary;
-    std::string m_problemText;
-    std::string m_inputUnits = "atom percent";
-    std::optional<UserAge> m_userAge;
-    std::optional<double> m_massGrams;
-    std::optional<NuclideActivities> m_activities;
-};
 
 // The version of this build of Ostrel.
 const char* OstrelVersion();
@@ -49,17 +25,17 @@ const char* OstrelVersion();
 // described by its README) and the given problem text, without the quantities of a source.
 RunContext DescribeDefaultRun(const std::string& problemText);
 
-// The same with the quantities of the source's last configuration text (DescribeQuantities):
+// The same with the quantities of the result's problem (DescribeQuantities):
 // the context the program writes its outputs with.
-RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& source);
+RunContext DescribeDefaultRun(const std::string& problemText, const Result& source);
 
-// Fills in what the source's last configuration text gave: the units of its shares; the age
-// in its time unit when it carried one; the mass in grams when the decay engine knows it (a
-// mass item, or activities); and the activities per gram of the input and aged mixtures, for
-// every problem however its age was written. A plain problem (atom percent, an age in years)
-// leaves the age as given and the mass empty. The source must have been aged; an input that
-// weighs nothing has no activities per gram, and gets none.
-void DescribeQuantities(const COstrel& source, RunContext& context);
+// Fills in what the result's problem gave: the units of its shares; the age in its time unit
+// when it carried one; the mass in grams when the decay engine knows it (a mass item, or
+// activities); and the activities per gram of the input and aged mixtures, for every problem
+// however its age was written. A plain problem (atom percent, an age in years) leaves the age
+// as given and the mass empty. The source must have been aged; an input that weighs nothing
+// has no activities per gram, and gets none.
+void DescribeQuantities(const Result& source, RunContext& context);
 
 // One line of the source, copied out of the photon computer.
 struct ResultLine {
@@ -78,45 +54,69 @@ struct ResultBin {
 
 // Every computed line in ascending energy, whatever the photon computer's current sort order.
 // The source must have been computed (CPhotonComputer::computeGammas).
-std::vector<ResultLine> CollectLines(const COstrel& source);
+std::vector<ResultLine> CollectLines(const Result& source);
 
 // The bremsstrahlung bins of the photon computer's binning; none when the bremsstrahlung is
 // switched off, since it is then no part of the source.
-std::vector<ResultBin> CollectBremBins(const COstrel& source);
+std::vector<ResultBin> CollectBremBins(const Result& source);
 
 // The prompt fission photons on the bremsstrahlung binning, which they share whether the
 // bremsstrahlung is switched on or not; none when the aged source does not fission.
-std::vector<ResultBin> CollectPromptFissionBins(const COstrel& source);
+std::vector<ResultBin> CollectPromptFissionBins(const Result& source);
 
 // The first number the outputs of the source with this context would write that is not finite:
 // the context's own quantities (the age as given, the activities and their totals, per gram
 // and for the mass), then the source's (NonFiniteResult with the context's mass). Every writer
 // below refuses such a result (CheckResultRange), so none writes null, inf or nan for a number.
-std::optional<std::string> NonFiniteResult(const COstrel& source, const RunContext& context);
+std::optional<std::string> NonFiniteResult(const Result& source, const RunContext& context);
 
 // Throws ResultRangeError naming the first number that is not finite (NonFiniteResult).
-void CheckResultRange(const COstrel& source, const RunContext& context);
+void CheckResultRange(const Result& source, const RunContext& context);
 
 // The whole run as one JSON document (program, data, problem, composition, lines,
 // bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
 // weighs something), units in every key.
-void WriteResultsJson(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
 // parents", numbers with 9 significant digits. The context adds no column: the table is per
 // gram with or without a mass (the JSON document has the absolute values). A line with several
 // decays lists its emitters and daughters in pairs, separated by blanks.
-void WriteLinesCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The decay power of the aged mixture as a table: one row per aged nuclide that decays
 // (nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_g), then
 // the row "total"; only the header when the power is not available (a data directory without
 // mean decay energies) or the input weighs nothing. Neutrino energy is not included.
-void WriteDecayPowerCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g"; a source
 // that fissions adds the column "prompt_fission_per_s_per_g" and lists every bin of the binning
 // (the bremsstrahlung 0 where it is switched off).
-void WriteBremCsv(std::ostream& out, const COstrel& source, const RunContext& context);
+void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
+
+// The same for a facade's engines as they are (COstrel::result).
+inline RunContext DescribeDefaultRun(const std::string& problemText, const COstrel& source) {
+    return DescribeDefaultRun(problemText, source.result());
+}
+inline void DescribeQuantities(const COstrel& source, RunContext& context) {
+    DescribeQuantities(source.result(), context);
+}
+inline std::vector<ResultLine> CollectLines(const COstrel& source) {
+    return CollectLines(source.result());
+}
+inline std::optional<std::string> NonFiniteResult(const COstrel& source,
+                                                  const RunContext& context) {
+    return NonFiniteResult(source.result(), context);
+}
+inline void WriteResultsJson(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    WriteResultsJson(out, source.result(), inputs);
+}
+inline void WriteLinesCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    WriteLinesCsv(out, source.result(), inputs);
+}
+inline void WriteBremCsv(std::ostream& out, const COstrel& source, const WriterInputs& inputs) {
+    WriteBremCsv(out, source.result(), inputs);
+}
 
 }  // namespace ostrel

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,23 +138,22 @@ void checkAccepted(const ostrel::Options& options, const std::vector<std::string
     Require(!options.m_interactive || options.m_configFile.empty());
     const ostrel::Options::ExportRequests& exports = options.m_exports;
     std::string value;
+    const std::optional<std::uint64_t> photons = exports.count("--mcpl");
     if (lastValueOf(arguments, "--mcpl", value)) {
-        Require(exports.m_mcplCount && *exports.m_mcplCount >= 1);
+        Require(photons && *photons >= 1);
         if (allDigits(value)) {
             errno = 0;
-            Require(*exports.m_mcplCount == std::strtoull(value.c_str(), nullptr, 10) &&
-                    errno == 0);
+            Require(*photons == std::strtoull(value.c_str(), nullptr, 10) && errno == 0);
         } else {
             // A whole number below 2^64 is exact in long double's 64-bit significand.
             Require(value.find_first_of("eE") != std::string::npos);
-            Require(static_cast<long double>(*exports.m_mcplCount) ==
-                    std::strtold(value.c_str(), nullptr));
+            Require(static_cast<long double>(*photons) == std::strtold(value.c_str(), nullptr));
         }
     } else {
-        Require(!exports.m_mcplCount);
+        Require(!photons);
     }
     Require(exports.m_mcplSphere >= 0.0 && exports.m_mcplSphere <= ostrel::kMcplMaxSphereRadiusCm);
-    const bool particleFile = exports.m_mcplCount || exports.m_mcplNeutronCount;
+    const bool particleFile = exports.asks("--mcpl") || exports.asks("--mcpl-neutrons");
     Require(exports.m_mcplSphere == 0.0 || particleFile);
     Require(!exports.m_seed || particleFile);
     if (lastValueOf(arguments, "--seed", value)) {

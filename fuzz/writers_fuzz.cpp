@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bin_structures.h"
+#include "deck_choices.h"
 #include "facade/ostrel.h"
 #include "facade/result_range.h"
 #include "fixture_library.h"
@@ -195,14 +196,15 @@ bool hasFiniteCells(const std::string& html) {
 }
 
 void requireExportsRefused(const ostrel::COstrel& source, const ostrel::RunContext& context) {
-    using Writer = void (*)(std::ostream&, const ostrel::COstrel&, const ostrel::RunContext&);
+    using Writer = ostrel::ResultWriter;
     const Writer writers[] = {ostrel::WriteResultsJson, ostrel::WriteLinesCsv, ostrel::WriteBremCsv,
                               ostrel::WriteHtmlReport};
+    const ostrel::Result result = source.result();
     for (const Writer writer : writers) {
         std::ostringstream out;
         bool refused = false;
         try {
-            writer(out, source, context);
+            writer(out, result, context);
         } catch (const ostrel::ResultRangeError&) {
             refused = true;
         }
@@ -237,13 +239,12 @@ void requireProgramOutputsFinite(ostrel::COstrel& source) {
     options.m_eMin = 0.0;
     options.m_eMax = 1e9;
     ostrel::ApplyLineSelection(source, options);
-    ostrel::MCInput mc;
-    ostrel::FillMCInput(source, options, mc);
-    mc.m_comment = source.getReport("C ");
+    ostrel::WriterInputs inputs;
+    inputs.m_deck = ostrel::DeckChoicesOf(options);
     std::ostringstream mcnp;
-    ostrel::MCNPWriter().write(mcnp, mc);
+    ostrel::WriteMcnpDeck(mcnp, source.result(), inputs);
     std::ostringstream zek;
-    ostrel::ZEKWriter().write(zek, mc);
+    ostrel::WriteZekDeck(zek, source.result(), inputs);
     Require(hasNoInfiniteWord(mcnp.str()) && hasNoInfiniteWord(zek.str()));
 }
 

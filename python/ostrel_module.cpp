@@ -1,4 +1,4 @@
-// ostrel._ostrel: the compiled core of the Python module; a problem run by COstrel, its lines,
+// ostrel._ostrel: the compiled core of the Python module; a problem computed (Result), its lines,
 // spectra, activities and sampled photons handed to Python as dicts, lists and numpy arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,9 +31,11 @@
 #include "legacy/database_id.h"
 #include "legacy/database_manager.h"
 #include "legacy/legacy_collection.h"
+#include "mc_input.h"
 #include "neutron/neutron_emission.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
+#include "output_formats.h"
 #include "run_results.h"
 
 namespace py = pybind11;
@@ -231,11 +234,11 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
     return {database, bundled};
 }
 
-// The reason a configuration text failed, in the facade's words (the word it refused, the
-// nuclide the aging found without data), else the program's general message.
-std::string ProblemError(const std::string& text, const COstrel& source) {
-    if (!source.getConfigError().empty()) {
-        return source.getConfigError() + " (problem '" + text + "')";
+// The reason a problem was refused, in the library's words (the word it refused, the nuclide
+// the aging found without data), else the program's general message.
+std::string ProblemError(const std::string& text, const ProblemRefusal& refusal) {
+    if (!refusal.textEndsEarly()) {
+        return std::string(refusal.what()) + " (problem '" + text + "')";
     }
     return "Error parsing your problem input and/or computing decay chain: '" + text + "'";
 }
@@ -274,48 +277,123 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
     return result;
 }
 
-// Ages the facade's problem, the text as a whole (no word may follow the age's line). The
-// interpreter lock is released meanwhile: nothing of Python is touched, the facade is the
-// caller's own and the database is only read.
-bool AgeWithoutLock(COstrel& source, const std::string& text) {
-    py::gil_scoped_release unlocked;
-    source.setConfigInfo(text);
-    return source.processConfigInfo();
-}
-
-// A fresh facade bound to the database, its configuration text run and aged.
-std::unique_ptr<COstrel> AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
-    auto source = std::make_unique<COstrel>();
-    source->getDecayComputer().initialize(database);
-    // Ctrl-C stops the aging and the line table, and everything later that works out
-    // solutions (the lines' origins, the report), within a fraction of a second.
-    source->getDecayComputer().setCancelCheck(PythonSignalCheck());
-    if (!AgeWithoutLock(*source, text)) {
-        throw py::value_error(ProblemError(text, *source));
-    }
-    return source;
-}
-
-// The aged problem with its line table and the bremsstrahlung binned on the edges.
-std::unique_ptr<COstrel> RunProblem(const std::string& text, const CIsotopeDatabase* database,
-                                    const std::vector<double>& bremEdges) {
-    std::unique_ptr<COstrel> source = AgedProblem(text, database);
-    try {
-        // Without the interpreter lock, like the aging: the facade is the caller's own, the
-        // database is only read and the spline's interval hint is kept per thread.
+// Runs the step without the interpreter lock (nothing of Python is touched, the database is
+// only read and the spline's interval hint is kept per thread); a refusal of the problem
+// becomes a ValueError naming the text.
+template <typename Step>
+auto WithoutLock(const std::string& text, Step step) -> decltype(step()) {
+    std::optional<ProblemRefusal> refused;
+    std::optional<decltype(step())> done;
+    {
         py::gil_scoped_release unlocked;
-        source->getPhotonComputer().setBinning(CPhotonComputer::BREM, bremEdges);
-        source->getPhotonComputer().computeGammas(0);
+        try {
+            done.emplace(step());
+        } catch (const ProblemRefusal& refusal) {
+            refused.emplace(refusal);
+        }
+    }
+    if (refused) {
+        throw py::value_error(ProblemError(text, *refused));
+    }
+    return std::move(*done);
+}
+
+// The problem of a whole configuration text (no word may follow the age's line), aged against
+// the database. Ctrl-C stops the aging and the line table, and everything later that works out
+// solutions (the lines' origins, the report), within a fraction of a second.
+Aging AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
+    const CancelCheck interrupted = PythonSignalCheck();
+    return WithoutLock(text,
+                       [&] { return AgeProblem(ParseProblemText(text), *database, interrupted); });
+}
+
+// A number as Python writes it (repr), the word the problem's refusals name it by: the words
+// of the configuration text Source.config shows.
+std::string PythonWord(double value) {
+    return py::repr(py::float_(value)).cast<std::string>();
+}
+
+// The problem of a mixture's arguments, checked by the language's own rules as the value is
+// built (Python has refused what is no finite number): "shares", a list of (canonical name,
+// share); "units"; "mass" (grams or None); "brem"; "line_range" ((low, high) keV or None);
+// "age", (number, time unit, empty for years). What the configuration text leaves out (atom
+// percent, the bremsstrahlung on) is left out here too.
+Problem ProblemOfValues(const py::dict& values) {
+    Problem problem;
+    for (const py::handle share : values["shares"].cast<py::list>()) {
+        const auto [name, value] = share.cast<std::pair<std::string, double>>();
+        const CIsotope nuclide = ParseNuclideName(name);
+        CheckShare(value, PythonWord(value), nuclide);
+        problem.m_shares.push_back(ProblemShare{nuclide, name, value});
+    }
+    const std::string units = values["units"].cast<std::string>();
+    const auto code = std::find(UnitNames().begin(), UnitNames().end(), units);
+    if (code == UnitNames().end()) {
+        throw py::value_error("unknown units '" + units + "'");
+    }
+    if (code != UnitNames().begin()) {
+        problem.m_units = static_cast<int>(code - UnitNames().begin());
+    }
+    if (!values["mass"].is_none()) {
+        const double mass = values["mass"].cast<double>();
+        CheckMass(mass, PythonWord(mass));
+        problem.m_mass = mass;
+    }
+    if (!values["brem"].cast<bool>()) {
+        problem.m_brem = false;
+    }
+    if (!values["line_range"].is_none()) {
+        const auto [low, high] = values["line_range"].cast<std::pair<double, double>>();
+        problem.m_lineRange = RangeOf(low, high);
+    }
+    const auto [age, unit] = values["age"].cast<std::pair<double, std::string>>();
+    problem.m_age = AgeOf(age, unit, PythonWord(age) + unit);
+    CheckMassWithUnits(problem);
+    return problem;
+}
+
+// The problem of the arguments aged against the database; the text names it in a refusal.
+Aging AgedValues(const std::string& text, const py::dict& values,
+                 const CIsotopeDatabase* database) {
+    std::optional<Problem> problem;
+    try {
+        problem.emplace(ProblemOfValues(values));
+    } catch (const ProblemRefusal& refusal) {
+        throw py::value_error(ProblemError(text, refusal));
+    }
+    const CancelCheck interrupted = PythonSignalCheck();
+    return WithoutLock(text, [&] { return AgeProblem(*problem, *database, interrupted); });
+}
+
+// The aged problem's lines, and the bremsstrahlung binned on the edges (and the lines a deck
+// bins on the gamma edges).
+Result ComputedProblem(const std::string& text, const Aging& aging,
+                       const std::vector<double>& bremEdges,
+                       const std::vector<double>& gammaEdges = std::vector<double>()) {
+    Problem problem = aging.problem();
+    problem.m_bremEdges = bremEdges;
+    problem.m_gammaEdges = gammaEdges;
+    std::optional<Result> computed;
+    try {
+        computed.emplace(WithoutLock(text, [&] { return Compute(problem, aging); }));
     } catch (const COstrelException& refusal) {
         throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
     }
+    const Result& source = *computed;
     // The numbers every answer of the source gives, absolute ones and activities included, are
     // finite, or the problem is refused as the program refuses it.
-    if (const std::optional<std::string> what = NonFiniteResult(*source)) {
+    if (const std::optional<std::string> what = NonFiniteResult(source)) {
         throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" + text +
                               "')");
     }
     return source;
+}
+
+// The problem of the text, or of the mixture's arguments when given, aged and computed.
+Result RunProblem(const std::string& text, const std::optional<py::dict>& values,
+                  const CIsotopeDatabase* database, const std::vector<double>& bremEdges) {
+    const Aging aging = values ? AgedValues(text, *values, database) : AgedProblem(text, database);
+    return ComputedProblem(text, aging, bremEdges);
 }
 
 // Bin edges in keV for a spectrum: at least two, finite, ascending.
@@ -437,20 +515,22 @@ std::optional<py::dict> DecayPowerDict(const CDecayComputer& decay, double facto
 // threads may use one source at once.
 class PySource {
   public:
+    // The problem of the configuration text, or of the mixture's arguments (values) when
+    // given, with the text that writes them.
     PySource(const std::string& text, const std::optional<std::string>& data,
-             const std::string& bundled)
+             const std::string& bundled, const std::optional<py::dict>& values)
         : m_text(text), m_data(SelectDatabase(data, bundled)) {
-        m_source = RunProblem(m_text, m_data.m_database, DefaultBremBinning());
+        m_source = RunProblem(m_text, values, m_data.m_database, DefaultBremBinning());
     }
 
     const std::string& text() const { return m_text; }
     const std::string& units() const {
-        return UnitNames().at(static_cast<std::size_t>(m_source->getGivenUnits()));
+        return UnitNames().at(static_cast<std::size_t>(m_source->problem().units()));
     }
 
     // The age as the text wrote it, (number, unit), when the number carried a time unit.
     py::object ageAsGiven() const {
-        const std::optional<AgeAsGiven>& given = m_source->getAgeAsGiven();
+        const std::optional<AgeAsGiven>& given = m_source->problem().m_age.m_asGiven;
         if (!given) {
             return py::none();
         }
@@ -548,8 +628,8 @@ class PySource {
     // emitters, daughters, input nuclides and the listing's description. Lines of the same
     // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
-        const CPhotonComputer& photons = m_source->getPhotonComputer();
-        const auto count = static_cast<py::ssize_t>(photons.getNGammas());
+        const LineList byEnergy = m_source->linesByEnergy();
+        const auto count = static_cast<py::ssize_t>(byEnergy.size());
         py::array_t<double> energies(count);
         py::array_t<double> intensities(count);
         auto energy = energies.mutable_unchecked<1>();
@@ -557,7 +637,7 @@ class PySource {
         py::list emitters(count), daughters(count), parents(count), descriptions(count);
         std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
         py::ssize_t i = 0;
-        for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line, ++i) {
+        for (auto line = byEnergy.begin(); line != byEnergy.end(); ++line, ++i) {
             if (i % kLinesPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
                 throw py::error_already_set();
             }
@@ -578,8 +658,9 @@ class PySource {
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
         CheckEdges(edges);
-        const std::unique_ptr<COstrel> binned = RunProblem(m_text, m_data.m_database, edges);
-        const std::vector<double>& values = binned->getPhotonComputer().getBrem().m_values;
+        // The aging of the source is computed again only on the new edges.
+        const Result binned = ComputedProblem(m_text, m_source->aging(), edges);
+        const std::vector<double>& values = binned.bremsstrahlung().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
         auto content = contents.mutable_unchecked<1>();
@@ -591,13 +672,13 @@ class PySource {
 
     // Photons per second per gram, or with absolute per second of the whole mass.
     double lineIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getLineIntensity() * massFactor(absolute);
+        return m_source->lineIntensity() * massFactor(absolute);
     }
     double bremIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getBremIntensity() * massFactor(absolute);
+        return m_source->bremIntensity() * massFactor(absolute);
     }
     double totalIntensity(bool absolute) const {
-        return m_source->getPhotonComputer().getTotalIntensity() * massFactor(absolute);
+        return m_source->totalIntensity() * massFactor(absolute);
     }
 
     // n photon energies (keV); with directions, also their unit direction vectors (n x 3).
@@ -607,7 +688,7 @@ class PySource {
             throw py::value_error("the number of photons must not be negative, got " +
                                   std::to_string(n));
         }
-        const CPhotonComputer& photons = m_source->getPhotonComputer();
+        const CPhotonComputer& photons = m_source->photons();
         if (!(photons.getTotalIntensity() > 0.0)) {
             throw py::value_error("the source emits no photons: '" + m_text + "'");
         }
@@ -639,44 +720,113 @@ class PySource {
         return py::make_tuple(energies, vectors);
     }
 
-    std::string report() const { return m_source->getReport(""); }
+    std::string report() const { return m_source->report(); }
 
     // What the data read so far and the aging said about the results, each distinct message
     // once, in the order they arose (the library prints none of them).
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> messages;
-        const CDiagnostics diagnostics = m_source->getDiagnostics();
+        // The data's messages up to now (a later source may have read more of the directory),
+        // and the aging's.
+        CDiagnostics diagnostics = m_source->aging().database().getDiagnostics();
+        diagnostics.add(decay().getDiagnostics());
         for (const SDiagnostic& entry : diagnostics.entries()) {
             messages.push_back(entry.m_message);
         }
         return messages;
     }
 
-    // The whole run as the program's JSON document, and its CSV tables ("lines" or
-    // "bremsstrahlung"), with the data directory this source was read from.
-    std::string json() const {
-        SignalCheckedText text;
-        WriteResultsJson(text.stream(), *m_source, context());
-        return text.take();
+    // The text of a file the program writes (a row of OutputFormats written to a stream), with
+    // the data directory this source was read from: the JSON document, the CSV tables, the
+    // HTML report, the line listing. The decks take their choices (deck()); the recording of
+    // the program's dialogue and the particle lists are no text of a source.
+    std::string output(const std::string& name) const {
+        const OutputFormat& format = streamFormat(name);
+        if (format.m_when == OutputWhen::kWithDecks) {
+            throw py::value_error("the " + std::string(format.m_what) +
+                                  " takes the deck's choices: use " + name + "_deck()");
+        }
+        return written(format, *m_source, WriterInputs(context()));
     }
-    std::string csv(const std::string& table) const {
-        if (table != "lines" && table != "bremsstrahlung" && table != "power") {
-            throw py::value_error("table must be 'lines', 'bremsstrahlung' or 'power', not '" +
-                                  table + "'");
+
+    // A deck ("mcnp" or "zek") of this problem run anew with the deck's binnings, in keV: the
+    // continuum on bremEdges (none: the source's own, DefaultBremBinning), the lines binned on
+    // gammaEdges but those within kDeckSelectionWidth of discreteLines (without gammaEdges
+    // every line discrete inside the window; the window is then the binning's range), and the
+    // scattered tally on tallyEdges (none: no bins).
+    std::string deck(const std::string& name, const std::optional<std::vector<double>>& window,
+                     const std::optional<std::vector<double>>& bremEdges,
+                     const std::optional<std::vector<double>>& gammaEdges,
+                     const std::optional<std::vector<double>>& discreteLines,
+                     const std::optional<std::vector<double>>& tallyEdges) const {
+        const OutputFormat& format = streamFormat(name);
+        if (format.m_when != OutputWhen::kWithDecks) {
+            throw py::value_error("'" + name + "' is no deck (the decks: mcnp, zek)");
         }
-        SignalCheckedText text;
-        if (table == "power") {
-            WriteDecayPowerCsv(text.stream(), *m_source, context());
-        } else if (table == "lines") {
-            WriteLinesCsv(text.stream(), *m_source, context());
-        } else {
-            WriteBremCsv(text.stream(), *m_source, context());
+        for (const auto* edges : {&bremEdges, &gammaEdges, &tallyEdges}) {
+            if (*edges) {
+                CheckEdges(**edges);
+            }
         }
-        return text.take();
+        if (window && (window->size() != 2 || !std::isfinite((*window)[0]) ||
+                       !std::isfinite((*window)[1]) || !((*window)[0] < (*window)[1]))) {
+            throw py::value_error("a deck's window is (low, high) in keV, finite, low < high");
+        }
+        if (window && gammaEdges) {
+            throw py::value_error(
+                "with gamma_edges the deck's window is their range: give "
+                "no window");
+        }
+        if (discreteLines && !gammaEdges) {
+            throw py::value_error(
+                "discrete_lines choose the lines kept out of the gamma "
+                "binning: give gamma_edges too");
+        }
+        const Result source = ComputedProblem(m_text, m_source->aging(),
+                                              bremEdges ? *bremEdges : DefaultBremBinning(),
+                                              gammaEdges ? *gammaEdges : std::vector<double>());
+        WriterInputs inputs(context());
+        DeckChoices& choices = inputs.m_deck;
+        const std::optional<LineRange>& range = source.problem().m_lineRange;
+        std::tie(choices.m_windowMin, choices.m_windowMax) =
+            window ? std::make_pair((*window)[0], (*window)[1])
+                   : DefaultDeckWindow(range ? range->m_low : 0.0, range ? range->m_high : 0.0);
+        if (gammaEdges) {
+            choices.m_lines = discreteLines ? DeckLines::kSelectedDiscrete : DeckLines::kAllBinned;
+            choices.m_discreteEnergies = discreteLines.value_or(std::vector<double>());
+        }
+        choices = WithBinningWindow(choices, source.problem().m_gammaEdges);
+        if (tallyEdges) {
+            choices.m_tallyEdges = *tallyEdges;
+        }
+        return written(format, source, inputs);
     }
 
   private:
-    const CDecayComputer& decay() const { return m_source->getDecayComputer(); }
+    const CDecayComputer& decay() const { return m_source->decay(); }
+
+    // The row of a name, for a file written to a stream that a source has: not the particle
+    // lists, written at a path, nor the recording of the program's dialogue.
+    static const OutputFormat& streamFormat(const std::string& name) {
+        const OutputFormat* format = nullptr;
+        try {
+            format = &OutputFormatNamed(name);
+        } catch (const std::invalid_argument& unknown) {
+            throw py::value_error(unknown.what());
+        }
+        if (format->m_write == nullptr) {
+            throw py::value_error("the " + std::string(format->m_what) + " (" + name +
+                                  ") is no text of a source");
+        }
+        return *format;
+    }
+
+    static std::string written(const OutputFormat& format, const Result& source,
+                               const WriterInputs& inputs) {
+        SignalCheckedText text;
+        format.m_write(text.stream(), source, inputs);
+        return text.take();
+    }
 
     // 1 for the answers per gram; the grams of the input for absolute ones, which need a mass.
     double massFactor(bool absolute) const {
@@ -704,23 +854,34 @@ class PySource {
 
     std::string m_text;
     SelectedData m_data;
-    std::unique_ptr<COstrel> m_source;
+    std::optional<Result> m_source;  // set by the constructor
 };
+
+// The table of the files a run can write: per row its name, file name, description, when it
+// is written ("always", "with decks", "on request") and the command-line switch (or None).
+py::tuple OutputFormatRows() {
+    py::list rows;
+    for (const OutputFormat& format : OutputFormats()) {
+        const char* when = format.m_when == OutputWhen::kAlways      ? "always"
+                           : format.m_when == OutputWhen::kWithDecks ? "with decks"
+                                                                     : "on request";
+        rows.append(py::make_tuple(format.m_name, format.m_fileName, format.m_description, when,
+                                   format.m_switch != nullptr ? py::object(py::str(format.m_switch))
+                                                              : py::object(py::none())));
+    }
+    return py::tuple(rows);
+}
 
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
                          const std::string& bundled) {
-    const std::unique_ptr<COstrel> source =
-        AgedProblem(text, SelectDatabase(data, bundled).m_database);
-    return MixtureDict(source->getDecayComputer().getAgedMixture());
+    const Aging aging = AgedProblem(text, SelectDatabase(data, bundled).m_database);
+    return MixtureDict(aging.decay().getAgedMixture());
 }
 
-// The aged composition of a problem and its decay power per gram (None when not available).
-py::tuple AgedState(const std::string& text, const std::optional<std::string>& data,
-                    const std::string& bundled) {
-    const std::unique_ptr<COstrel> source =
-        AgedProblem(text, SelectDatabase(data, bundled).m_database);
-    const CDecayComputer& decay = source->getDecayComputer();
+// The aged composition of an aging and its decay power per gram (None when not available).
+py::tuple StateOf(const Aging& aging) {
+    const CDecayComputer& decay = aging.decay();
     py::object power = py::none();
     if (!decay.getAgedMixture().empty() && decay.getInputMixture().computeAverageMass() > 0.0) {
         if (std::optional<py::dict> components = DecayPowerDict(decay, 1.0)) {
@@ -728,6 +889,33 @@ py::tuple AgedState(const std::string& text, const std::optional<std::string>& d
         }
     }
     return py::make_tuple(MixtureDict(decay.getAgedMixture()), power);
+}
+
+py::tuple AgedState(const std::string& text, const std::optional<std::string>& data,
+                    const std::string& bundled) {
+    return StateOf(AgedProblem(text, SelectDatabase(data, bundled).m_database));
+}
+
+// The states of one mixture at several ages: texts[i] writes its problem at ages[i] years, and
+// values the arguments of the first. The first is aged from its arguments, the others from the
+// decay network the first prepared.
+py::list AgedStates(const std::vector<std::string>& texts, const std::vector<double>& ages,
+                    const py::dict& values, const std::optional<std::string>& data,
+                    const std::string& bundled) {
+    if (texts.size() != ages.size()) {
+        throw py::value_error("one problem text is needed for each age");
+    }
+    py::list states;
+    if (texts.empty()) {
+        return states;
+    }
+    const Aging first = AgedValues(texts.front(), values, SelectDatabase(data, bundled).m_database);
+    states.append(StateOf(first));
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        states.append(
+            StateOf(WithoutLock(texts[i], [&] { return first.agedTo(AgeInYears(ages[i])); })));
+    }
+    return states;
 }
 
 }  // namespace
@@ -746,13 +934,17 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.def("aged_state", &ostrel::AgedState, py::arg("text"), py::arg("data"),
                py::arg("bundled"));
+    module.def("aged_states", &ostrel::AgedStates, py::arg("texts"), py::arg("ages"),
+               py::arg("values"), py::arg("data"), py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
+    module.attr("output_formats") = ostrel::OutputFormatRows();
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
     py::register_exception_translator(&ostrel::TranslateCancellation);
     py::class_<PySource>(module, "Source")
-        .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&>(),
-             py::arg("text"), py::arg("data"), py::arg("bundled"))
+        .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&,
+                      const std::optional<py::dict>&>(),
+             py::arg("text"), py::arg("data"), py::arg("bundled"), py::arg("values") = py::none())
         .def_property_readonly("text", &PySource::text)
         .def_property_readonly("age", &PySource::age)
         .def_property_readonly("age_as_given", &PySource::ageAsGiven)
@@ -773,8 +965,9 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)
         .def_property_readonly("diagnostics", &PySource::diagnostics)
-        .def("json", &PySource::json)
-        .def("csv", &PySource::csv, py::arg("table"))
+        .def("output", &PySource::output, py::arg("name"))
+        .def("deck", &PySource::deck, py::arg("name"), py::arg("window"), py::arg("brem_edges"),
+             py::arg("gamma_edges"), py::arg("discrete_lines"), py::arg("tally_edges"))
         .def("decay_power", &PySource::decayPower, py::arg("absolute"))
         .def("decay_powers", &PySource::decayPowers);
 }

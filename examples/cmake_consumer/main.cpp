@@ -1,10 +1,13 @@
-// Ages a Co-60 source by five years and samples photons from it with the installed library.
+// Ages a Co-60 source by five years, samples photons from it and writes its MCNP source cards
+// with the installed library and writers.
+#include <ostrel/export/mcnp_writer.h>
 #include <ostrel/facade/ostrel.h>
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <sstream>
+#include <string>
 
 int main() {
     // The installed nuclear data, found without any setting in the prefix find_package found.
@@ -39,5 +42,12 @@ int main() {
     }
     std::printf("%d photons: %.3f at 1173 keV, %.3f at 1332 keV\n", n,
                 static_cast<double>(lines1173) / n, static_cast<double>(lines1332) / n);
+
+    // The MCNP deck of the program, here of the lines from 90 to 3300 keV (the default choices).
+    std::ostringstream deck;
+    ostrel::WriteMcnpDeck(deck, source.result(), ostrel::WriterInputs());
+    const std::string cards = deck.str();
+    const std::size_t first = cards.find("SC1");
+    std::printf("%s\n", cards.substr(first, cards.find('\n', first) - first).c_str());
     return 0;
 }

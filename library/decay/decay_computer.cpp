@@ -122,7 +122,7 @@ void CDecayComputer::initialize(const CIsotopeDatabase* database) {
     m_inputMixture.setDatabase(database);
     m_agedMixture.clear();
     m_agedMixture.setDatabase(database);
-    m_solutions.clear();
+    m_solutions.m_map.clear();
     m_inputUnits = ATOM_FRACTIONS;
     m_inputMass.reset();
     m_age = 0.0;
@@ -147,9 +147,9 @@ const CIsotopeData* CDecayComputer::getIsotopeData(const CIsotope& isotope) cons
 // After an aging a solution is made when it is first asked for (a photon engine asks for its
 // emitters' only).
 const CBatemanSolution* CDecayComputer::getSolution(const CIsotope& isotope) const {
-    const std::lock_guard<std::mutex> lock(m_solutionsGuard.m_mutex);
-    const auto found = m_solutions.find(isotope);
-    if (found != m_solutions.end()) {
+    const std::lock_guard<std::mutex> lock(m_solutions.m_mutex);
+    const auto found = m_solutions.m_map.find(isotope);
+    if (found != m_solutions.m_map.end()) {
         return &found->second;
     }
     if (!m_planBuilt) {
@@ -159,7 +159,7 @@ const CBatemanSolution* CDecayComputer::getSolution(const CIsotope& isotope) con
     if (!made) {
         return nullptr;
     }
-    return &m_solutions.emplace(isotope, std::move(*made)).first->second;
+    return &m_solutions.m_map.emplace(isotope, std::move(*made)).first->second;
 }
 
 void CDecayComputer::setCancelCheck(CancelCheck check) {
@@ -362,7 +362,7 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     try {
         if (!m_planBuilt || input != m_plannedInput) {
             m_planBuilt = false;
-            m_solutions.clear();
+            m_solutions.m_map.clear();
             m_agedMixture.clear();
             m_plan.build(*m_database, m_inputMixture);
             m_plannedInput = input;

@@ -208,15 +208,27 @@ class CDecayComputer {
     CIsotopeMixture m_inputMixture;
     CIsotopeMixture m_agedMixture;
     // The solutions asked for so far, made under the guard so that engines sharing this
-    // computer may ask from several threads.
-    struct SGuard {
-        SGuard() = default;
-        SGuard(const SGuard&) {}
-        SGuard& operator=(const SGuard&) { return *this; }
-        std::mutex m_mutex;
+    // computer may ask from several threads; a copy of the computer (a result aged again)
+    // takes them under the guard too.
+    struct SSolutions {
+        SSolutions() = default;
+        SSolutions(const SSolutions& other) : m_map(other.copy()) {}
+        SSolutions& operator=(const SSolutions& other) {
+            if (this != &other) {
+                std::map<CIsotope, CBatemanSolution> map = other.copy();
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_map = std::move(map);
+            }
+            return *this;
+        }
+        std::map<CIsotope, CBatemanSolution> copy() const {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return m_map;
+        }
+        std::map<CIsotope, CBatemanSolution> m_map;
+        mutable std::mutex m_mutex;
     };
-    mutable std::map<CIsotope, CBatemanSolution> m_solutions;
-    mutable SGuard m_solutionsGuard;
+    mutable SSolutions m_solutions;
     const CIsotopeDatabase* m_database = nullptr;
     int m_inputUnits = ATOM_FRACTIONS;
     double m_age = 0.0;

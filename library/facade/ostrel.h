@@ -1,12 +1,15 @@
 // COstrel: the library's front class; runs a problem written in the configuration language.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "decay/decay_computer.h"
+#include "facade/problem.h"
+#include "facade/result.h"
 #include "nuclide/diagnostics.h"
 // The installed data of a program built with find_package(ostrel) (see that header).
 #include "legacy/installed_distribution.h"
@@ -14,40 +17,9 @@
 
 namespace ostrel {
 
-// Keywords of the configuration language; each letter may be in either case.
-bool isAgeKeyword(const std::string& word);
-bool isBremKeyword(const std::string& word);
-bool isRangeKeyword(const std::string& word);
-bool isUnitsKeyword(const std::string& word);
-bool isMassKeyword(const std::string& word);
-
-// The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
-// for the line after that total in the report and the program's summary.
-std::string BremRangeText(const CPhotonComputer& photons);
-
-// Whether every amount of the mixture and its total in percent, as the run report prints
-// them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
-// of double and is refused.
-bool HasFiniteAmounts(const CIsotopeMixture& mixture);
-
-// The total of a problem's shares as atom (or weight) fractions may exceed 1 by this much, the
-// rounding of a sum of decimal shares that total 100 %; a larger total, or none, is refused.
-constexpr double kShareTotalTolerance = 1e-9;
-// Below this total the program warns that the rest of the material is taken as inert.
-constexpr double kShareTotalWarning = 0.999;
-// The reason a configuration text is refused when it ends before its age.
-constexpr const char* kTextEndsEarly =
-    "the text ends before its age ('age <number>' ends a problem)";
-
 // The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
 // 131 edges from 50 keV in steps of 50 keV.
 std::vector<double> DefaultBremBinning();
-
-// The age as a configuration text wrote it: its number and the time unit right after it.
-struct AgeAsGiven {
-    double m_value = 0.0;
-    std::string m_unit;  // "s", "min", "h", "d" or "y"
-};
 
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem
 // written in the configuration language and reports the finished run. The language: nuclides
@@ -96,14 +68,22 @@ class COstrel {
     const std::string& getConfigError() const { return m_configError; }
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
-    bool quantitiesGiven() const { return m_quantitiesGiven; }
+    bool quantitiesGiven() const { return m_problem.quantitiesGiven(); }
     // The unit the last configuration text gave its shares in (a CDecayComputer::InputUnits
     // code; ATOM_FRACTIONS without a units item, and after a refused text). The decay engine's
     // own code is ATOM_FRACTIONS once it has turned the shares into atom fractions.
-    int getGivenUnits() const { return m_givenUnits; }
+    int getGivenUnits() const { return m_problem.units(); }
     // The age of the last configuration text as written, when its number carried a time unit;
     // empty for an age in years without a unit, and after a refused text.
-    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_ageAsGiven; }
+    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_problem.m_age.m_asGiven; }
+    // The last configuration text as a value (empty after a refused text).
+    const Problem& getProblem() const { return m_problem; }
+
+    // The engines as they are, as a result for the writers of results: the last text's problem
+    // with the engines' photon settings and binnings, the lines in the photon engine's order
+    // (and by energy), the line total in that order. A view, not a copy: valid while the
+    // facade lives and its engines are not changed.
+    Result result() const;
 
     // The text that processConfigInfo runs: a whole problem, so unlike loadConfig on a stream
     // it refuses any word on the lines after the age's.
@@ -122,16 +102,14 @@ class COstrel {
     std::string getReport(const char* prefix) const;
 
   private:
-    // loadConfig and processConfigInfo; wholeText refuses words after the age's line.
-    bool runProblem(std::istream& in, bool wholeText);
+    // loadConfig and processConfigInfo: the problem parse gives, aged on the engines.
+    bool runProblem(const std::function<Problem()>& parse);
 
     CDecayComputer m_decayComputer;
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
     std::string m_configError;
-    std::optional<AgeAsGiven> m_ageAsGiven;
-    int m_givenUnits = CDecayComputer::ATOM_FRACTIONS;
-    bool m_quantitiesGiven = false;
+    Problem m_problem;  // the last text accepted
 };
 
 }  // namespace ostrel

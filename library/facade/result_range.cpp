@@ -91,9 +91,10 @@ Finding scanDecayPower(const CDecayComputer& decay, const std::optional<double>&
     return std::nullopt;
 }
 
-Finding scanLines(const CPhotonComputer& photons, const std::optional<double>& grams) {
-    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
-    for (auto line = photons.beginGammas(); line != end; ++line) {
+// In energy order, whatever order the photon engine keeps.
+Finding scanLines(const Result& result, const std::optional<double>& grams) {
+    const LineList lines = result.linesByEnergy();
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (!std::isfinite(line->getEnergy())) {
             return notFinite("a gamma-ray energy");
         }
@@ -125,15 +126,16 @@ Finding scanSpectrum(const CPhotonComputer::CBinnedData& spectrum, const std::st
     return checkValue(spectrum.m_total, grams, "the binned total of the " + name);
 }
 
-Finding scanTotals(const CPhotonComputer& photons, const std::optional<double>& grams) {
+Finding scanTotals(const Result& result, const std::optional<double>& grams) {
+    const CPhotonComputer& photons = result.photons();
     const std::pair<double, const char*> totals[] = {
-        {photons.getLineIntensity(), "the total gamma line intensity"},
+        {result.lineIntensity(), "the total gamma line intensity"},
         {photons.getBremIntensity(), "the total bremsstrahlung intensity"},
         {photons.getPromptFissionIntensity(), "the total prompt fission photon intensity"},
         {photons.getGammaContinuumIntensity(), "the total continuous gamma intensity"},
         {photons.getFissionRate(), "the spontaneous fission rate"},
         {photons.getFissionNeutrons(), "the spontaneous fission neutron emission"},
-        {photons.getTotalIntensity(), "the total intensity"}};
+        {result.totalIntensity(), "the total intensity"}};
     for (const auto& [value, name] : totals) {
         if (Finding found = checkValue(value, grams, name)) {
             return found;
@@ -193,12 +195,12 @@ std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& a
     return checkValue(total, grams, "the total activity of the " + mixture);
 }
 
-std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams) {
+std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams) {
     if (grams && !std::isfinite(*grams)) {
         return notFinite("the mass");
     }
-    const CDecayComputer& decay = source.getDecayComputer();
-    const CPhotonComputer& photons = source.getPhotonComputer();
+    const CDecayComputer& decay = result.decay();
+    const CPhotonComputer& photons = result.photons();
     if (Finding found = scanAmounts(decay)) {
         return found;
     }
@@ -208,7 +210,7 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<
     if (Finding found = scanDecayPower(decay, grams)) {
         return found;
     }
-    if (Finding found = scanLines(photons, grams)) {
+    if (Finding found = scanLines(result, grams)) {
         return found;
     }
     if (Finding found = scanSpectrum(photons.getBrem(), "bremsstrahlung", grams)) {
@@ -224,22 +226,32 @@ std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<
     if (Finding found = scanSpectrum(photons.getBinnedGammas(), "binned gamma lines", grams)) {
         return found;
     }
-    if (Finding found = scanTotals(photons, grams)) {
+    if (Finding found = scanTotals(result, grams)) {
         return found;
     }
     return scanNeutrons(decay, grams);
 }
 
+std::optional<std::string> NonFiniteResult(const Result& result) {
+    return NonFiniteResult(result, result.mass());
+}
+
+void CheckResultRange(const Result& result) {
+    if (const Finding found = NonFiniteResult(result)) {
+        throw ResultRangeError(*found);
+    }
+}
+
+std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams) {
+    return NonFiniteResult(source.result(), grams);
+}
+
 std::optional<std::string> NonFiniteResult(const COstrel& source) {
-    const CDecayComputer& decay = source.getDecayComputer();
-    return NonFiniteResult(
-        source, decay.hasInputMass() ? std::optional<double>(decay.getInputMass()) : std::nullopt);
+    return NonFiniteResult(source.result());
 }
 
 void CheckResultRange(const COstrel& source) {
-    if (const Finding found = NonFiniteResult(source)) {
-        throw ResultRangeError(*found);
-    }
+    CheckResultRange(source.result());
 }
 
 }  // namespace ostrel

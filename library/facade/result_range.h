@@ -13,6 +13,7 @@
 #include <string>
 
 #include "facade/ostrel.h"
+#include "facade/result.h"
 
 namespace ostrel {
 
@@ -34,9 +35,11 @@ class ResultRangeError : public std::runtime_error {
 // and each of these per-gram values times the grams when a mass is given. Activities overflow
 // where the amounts do not (a short-lived member far back in time), absolute values where the
 // per-gram ones do not (a huge mass), so each is looked at.
+std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams);
 std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams);
 
 // The same for the mass the decay engine knows (the mass item, or the one activities fix).
+std::optional<std::string> NonFiniteResult(const Result& result);
 std::optional<std::string> NonFiniteResult(const COstrel& source);
 
 // The first activity of the map (per gram of the input, one mixture's), or their sum, that is
@@ -46,6 +49,7 @@ std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& a
                                              std::optional<double> grams);
 
 // Throws ResultRangeError naming the first quantity that is not finite (NonFiniteResult).
+void CheckResultRange(const Result& result);
 void CheckResultRange(const COstrel& source);
 
 }  // namespace ostrel

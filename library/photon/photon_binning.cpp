@@ -78,17 +78,32 @@ void CPhotonComputer::selectGammas(const double* energies, int count, double wid
 // Binning only the lines that stay unselected gives the same bins as adding every line and
 // subtracting the selected ones, without the rounding residue that subtraction leaves: a bin
 // whose lines are all selected holds exactly 0, never a tiny negative intensity.
-void CPhotonComputer::binUnselectedLines(const LineSet& chosen) {
-    const int edges = static_cast<int>(m_binnedGammas.m_edges.size());
+void CPhotonComputer::binUnselectedLines(const LineSet& chosen, CBinnedData& binned) const {
+    const int edges = static_cast<int>(binned.m_edges.size());
     for (const auto& entry : m_lines) {
         if (chosen.count(&entry.second) != 0) {
             continue;
         }
-        const int k = m_binnedGammas.findBin(entry.second.m_energy);
+        const int k = binned.findBin(entry.second.m_energy);
         if (k >= 0 && k < edges) {
-            m_binnedGammas.m_values[static_cast<std::size_t>(k)] += entry.second.m_intensity;
+            binned.m_values[static_cast<std::size_t>(k)] += entry.second.m_intensity;
         }
     }
+}
+
+void CPhotonComputer::selectedLines(const std::vector<double>& energies, double width,
+                                    std::vector<const CGammaEntryPrivate*>& selected,
+                                    CBinnedData& binned) const {
+    LineSet chosen;
+    for (const double energy : energies) {
+        collectLinesNear(energy, width, chosen);
+    }
+    binned = m_binnedGammas;
+    binned.m_values.assign(binned.m_edges.size(), 0.0);
+    binUnselectedLines(chosen, binned);
+    ComputeBinnedCumulative(binned);
+    selected.assign(chosen.begin(), chosen.end());
+    std::stable_sort(selected.begin(), selected.end(), &CGammaEntryPrivate::EnergyCompare);
 }
 
 void CPhotonComputer::collectLinesNear(double energy, double width, LineSet& chosen) const {

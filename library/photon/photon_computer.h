@@ -159,6 +159,14 @@ class CPhotonComputer {
     template <typename Iterator>
     void selectGammas(Iterator first, Iterator last, double width);
 
+    // The selection selectGammas would make, the engine left as it is: the lines within width
+    // keV of any energy (each once, ascending energy), and every other line binned on the
+    // gamma-line binning (its edges, contents from 0).
+    void selectedLines(const std::vector<double>& energies, double width,
+                       std::vector<const CGammaEntryPrivate*>& selected, CBinnedData& binned) const;
+    // The lines of the table in its current order (computeGammas' sort order).
+    const std::vector<const CGammaEntryPrivate*>& getGammaList() const { return m_gammaList; }
+
     const CBinnedData& getBinnedGammas() const { return m_binnedGammas; }
     const CBinnedData& getBrem() const { return m_bremSpectrum; }
     double getLineIntensity() const { return m_lineIntensity; }
@@ -236,7 +244,7 @@ class CPhotonComputer {
     // The steps of selectGammas: collect the lines near each requested energy, bin every line
     // that was not collected, then keep the collected lines as the selection.
     void collectLinesNear(double energy, double width, LineSet& chosen) const;
-    void binUnselectedLines(const LineSet& chosen);
+    void binUnselectedLines(const LineSet& chosen, CBinnedData& binned) const;
     void takeSelection(const LineSet& chosen);
 
     // Sampling from a function giving deviates, double or float (defined below the class).
@@ -295,7 +303,7 @@ void CPhotonComputer::selectGammas(Iterator first, Iterator last, double width) 
     for (; first != last; ++first) {
         collectLinesNear(static_cast<double>(*first), width, chosen);
     }
-    binUnselectedLines(chosen);
+    binUnselectedLines(chosen, m_binnedGammas);
     takeSelection(chosen);
 }
 

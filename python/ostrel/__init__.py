@@ -28,7 +28,7 @@ import numpy
 
 from . import _ostrel
 
-__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS"]
+__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS", "OutputFormat", "OUTPUT_FORMATS"]
 __version__ = _ostrel.__version__
 
 # The input units of the configuration language; atom percent is the language's default.
@@ -46,6 +46,18 @@ description: array of str, the line's origin as the program's line listing write
 The arrays of str have dtype object, each text taking its own length: an array of fixed
 width would give every line the room of the longest text.
 """
+
+# A file the program can write: its name (Source.output), file name, description in the
+# program's file list, when the program writes it ("always", "with decks", "on request") and the
+# command-line switch that asks for it (None without one).
+OutputFormat = namedtuple("OutputFormat", "name file_name description when switch")
+
+# Every file the program can write, one row each, in the order the program lists them.
+OUTPUT_FORMATS = tuple(OutputFormat(*row) for row in _ostrel.output_formats)
+
+# The tables of Source.to_csv and their rows of OUTPUT_FORMATS.
+_CSV_FORMATS = {"lines": "csv", "bremsstrahlung": "brem_csv", "power": "power_csv"}
+
 
 class AgeSeries(namedtuple("AgeSeries", "nuclides ages amounts")):
     """Amounts of every nuclide of an aged mixture at several ages.
@@ -106,11 +118,13 @@ def _text_array(texts):
     return array
 
 
-def _problem_words(mixture, units, mass):
-    """The configuration text of a mixture without its age: names, shares, units, mass."""
+def _problem(mixture, units, mass):
+    """The words of a mixture's configuration text without its age (names, shares, units,
+    mass), and the same as the values the library builds its problem of."""
     if not hasattr(mixture, "items"):
         raise TypeError(f"a mixture is a mapping of nuclide names to shares, not {mixture!r}")
     words = []
+    shares = []
     seen = {}
     for name, share in mixture.items():
         if not isinstance(name, str):
@@ -119,7 +133,9 @@ def _problem_words(mixture, units, mass):
         if canonical in seen:
             raise ValueError(f"{canonical} is given twice (as {seen[canonical]!r} and {name!r})")
         seen[canonical] = name
-        words += [canonical, _number(share, f"the share of {name!r}")]
+        word = _number(share, f"the share of {name!r}")
+        words += [canonical, word]
+        shares.append((canonical, float(word)))
     if not words:
         raise ValueError("the mixture names no nuclide")
     if units not in UNITS:
@@ -128,7 +144,10 @@ def _problem_words(mixture, units, mass):
         words += ["units", units]
     if mass is not None:
         words += ["mass", _number(mass, "the mass")]
-    return words
+    values = {"shares": shares, "units": units,
+              "mass": None if mass is None else float(words[-1]), "brem": True,
+              "line_range": None}
+    return words, values
 
 
 # An age with a time unit: a decimal number and the unit's letters right after it ("8.02d",
@@ -146,6 +165,14 @@ def _age_word(age):
         number, unit = match.groups()
         return _number(number, "the age") + unit
     return _number(age, "the age")
+
+
+def _age_value(age):
+    """The age as (number, time unit): the unit empty for years."""
+    if isinstance(age, str):
+        number, unit = _AGE_WITH_UNIT.fullmatch(age).groups()
+        return float(_number(number, "the age")), unit
+    return float(_number(age, "the age")), ""
 
 
 def _problem_text(words, age):
@@ -180,19 +207,25 @@ class Source:
                 raise ValueError("a configuration text carries the whole problem: pass only "
                                  "data= beside it")
             text = mixture
+            values = None  # the library reads the text
         else:
             if age is None:
                 raise ValueError("a mixture needs an age in years (age=...)")
-            words = _problem_words(mixture, units, mass)
+            words, values = _problem(mixture, units, mass)
             if not _flag(brem, "brem"):
                 words += ["brem", "off"]
+                values["brem"] = False
             if line_range is not None:
                 low, high = line_range
                 words += ["range", _number(low, "the low end of the line range"),
                           _number(high, "the high end of the line range")]
+                values["line_range"] = (float(words[-2]), float(words[-1]))
+            # The text is what config shows and refusals name; the library builds the problem
+            # of the values.
             text = _problem_text(words, age)
+            values["age"] = _age_value(age)
         self._core = _ostrel.Source(text, None if data is None else os.fspath(data),
-                                    _bundled_data())
+                                    _bundled_data(), values)
 
     @property
     def config(self):
@@ -339,13 +372,51 @@ class Source:
     def to_json(self):
         """The whole run as the program's --json document (a str): problem, data, input and
         aged compositions with their activities, lines, bremsstrahlung, totals."""
-        return self._core.json()
+        return self._core.output("json")
 
     def to_csv(self, table="lines"):
         """A table of the program's --csv output as a str: "lines" (energy, intensity per
         gram, emitter, daughter, parents), "bremsstrahlung" (bin edges and intensity) or
         "power" (decay power by nuclide and component, W per gram)."""
-        return self._core.csv(table)
+        if table not in _CSV_FORMATS:
+            raise ValueError(f"table must be 'lines', 'bremsstrahlung' or 'power', not '{table}'")
+        return self._core.output(_CSV_FORMATS[table])
+
+    def output(self, name):
+        """The text of a file the program writes, by its name in OUTPUT_FORMATS: "listing"
+        (output.lin), "json", "csv", "brem_csv", "power_csv" or "html"; the decks take their
+        choices (mcnp_deck, zek_deck)."""
+        return self._core.output(name)
+
+    def listing(self):
+        """The program's output.lin: the report, then every line by energy and by intensity."""
+        return self._core.output("listing")
+
+    def mcnp_deck(self, window=None, brem_edges=None, gamma_edges=None, discrete_lines=None,
+                  tally_edges=None):
+        """The program's MCNP deck (output.mci) of this problem, as a str.
+
+        window: (low, high) keV of the discrete lines and the unscattered tally (default: the
+        line range of the problem, else 90 to 3300 keV). brem_edges: bin edges (keV) of the
+        continuum, the bremsstrahlung and prompt fission photons (default: the 50 keV bins of
+        brem_intensity()). gamma_edges: bins the lines go into, but those within 0.1 keV of
+        discrete_lines (keV), which stay discrete; the window is then the binning's range.
+        Without gamma_edges every line in the window is discrete. tally_edges: the scattered
+        tally's bin edges (keV; default none).
+        """
+        return self._deck("mcnp", window, brem_edges, gamma_edges, discrete_lines, tally_edges)
+
+    def zek_deck(self, window=None, brem_edges=None, gamma_edges=None, discrete_lines=None,
+                 tally_edges=None):
+        """The program's ZEK deck (output.zek) of this problem, as a str; the arguments as for
+        mcnp_deck."""
+        return self._deck("zek", window, brem_edges, gamma_edges, discrete_lines, tally_edges)
+
+    def _deck(self, name, window, brem_edges, gamma_edges, discrete_lines, tally_edges):
+        def keV(values):
+            return None if values is None else numpy.asarray(values, dtype=float).ravel().tolist()
+        return self._core.deck(name, keV(window), keV(brem_edges), keV(gamma_edges),
+                               keV(discrete_lines), keV(tally_edges))
 
     def __repr__(self):
         return f"ostrel.Source({self.config!r})"
@@ -355,14 +426,18 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
     """The amounts of every nuclide of the mixture at each age (years), as an AgeSeries:
     nuclides (rows), ages (columns) and the 2-D array of atom fractions of the input. The
     shares are in the units, as for Source."""
-    words = _problem_words(mixture, units, mass)
+    words, values = _problem(mixture, units, mass)
     try:
         ages = numpy.asarray(ages, dtype=float).ravel()
     except OverflowError:
         raise ValueError(f"an age is not a finite number: {ages!r}") from None
     bundled = _bundled_data()
     path = None if data is None else os.fspath(data)
-    states = [_ostrel.aged_state(_problem_text(words, age), path, bundled) for age in ages]
+    # One decay network for the mixture, aged to each age in turn.
+    texts = [_problem_text(words, age) for age in ages]
+    if len(ages):
+        values["age"] = _age_value(ages[0])
+    states = _ostrel.aged_states(texts, [float(age) for age in ages], values, path, bundled)
     columns = [composition for composition, _ in states]
     # Rows in the library's nuclide order: atomic number, mass number, isomeric state.
     nuclides = sorted({name for column in columns for name in column}, key=_ostrel.nuclide_key)

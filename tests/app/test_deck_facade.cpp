@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "bin_structures.h"
+#include "deck_choices.h"
 #include "deck_format.h"
 #include "deck_test_support.h"
+#include "export_outputs.h"
 #include "facade/ostrel.h"
 #include "line_listing.h"
 #include "mc_input.h"
 #include "mcnp_writer.h"
 #include "nuclide/database_builder.h"
+#include "output_files.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -332,7 +335,7 @@ TEST_P(DeckCombinedSource, ListsTheSectionsWithTheirTotals) {
     MCInput mc;
     FillMCInput(m_source, options, mc);
     std::ostringstream deck;
-    MCNPWriter().write(deck, mc);
+    MCNPWriter().write(deck, mc, std::string());
 
     const double totals[] = {mc.m_lineTotal, mc.m_binTotal, mc.m_bremTotal};
     std::vector<std::string> numbers{"S"};
@@ -416,12 +419,20 @@ const char* const kIntensityHeader =
     "------------ -------- ----------------------------------------------\n";
 const char* const kEquals = "=======================================================\n";
 
+// The listing staged as the program stages it, in the directory of `file`.
+void writeListing(const std::filesystem::path& file, const std::string& report,
+                  const COstrel& source) {
+    OutputFiles files(file.parent_path().string());
+    WriteLineListing(OpenOutput(files, OutputFormatNamed("listing")), report, source);
+    files.commit();
+}
+
 TEST_F(DeckFacade, TheListingHoldsEveryLineByEnergyAndByIntensity) {
     load("Cs137 50 Co60 50 Age 1");
     photons().computeGammas(0);
     ScratchDirectory scratch;
     const std::string file = (scratch.path() / "output.lin").string();
-    WriteLineListing(file, "report line\n", m_source);
+    writeListing(file, "report line\n", m_source);
     const double cs = intensityAt(661.657);
     const double co1 = intensityAt(1173.228);
     const double co2 = intensityAt(1332.492);
@@ -434,15 +445,15 @@ TEST_F(DeckFacade, TheListingHoldsEveryLineByEnergyAndByIntensity) {
                                   energyRow(1332.492, co2, ni) + kIntensityHeader +
                                   intensityRow(1332.492, co2, ni) +
                                   intensityRow(1173.228, co1, ni) + intensityRow(661.657, cs, ba));
-    // The listing leaves the lines sorted by intensity.
-    EXPECT_EQ(photons().beginGammas()->getEnergy(), 1332.492);
+    // The listing only reads the source: the table keeps its order by energy.
+    EXPECT_EQ(photons().beginGammas()->getEnergy(), 661.657);
 }
 
 TEST_F(DeckFacade, AListingWithoutLinesHoldsOnlyTheHeaders) {
     load("Ni60 100 Age 1");
     ScratchDirectory scratch;
     const std::string file = (scratch.path() / "output.lin").string();
-    WriteLineListing(file, "report\n", m_source);
+    writeListing(file, "report\n", m_source);
     EXPECT_EQ(ReadFile(file), std::string("report\n") + kEquals + kEnergyHeader + kIntensityHeader);
 }
 
@@ -452,7 +463,7 @@ TEST_F(DeckFacade, AListingThatCannotBeOpenedEndsTheRun) {
     const std::string file = (scratch.path() / "missing" / "output.lin").string();
     CapturedOutput output;
     try {
-        WriteLineListing(file, "report\n", m_source);
+        writeListing(file, "report\n", m_source);
         FAIL() << "the listing was written";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.m_status, -1);

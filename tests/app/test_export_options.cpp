@@ -44,10 +44,10 @@ TEST(ExportOptions, AreReadWithTheirValuesBesideTheOtherArguments) {
                                  "--mcpl=1000", "--mcpl-sphere", "2.5", "--seed", "42", "run.cfg"});
     ASSERT_EQ(parsed.status, -2) << parsed.errors;
     const Options::ExportRequests& exports = parsed.options.m_exports;
-    EXPECT_TRUE(exports.m_json && exports.m_csv && exports.m_html);
+    EXPECT_TRUE(exports.asks("--json") && exports.asks("--csv") && exports.asks("--html"));
     EXPECT_TRUE(parsed.options.m_quiet);
     EXPECT_EQ(parsed.options.m_outputDir, "out");
-    EXPECT_EQ(exports.m_mcplCount, 1000u);
+    EXPECT_EQ(exports.count("--mcpl"), 1000u);
     EXPECT_DOUBLE_EQ(exports.m_mcplSphere, 2.5);
     EXPECT_EQ(exports.m_seed, 42u);
     EXPECT_EQ(parsed.options.m_configFile, "run.cfg");
@@ -57,8 +57,8 @@ TEST(ExportOptions, AreReadWithTheirValuesBesideTheOtherArguments) {
 TEST(ExportOptions, WithoutThemNothingIsRequested) {
     const Parsed parsed = Parse({"run.cfg"});
     const Options::ExportRequests& exports = parsed.options.m_exports;
-    EXPECT_FALSE(exports.m_json || exports.m_csv || exports.m_html);
-    EXPECT_FALSE(exports.m_mcplCount.has_value());
+    EXPECT_TRUE(exports.m_switches.empty());
+    EXPECT_FALSE(exports.count("--mcpl").has_value());
     EXPECT_TRUE(parsed.options.m_outputDir.empty());
 }
 
@@ -136,10 +136,10 @@ TEST(ExportOptions, ACountWrittenWithAnExponentIsTheWholeNumberItComesTo) {
                           Case{"1.8446744073709551615e19", 18446744073709551615u}}) {
         const Parsed photons = Parse({"--mcpl", c.text, "run.cfg"});
         ASSERT_EQ(photons.status, -2) << c.text << ": " << photons.errors;
-        EXPECT_EQ(photons.options.m_exports.m_mcplCount, c.count) << c.text;
+        EXPECT_EQ(photons.options.m_exports.count("--mcpl"), c.count) << c.text;
         const Parsed neutrons = Parse({"--mcpl-neutrons", c.text, "run.cfg"});
         ASSERT_EQ(neutrons.status, -2) << c.text << ": " << neutrons.errors;
-        EXPECT_EQ(neutrons.options.m_exports.m_mcplNeutronCount, c.count) << c.text;
+        EXPECT_EQ(neutrons.options.m_exports.count("--mcpl-neutrons"), c.count) << c.text;
     }
 }
 
@@ -147,13 +147,14 @@ TEST(ExportOptions, ACountWrittenWithAnExponentIsTheWholeNumberItComesTo) {
 TEST(ExportOptions, AResultGoesToStandardOutputWithTheValueDash) {
     const Parsed json = Parse({"--json", "-", "run.cfg"});
     ASSERT_EQ(json.status, -2) << json.errors;
-    EXPECT_TRUE(json.options.m_exports.m_json && json.options.m_exports.m_jsonToStandardOutput);
+    EXPECT_TRUE(json.options.m_exports.asks("--json") &&
+                json.options.m_exports.m_jsonToStandardOutput);
     EXPECT_FALSE(json.options.m_exports.m_csvToStandardOutput);
     EXPECT_EQ(json.options.m_configFile, "run.cfg");
     const Parsed csv = Parse({"--csv=-", "--json", "run.cfg"});
     ASSERT_EQ(csv.status, -2) << csv.errors;
-    EXPECT_TRUE(csv.options.m_exports.m_csv && csv.options.m_exports.m_csvToStandardOutput);
-    EXPECT_TRUE(csv.options.m_exports.m_json);
+    EXPECT_TRUE(csv.options.m_exports.asks("--csv") && csv.options.m_exports.m_csvToStandardOutput);
+    EXPECT_TRUE(csv.options.m_exports.asks("--json"));
     EXPECT_FALSE(csv.options.m_exports.m_jsonToStandardOutput);
 }
 

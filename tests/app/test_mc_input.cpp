@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bin_structures.h"
+#include "deck_choices.h"
 
 namespace ostrel {
 namespace {

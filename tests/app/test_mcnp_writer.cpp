@@ -7,6 +7,8 @@
 #include <string>
 
 #include "deck_test_support.h"
+#include "export_outputs.h"
+#include "output_files.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -17,8 +19,13 @@ using testing::ReadFile;
 using testing::ScratchDirectory;
 
 // Five discrete lines, two binned-line bins, one bremsstrahlung bin and short tallies.
-MCInput fullRecord() {
-    MCInput mc;
+// A deck record with the comment that heads its deck (the run report).
+struct Record : MCInput {
+    std::string m_comment;
+};
+
+Record fullRecord() {
+    Record mc;
     mc.m_comment = "C Ostrel Run: test\nC \n";
     mc.m_lineEnergies = {100, 200, 300, 400, 500};
     mc.m_lineIntensities = {1, 2, 3, 4, 5};
@@ -49,11 +56,17 @@ const char* const kTallies =
     "C\n"
     "C      The integrated intensity for ALL INPUT TYPES is 2.750000E+01 Photons/s/gm\n";
 
-std::string writtenDeck(const MCInput& mc) {
+// The deck staged as the program stages it, in a directory of its own.
+void writeDeck(const std::filesystem::path& directory, const Record& mc) {
+    OutputFiles files(directory.string());
+    MCNPWriter().write(OpenOutput(files, OutputFormatNamed("mcnp")), mc, mc.m_comment);
+    files.commit();
+}
+
+std::string writtenDeck(const Record& mc) {
     ScratchDirectory scratch;
-    const std::string file = (scratch.path() / "output.mci").string();
-    MCNPWriter().write(file, mc);
-    return ReadFile(file);
+    writeDeck(scratch.path(), mc);
+    return ReadFile(scratch.path() / "output.mci");
 }
 
 TEST(MCNPWriter, WritesEverySectionByteForByte) {
@@ -108,7 +121,7 @@ TEST(MCNPWriter, WritesEverySectionByteForByte) {
 // MCNP ends a card block at a blank line and reads 80 columns: a long report line (a nuclide
 // descending from many inputs) is continued on a second comment line, and no line is empty.
 TEST(MCNPWriter, EveryLineFitsIn80ColumnsAndNoneIsBlank) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_comment =
         "C Ostrel Run: test\nC \nC U-234  0.00123456% ( from Pu-238 Pu-239 Pu-240 Pu-241 "
         "Pu-242 Am-241 U-234 U-235 )\n";
@@ -178,7 +191,7 @@ void PrintTo(const SCombinedCase& c, std::ostream* os) {
 class MCNPCombinedSource : public ::testing::TestWithParam<SCombinedCase> {};
 
 TEST_P(MCNPCombinedSource, NamesTheSectionsWritten) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     if (!GetParam().lines) {
         mc.m_lineEnergies.clear();
     }
@@ -220,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MCNPWriter, WithoutDiscreteLinesTheSummaryFollowsTheReportDirectly) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_lineEnergies.clear();
     mc.m_lineIntensities.clear();
     const std::string deck = writtenDeck(mc);
@@ -231,7 +244,7 @@ TEST(MCNPWriter, WithoutDiscreteLinesTheSummaryFollowsTheReportDirectly) {
 }
 
 TEST(MCNPWriter, AnEmptyCommentLeavesOutTheHeader) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_comment.clear();
     EXPECT_EQ(writtenDeck(mc).rfind("SC1      DISCRETE", 0), 0u);
     mc.m_lineEnergies.clear();
@@ -286,7 +299,7 @@ TEST(MCNPWriter, AFileThatCannotBeOpenedEndsTheRun) {
     const std::string file = (scratch.path() / "missing" / "output.mci").string();
     CapturedOutput output;
     try {
-        MCNPWriter().write(file, fullRecord());
+        writeDeck(scratch.path() / "missing", fullRecord());
         FAIL() << "the deck was written";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.m_status, -1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -61,9 +62,7 @@ const std::string kParseError =
 
 class ReadProblemTest : public ::testing::Test {
   protected:
-    ReadProblemTest() : m_database(MakeDatabase()) {
-        m_source.getDecayComputer().initialize(m_database.get());
-    }
+    ReadProblemTest() : m_database(MakeDatabase()) {}
 
     // Runs ReadProblem on the input; returns the exit status, or 1 when it returned.
     int read(const std::string& input, bool interactive) {
@@ -74,7 +73,7 @@ class ReadProblemTest : public ::testing::Test {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         try {
-            ReadProblem(m_source, m_options, m_record);
+            m_aging = ReadProblem(*m_database, m_options, m_record);
         } catch (const ProgramExit& exit) {
             status = exit.m_status;
         }
@@ -85,7 +84,7 @@ class ReadProblemTest : public ::testing::Test {
     }
 
     std::unique_ptr<CIsotopeDatabase> m_database;
-    COstrel m_source;
+    std::optional<Aging> m_aging;
     Options m_options;
     std::ostringstream m_record;
     std::string m_stdout;
@@ -97,7 +96,7 @@ TEST_F(ReadProblemTest, OneInteractiveLine) {
     EXPECT_EQ(m_stdout, std::string(kIntroduction) + kPrompt);
     EXPECT_EQ(m_stderr, "");
     EXPECT_EQ(m_record.str(), "Cs137 95.0 Co60 5.0  Age 10\n");
-    EXPECT_DOUBLE_EQ(m_source.getDecayComputer().getInputMixture().at(Nuclide("Co60")), 0.05);
+    EXPECT_DOUBLE_EQ(m_aging->decay().getInputMixture().at(Nuclide("Co60")), 0.05);
 }
 
 TEST_F(ReadProblemTest, ThreeLinesThreePrompts) {

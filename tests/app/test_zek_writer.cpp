@@ -7,6 +7,8 @@
 #include <string>
 
 #include "deck_test_support.h"
+#include "export_outputs.h"
+#include "output_files.h"
 #include "program_exit.h"
 
 namespace ostrel {
@@ -16,8 +18,13 @@ using testing::CapturedOutput;
 using testing::ReadFile;
 using testing::ScratchDirectory;
 
-MCInput fullRecord() {
-    MCInput mc;
+// A deck record with the comment that heads its deck (the run report).
+struct Record : MCInput {
+    std::string m_comment;
+};
+
+Record fullRecord() {
+    Record mc;
     mc.m_comment = "$ Ostrel Run: test\n$ \n";
     mc.m_lineEnergies = {100, 200, 300};
     mc.m_lineIntensities = {1, 2, 3};
@@ -64,11 +71,17 @@ const char* const kDetectors =
     "              9.000000E-02  1.000000E+00  3.300000E+00\n"
     "$\n";
 
-std::string writtenDeck(const MCInput& mc) {
+// The deck staged as the program stages it, in a directory of its own.
+void writeDeck(const std::filesystem::path& directory, const Record& mc) {
+    OutputFiles files(directory.string());
+    ZEKWriter().write(OpenOutput(files, OutputFormatNamed("zek")), mc, mc.m_comment);
+    files.commit();
+}
+
+std::string writtenDeck(const Record& mc) {
     ScratchDirectory scratch;
-    const std::string file = (scratch.path() / "output.zek").string();
-    ZEKWriter().write(file, mc);
-    return ReadFile(file);
+    writeDeck(scratch.path(), mc);
+    return ReadFile(scratch.path() / "output.zek");
 }
 
 TEST(ZEKWriter, WritesEverySectionByteForByte) {
@@ -121,7 +134,7 @@ TEST(ZEKWriter, WritesEverySectionByteForByte) {
 
 // The same 80 columns as the MCNP deck: a long report line is continued on a second comment.
 TEST(ZEKWriter, EveryLineFitsIn80Columns) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_comment =
         "$ Ostrel Run: test\n$ U-234  0.00123456% ( from Pu-238 Pu-239 Pu-240 Pu-241 Pu-242 "
         "Am-241 U-234 U-235 )\n";
@@ -136,7 +149,7 @@ TEST(ZEKWriter, EveryLineFitsIn80Columns) {
 }
 
 TEST(ZEKWriter, SourcesAreNumberedInTheOrderWritten) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_comment.clear();
     mc.m_lineEnergies.clear();
     mc.m_lineIntensities.clear();
@@ -149,7 +162,7 @@ TEST(ZEKWriter, SourcesAreNumberedInTheOrderWritten) {
 }
 
 TEST(ZEKWriter, WithoutSourcesOrCommentOnlyTheDetectors) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_comment.clear();
     mc.m_lineEnergies.clear();
     mc.m_binEdges.clear();
@@ -160,7 +173,7 @@ TEST(ZEKWriter, WithoutSourcesOrCommentOnlyTheDetectors) {
 }
 
 TEST(ZEKWriter, WithoutDiscreteLinesTheSummaryFollowsTheReportDirectly) {
-    MCInput mc = fullRecord();
+    Record mc = fullRecord();
     mc.m_lineEnergies.clear();
     mc.m_lineIntensities.clear();
     EXPECT_EQ(writtenDeck(mc).rfind("$ Ostrel Run: test\n$ \n$ Total Intensity of Unbinned", 0),
@@ -188,7 +201,7 @@ TEST(ZEKWriter, AFileThatCannotBeOpenedEndsTheRun) {
     const std::string file = (scratch.path() / "missing" / "output.zek").string();
     CapturedOutput output;
     try {
-        ZEKWriter().write(file, fullRecord());
+        writeDeck(scratch.path() / "missing", fullRecord());
         FAIL() << "the deck was written";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.m_status, -1);

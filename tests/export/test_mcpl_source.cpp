@@ -80,10 +80,17 @@ ReadBack Read(const std::string& bytes) {
     return result;
 }
 
+// The inputs of a particle list: the context and the request.
+WriterInputs Inputs(const RunContext& context, const McplRequest& request) {
+    WriterInputs inputs(context);
+    inputs.m_particles = request;
+    return inputs;
+}
+
 // The bytes WriteMcplSource writes at a path of its own.
 std::string Write(const COstrel& source, const RunContext& context, const McplRequest& request) {
     const TemporaryMcplPath path;
-    WriteMcplSource(path.path(), source, context, request);
+    WriteMcplSource(path.path(), source, Inputs(context, request));
     return Bytes(path.path());
 }
 
@@ -230,8 +237,9 @@ TEST(McplSource, ASourceWithoutPhotonsIsRefused) {
     ComputedSource computed("Ba137 100 age 1");
     ASSERT_TRUE(computed.loaded());
     const TemporaryMcplPath path;
-    EXPECT_THROW(WriteMcplSource(path.path(), computed.source(), RunContext(), {10, 0.0, 1}),
-                 McplError);
+    EXPECT_THROW(
+        WriteMcplSource(path.path(), computed.source(), Inputs(RunContext(), {10, 0.0, 1})),
+        McplError);
     EXPECT_TRUE(Bytes(path.path()).empty());
 }
 
@@ -244,7 +252,7 @@ TEST(McplSource, AWeightBeyondTheRangeOfDoubleIsRefusedBeforeTheFileIsMade) {
     context.m_massGrams = 1e308;
     const TemporaryMcplPath path;
     try {
-        WriteMcplSource(path.path(), computed.source(), context, {10, 0.0, 1});
+        WriteMcplSource(path.path(), computed.source(), Inputs(context, {10, 0.0, 1}));
         ADD_FAILURE() << "an infinite weight was written";
     } catch (const McplError& error) {
         EXPECT_NE(std::string(error.what()).find("inf, is not a finite positive number"),
@@ -262,7 +270,7 @@ TEST(McplSource, TheFileIsNoLargerThanTheRoomTheDiskCheckAsksFor) {
     context.m_problemText = std::string(kMixedSource) + "\n";
     for (const std::uint64_t count : {1u, 1000u}) {
         const TemporaryMcplPath path;
-        WriteMcplSource(path.path(), computed.source(), context, {count, 1.0, 3});
+        WriteMcplSource(path.path(), computed.source(), Inputs(context, {count, 1.0, 3}));
         mcpl_file_t file = mcpl_open_file(path.path().c_str());
         EXPECT_EQ(static_cast<std::uint64_t>(mcpl_hdr_particle_size(file)), kMcplBytesPerPhoton);
         mcpl_close_file(file);

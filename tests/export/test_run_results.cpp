@@ -256,7 +256,9 @@ TEST(LinesCsv, AMassChangesNoColumnOrValue) {
     const std::vector<double> edges = {0, 100, 200, 300, 400};
     ComputedSource plain("Cs137 50 Co60 50 age 1", edges);
     ComputedSource massive("mass 1000 Cs137 50 Co60 50 age 1", edges);
-    for (const auto write : {WriteLinesCsv, WriteBremCsv}) {
+    using CsvWriter = void (*)(std::ostream&, const COstrel&, const WriterInputs&);
+    const CsvWriter writers[] = {WriteLinesCsv, WriteBremCsv};
+    for (const CsvWriter write : writers) {
         std::ostringstream withoutMass;
         write(withoutMass, plain.source(), DescribedRun(plain.source()));
         const RunContext context = DescribedRun(massive.source());

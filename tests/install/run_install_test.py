@@ -66,7 +66,8 @@ def main():
          "--parallel", args.jobs])
     run(["cmake", "--install", build, "--prefix", installed])
     for part in ("bin/ostrel", "bin/ostrel-convert", "include/ostrel/facade/ostrel.h",
-                 "include/ostrel/export/run_results.h", "share/ostrel/data/Index",
+                 "include/ostrel/export/run_results.h", "include/ostrel/export/output_formats.h",
+                 "lib/libostrel_export.a", "share/ostrel/data/Index",
                  "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
         if not (installed / part).exists():
             sys.exit(f"not installed: {part}")
@@ -99,6 +100,9 @@ def main():
     # statistics of 100000 draws (standard deviation 0.0016).
     if not fractions or any(abs(float(fraction) - 0.5) > 0.01 for fraction in fractions.groups()):
         sys.exit("the sampled photons are not split evenly between the two Co-60 lines")
+    # The writers of the package: the program's MCNP deck, its discrete lines first.
+    if "\nSC1      DISCRETE GAMMA LINE energies (MeV) -" not in result.stdout:
+        sys.exit("the consumer wrote no MCNP deck with the installed writers")
 
     # The installed program names the data it found, then runs a problem with decks, which
     # reads the default bin files.

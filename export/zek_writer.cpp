@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "deck_format.h"
-#include "output_files.h"
 
 namespace ostrel {
 
@@ -36,9 +35,9 @@ const std::array<SSourceSection, kDeckSources.size()> kSourceSections = {{
     {"BIN       $", " Bins", 1, "$ \n", "$\n"},
 }};
 
-std::string header(const MCInput& mc) {
+std::string header(const MCInput& mc, const std::string& comment) {
     std::ostringstream out;
-    out << mc.m_comment;
+    out << comment;
     if (!mc.m_lineEnergies.empty()) {
         out << "\n"
             << kCommentPrefix << mc.m_lineEnergies.size() << " unbinned lines between "
@@ -110,15 +109,9 @@ void ZEKWriter::writeArray(const std::vector<double>& values, std::ostream& stre
     }
 }
 
-void ZEKWriter::write(const std::string& fileName, const MCInput& mc) const {
-    OutputFiles files;
-    write(files.open(fileName, "ZEK deck file"), mc);
-    files.commit();
-}
-
-void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
-    if (!mc.m_comment.empty()) {
-        out << header(mc);
+void ZEKWriter::write(std::ostream& out, const MCInput& mc, const std::string& comment) const {
+    if (!comment.empty()) {
+        out << header(mc, comment);
     }
 
     int source = 1;
@@ -148,6 +141,12 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc) const {
     out << "$\n";
     out << "$      The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
+}
+
+void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
+    MCInput mc;
+    FillMCInput(result, inputs.m_deck, mc);
+    ZEKWriter().write(out, mc, result.report(kCommentPrefix));
 }
 
 }  // namespace ostrel

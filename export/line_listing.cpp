@@ -16,19 +16,16 @@ namespace {
 // Room for any double in "%10.4f" (a field widens past 10 characters, up to 309 digits).
 constexpr std::size_t kBufferSize = 400;
 
-constexpr int kByEnergy = 0;
-constexpr int kByIntensity = 1;
-
 // Lines of intensity 0 (at age 0 those of every daughter not yet grown in) are no emission;
 // both listings leave them out and say how many.
 bool listed(const CPhotonComputer::CGammaEntry& line) {
     return line.getIntensity() != 0.0;
 }
 
-void writeLeftOut(std::ostream& out, const CPhotonComputer& photons) {
+void writeLeftOut(std::ostream& out, const LineList& lines) {
     int leftOut = 0;
-    for (auto line = photons.beginGammas(); line != photons.endGammas(); ++line) {
-        leftOut += listed(*line) ? 0 : 1;
+    for (const CPhotonComputer::CGammaEntry& line : lines) {
+        leftOut += listed(line) ? 0 : 1;
     }
     if (leftOut > 0) {
         out << "Lines of zero intensity left out of both listings: " << leftOut << "\n";
@@ -93,24 +90,21 @@ void WriteRow(std::ostream& out, const std::string& first, const std::string& se
 
 }  // namespace
 
-void WriteLineListing(const std::string& fileName, const std::string& report, COstrel& source) {
-    OutputFiles files;
-    WriteLineListing(OpenLineListing(files, fileName), report, source);
-    files.commit();
+void WriteLineListing(std::ostream& out, const Result& result, const WriterInputs&) {
+    WriteLineListing(out, result.report(), result);
 }
 
-std::ostream& OpenLineListing(OutputFiles& files, const std::string& fileName) {
-    return files.open(fileName, "lines file", false);
+void WriteLineListing(std::ostream& out, const std::string& report, const COstrel& source) {
+    WriteLineListing(out, report, source.result());
 }
 
-void WriteLineListing(std::ostream& out, const std::string& report, COstrel& source) {
-    CPhotonComputer& photons = source.getPhotonComputer();
+void WriteLineListing(std::ostream& out, const std::string& report, const Result& result) {
+    const LineList byEnergy = result.linesByEnergy();
     out << report << "=======================================================\n";
-    writeLeftOut(out, photons);
+    writeLeftOut(out, byEnergy);
 
     out << "Sorted by Energy:\n";
-    photons.computeGammas(kByEnergy);
-    const CPhotonComputer::CPhotonIterator end = photons.endGammas();
+    const CPhotonComputer::CPhotonIterator end = byEnergy.end();
     std::string rows;
     rows.reserve(2 * kRowChunk);
     out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
@@ -120,9 +114,9 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     // in increasing energy.
     std::vector<SListedLine> fields;
     std::vector<double> energies;
-    fields.reserve(static_cast<std::size_t>(photons.getNGammas()));
+    fields.reserve(result.lineCount());
     energies.reserve(fields.capacity());
-    for (auto line = photons.beginGammas(); line != end; ++line) {
+    for (auto line = byEnergy.begin(); line != end; ++line) {
         if (!listed(*line)) {
             continue;
         }
@@ -136,8 +130,8 @@ void WriteLineListing(std::ostream& out, const std::string& report, COstrel& sou
     out << "Sorted by Intensity:\n";
     out << " Intensity    Energy  Originating Initial Isotopes and Decay(s)\n";
     out << "------------ -------- ----------------------------------------------\n";
-    photons.computeGammas(kByIntensity);
-    for (auto line = photons.beginGammas(); line != end; ++line) {
+    const LineList byIntensity = result.linesByIntensity();
+    for (auto line = byIntensity.begin(); line != byIntensity.end(); ++line) {
         if (!listed(*line)) {
             continue;
         }

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "deck_format.h"
-#include "output_files.h"
 
 namespace ostrel {
 
@@ -55,9 +54,9 @@ void writeIntegratedIntensity(std::ostream& out, double total) {
 
 // The run report is already made of comment lines; the summary follows it in keV. A line
 // feed alone would end MCNP's card block, so the report and the summary are parted by "C".
-std::string header(const MCInput& mc) {
+std::string header(const MCInput& mc, const std::string& comment) {
     std::ostringstream out;
-    out << mc.m_comment;
+    out << comment;
     if (!mc.m_lineEnergies.empty()) {
         out << "C\n"
             << kCommentPrefix << mc.m_lineEnergies.size() << " unbinned lines between "
@@ -106,12 +105,6 @@ void MCNPWriter::writeArray(const std::vector<double>& values, std::ostream& str
     }
 }
 
-void MCNPWriter::write(const std::string& fileName, const MCInput& mc) const {
-    OutputFiles files;
-    write(files.open(fileName, "MCNP deck file"), mc);
-    files.commit();
-}
-
 // A card without values would leave a line of blanks alone, which ends MCNP's card block.
 void MCNPWriter::writeTallyBoundaries(const std::vector<double>& boundaries,
                                       std::ostream& out) const {
@@ -120,9 +113,9 @@ void MCNPWriter::writeTallyBoundaries(const std::vector<double>& boundaries,
     }
 }
 
-void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
-    if (!mc.m_comment.empty()) {
-        out << header(mc);
+void MCNPWriter::write(std::ostream& out, const MCInput& mc, const std::string& comment) const {
+    if (!comment.empty()) {
+        out << header(mc, comment);
     }
 
     std::vector<int> written;
@@ -172,6 +165,12 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc) const {
     out << "C\n";
     out << "C      The integrated intensity for ALL INPUT TYPES is "
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
+}
+
+void WriteMcnpDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
+    MCInput mc;
+    FillMCInput(result, inputs.m_deck, mc);
+    MCNPWriter().write(out, mc, result.report(kCommentPrefix));
 }
 
 }  // namespace ostrel

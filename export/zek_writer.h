@@ -1,4 +1,6 @@
 // ZEKWriter: the source definitions and detector bins of a ZEK input deck.
+//
+//     ostrel::WriteZekDeck(out, source, inputs);  // inputs.m_deck: the deck choices
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "mc_input.h"
+#include "result_writer.h"
 
 namespace ostrel {
 
@@ -15,14 +18,10 @@ class ZEKWriter {
     ZEKWriter() = default;
 
     // Writes the deck (DEFINE ENERGY blocks of the discrete, binned and bremsstrahlung
-    // sources, the detector blocks and their bins), replacing the file whole or not at all
-    // (OutputFiles). A file that cannot be
-    // opened prints "Unable to open ZEK deck file '<name>'" on the error stream and throws
-    // ProgramExit{-1}.
-    void write(const std::string& fileName, const MCInput& mcInput) const;
-
-    // Writes the same deck to a stream; the caller checks the stream.
-    void write(std::ostream& stream, const MCInput& mcInput) const;
+    // sources, the detector blocks and their bins), headed by `comment` (the run report, each
+    // line led by "$ ") and the deck's summary; no header for an empty comment. The caller
+    // checks the stream.
+    void write(std::ostream& stream, const MCInput& mcInput, const std::string& comment) const;
 
     // One energy (times `factor`) per line with intensity i + shift, or alone past the end of
     // the intensities. Lists of unequal length print "Array length mismatch...not written"
@@ -36,5 +35,8 @@ class ZEKWriter {
     // keV to MeV, for every energy written as a value.
     double m_energyScale = 0.001;
 };
+
+// The deck of the computed source with inputs.m_deck (FillMCInput), headed by the run report.
+void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs);
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-// MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
+// MCInput and DeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
 #include "mc_input.h"
 
 #include <algorithm>
@@ -6,8 +6,9 @@
 #include <cstring>
 #include <numeric>
 #include <sstream>
+#include <utility>
+#include <vector>
 
-#include "bin_structures.h"
 #include "deck_format.h"
 
 namespace ostrel {
@@ -28,16 +29,27 @@ constexpr double kWindowHigh = 1.000001;
 
 using Iterator = CPhotonComputer::CPhotonIterator;
 
-void appendWindowLines(Iterator line, const Iterator& end, const Options& options,
+// The lines of the window in ascending energy, whatever order the engine keeps its table in
+// (its energies are unique, so the order is the table's order by energy).
+void appendWindowLines(Iterator line, const Iterator& end, const DeckChoices& choices,
                        MCInput& mcInput) {
+    std::vector<std::pair<double, double>> lines;
     for (; line != end; ++line) {
         const double energy = line->getEnergy();
         // A line of intensity 0 is no source; it would only lengthen SI1/SP1 and the tally.
-        if (energy < options.m_eMin || energy > options.m_eMax || line->getIntensity() == 0.0) {
+        if (energy < choices.m_windowMin || energy > choices.m_windowMax ||
+            line->getIntensity() == 0.0) {
             continue;
         }
+        lines.emplace_back(energy, line->getIntensity());
+    }
+    const auto byEnergy = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byEnergy)) {
+        std::sort(lines.begin(), lines.end(), byEnergy);
+    }
+    for (const auto& [energy, intensity] : lines) {
         mcInput.m_lineEnergies.push_back(energy);
-        mcInput.m_lineIntensities.push_back(line->getIntensity());
+        mcInput.m_lineIntensities.push_back(intensity);
     }
 }
 
@@ -96,39 +108,92 @@ void appendWindow(std::vector<double>& tally, double low, double high, double en
     }
 }
 
-}  // namespace
+// The record from the discrete lines, the binned lines and the photon engine's continua.
+void fillRecord(Iterator firstLine, const Iterator& endLine,
+                const CPhotonComputer::CBinnedData& binnedLines, const CPhotonComputer& photons,
+                double reportTotal, const DeckChoices& choices, MCInput& mcInput) {
+    const bool brem = choices.m_brem.value_or(photons.sampleBrem());
+    appendWindowLines(firstLine, endLine, choices, mcInput);
 
-void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput) {
-    const CPhotonComputer& photons = source.getPhotonComputer();
-    if (options.m_lineMode == kAllDiscrete) {
-        appendWindowLines(photons.beginGammas(), photons.endGammas(), options, mcInput);
-    } else if (options.m_lineMode != kAllBinned) {
-        appendWindowLines(photons.beginSelectedGammas(), photons.endSelectedGammas(), options,
-                          mcInput);
-    }
-
-    copyBinned(photons.getBinnedGammas(), mcInput.m_binEdges, mcInput.m_binIntensities);
+    copyBinned(binnedLines, mcInput.m_binEdges, mcInput.m_binIntensities);
     // The continuum section: the bremsstrahlung (only with m_brem) and the prompt fission
     // photons, which share its binning, bin by bin.
-    const CPhotonComputer::CBinnedData continuum = continuumOf(photons, options.m_brem);
+    const CPhotonComputer::CBinnedData continuum = continuumOf(photons, brem);
     copyBinned(continuum, mcInput.m_bremEdges, mcInput.m_bremIntensities);
 
     mcInput.m_lineTotal = SumArray(mcInput.m_lineIntensities);
     mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
     mcInput.m_promptTotal = SumArray(photons.getPromptFission().m_values);
     mcInput.m_promptAll = photons.getPromptFissionIntensity();
-    mcInput.m_bremTotal = options.m_brem ? SumArray(photons.getBrem().m_values) : 0.0;
+    mcInput.m_bremTotal = brem ? SumArray(photons.getBrem().m_values) : 0.0;
     if (mcInput.m_promptTotal == 0.0) {
         mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
     }
     mcInput.m_grandTotal =
         mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
     mcInput.m_gammaContinuumAll = photons.getGammaContinuumIntensity();
-    mcInput.m_reportTotal = photons.getTotalIntensity();
-    mcInput.m_windowMin = options.m_eMin;
-    mcInput.m_windowMax = options.m_eMax;
+    mcInput.m_reportTotal = reportTotal;
+    mcInput.m_windowMin = choices.m_windowMin;
+    mcInput.m_windowMax = choices.m_windowMax;
 
-    FillTallyBins(mcInput, options);
+    FillTallyBins(mcInput, choices);
+}
+
+}  // namespace
+
+std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh) {
+    if (linesHigh != 0.0) {
+        return {linesLow, linesHigh};
+    }
+    return {kDefaultDeckWindowMin, kDefaultDeckWindowMax};
+}
+
+DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges) {
+    if (choices.m_lines != DeckLines::kAllDiscrete && !gammaEdges.empty()) {
+        choices.m_windowMin = gammaEdges.front();
+        choices.m_windowMax = gammaEdges.back();
+    }
+    return choices;
+}
+
+LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices) {
+    switch (choices.m_lines) {
+        case DeckLines::kAllDiscrete:
+            return LineSelection{{}, result.photons().getBinnedGammas()};
+        case DeckLines::kAllBinned:
+            return result.selectLines({}, kDeckSelectionWidth);
+        case DeckLines::kSelectedDiscrete:
+            break;
+    }
+    return result.selectLines(choices.m_discreteEnergies, kDeckSelectionWidth);
+}
+
+void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
+                 MCInput& mcInput) {
+    const LineList discrete = choices.m_lines == DeckLines::kAllDiscrete
+                                  ? result.linesByEnergy()
+                                  : LineList(selection.m_discrete, result.decay());
+    const bool anyDiscrete = choices.m_lines != DeckLines::kAllBinned;
+    fillRecord(discrete.begin(), anyDiscrete ? discrete.end() : discrete.begin(),
+               selection.m_binned, result.photons(), result.totalIntensity(), choices, mcInput);
+}
+
+void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput) {
+    FillMCInput(result, DeckLineSelection(result, choices), choices, mcInput);
+}
+
+void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput) {
+    const CPhotonComputer& photons = source.getPhotonComputer();
+    Iterator first = photons.beginGammas();
+    Iterator end = photons.endGammas();
+    if (choices.m_lines == DeckLines::kAllBinned) {
+        end = first;
+    } else if (choices.m_lines == DeckLines::kSelectedDiscrete) {
+        first = photons.beginSelectedGammas();
+        end = photons.endSelectedGammas();
+    }
+    fillRecord(first, end, photons.getBinnedGammas(), photons, photons.getTotalIntensity(), choices,
+               mcInput);
 }
 
 std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source) {
@@ -165,19 +230,19 @@ std::string DeckShareNote(const MCInput& mc) {
 
 // Windows of lines closer than about two parts per million overlap; they are merged into one
 // window, since a transport code refuses tally boundaries that do not strictly ascend.
-void FillTallyBins(MCInput& mcInput, const Options& options) {
+void FillTallyBins(MCInput& mcInput, const DeckChoices& choices) {
     std::vector<double> energies = mcInput.m_lineEnergies;
     appendIfMissing(energies, kAnnihilationEnergy);
     appendIfMissing(energies, kThalliumEnergy);
     std::sort(energies.begin(), energies.end());
 
     std::vector<double>& tally = mcInput.m_unscatteredTally;
-    tally.assign(1, options.m_eMin);
+    tally.assign(1, choices.m_windowMin);
     bool open = false;
     double low = 0.0;
     double high = 0.0;
     for (const double energy : energies) {
-        if (!(options.m_eMin < energy && energy < options.m_eMax)) {
+        if (!(choices.m_windowMin < energy && energy < choices.m_windowMax)) {
             continue;
         }
         const double nextLow = energy * kWindowLow;
@@ -187,18 +252,18 @@ void FillTallyBins(MCInput& mcInput, const Options& options) {
             continue;
         }
         if (open) {
-            appendWindow(tally, low, high, options.m_eMax);
+            appendWindow(tally, low, high, choices.m_windowMax);
         }
         low = nextLow;
         high = nextHigh;
         open = true;
     }
     if (open) {
-        appendWindow(tally, low, high, options.m_eMax);
+        appendWindow(tally, low, high, choices.m_windowMax);
     }
-    tally.push_back(options.m_eMax);
+    tally.push_back(choices.m_windowMax);
 
-    mcInput.m_scatteredTally = MakeBinEdges(options.m_tallyBins);
+    mcInput.m_scatteredTally = choices.m_tallyEdges;
 }
 
 void CopyValues(std::vector<double>& destination, const std::vector<double>& source) {

@@ -1,15 +1,51 @@
-// MCInput: the content of both Monte Carlo decks, gathered from the photon engine.
+// MCInput and DeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facade/ostrel.h"
-#include "options.h"
+#include "facade/result.h"
 
 namespace ostrel {
+
+// How the gamma lines enter the decks: each discrete inside the window, only the selected
+// lines discrete (the others binned), or every line binned.
+enum class DeckLines { kAllDiscrete, kSelectedDiscrete, kAllBinned };
+
+// Window of the discrete source and unscattered tally when the problem gives no line range:
+// the span of the gamma lines that matter for shielding and detectors, keV.
+constexpr double kDefaultDeckWindowMin = 90.0;
+constexpr double kDefaultDeckWindowMax = 3300.0;
+
+// Lines within this distance of an energy asked to stay discrete are selected, keV.
+constexpr double kDeckSelectionWidth = 0.1;
+
+// What the decks take beyond the computed result: the binnings themselves are the problem's
+// (Problem::m_bremEdges for the continuum, m_gammaEdges for the binned lines).
+struct DeckChoices {
+    DeckLines m_lines = DeckLines::kAllDiscrete;
+    // The energies of the lines kept discrete (kSelectedDiscrete), keV: a line list.
+    std::vector<double> m_discreteEnergies;
+    // Whether the continuum section carries the bremsstrahlung; empty: the problem's own
+    // switch (CPhotonComputer::sampleBrem).
+    std::optional<bool> m_brem;
+    double m_windowMin = kDefaultDeckWindowMin;  // keV
+    double m_windowMax = kDefaultDeckWindowMax;
+    std::vector<double> m_tallyEdges;  // the scattered tally's bin edges, keV
+};
+
+// The window of a deck that names none: the problem's line range when it has one (a high end
+// above 0, CPhotonComputer::getLinesRange), else kDefaultDeckWindowMin to kDefaultDeckWindowMax.
+std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh);
+
+// With binned lines the window is the range of the gamma binning (when it has edges: the
+// problem's m_gammaEdges), as the binned source covers it; all-discrete choices keep their own.
+DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges);
 
 // Energies in keV, intensities in photons per second per gram of the input material. Each
 // binned source has one intensity per edge: entry 0 (below the first edge) is 0 and entry
@@ -23,7 +59,6 @@ struct MCInput {
     std::vector<double> m_bremIntensities;
     std::vector<double> m_unscatteredTally;  // strictly ascending boundaries
     std::vector<double> m_scatteredTally;
-    std::string m_comment;  // the run report, with the comment prefix of the file it heads
     double m_lineTotal = 0.0;
     double m_binTotal = 0.0;
     double m_bremTotal = 0.0;
@@ -69,17 +104,28 @@ constexpr double kDeckShareNoted = 0.99;
 // line end) giving the share they carry and the window that cuts the rest; else empty.
 std::string DeckShareNote(const MCInput& mcInput);
 
-// Fills the record from the photon engine after the binnings and the line selection are set:
-// the discrete lines of m_lineMode inside [m_eMin, m_eMax] (lines of intensity 0, such as
-// those of daughters not yet grown in at age 0, are left out), the binned lines, the
-// continuum (the bremsstrahlung only with m_brem, and the prompt fission photons), the totals,
-// the report's total and the tallies.
-void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);
+// The deck's division of the result's lines: every line discrete (no line selected, the
+// result's gamma binning with nothing in it), or the lines within kDeckSelectionWidth of
+// m_discreteEnergies (none for kAllBinned) kept discrete and the others binned on the problem's
+// gamma edges. The result is left as it is.
+LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices);
+
+// Fills the record from the result and the deck's line selection: the discrete lines of
+// m_lines inside the window, in ascending energy (lines of intensity 0, such as those of
+// daughters not yet grown in at age 0, are left out), the binned lines, the continuum (the
+// bremsstrahlung only when m_brem says so, and the prompt fission photons), the totals, the
+// report's total and the tallies.
+void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
+                 MCInput& mcInput);
+// The same with the selection of the choices (DeckLineSelection).
+void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput);
+// The same from a facade whose lines CPhotonComputer::selectGammas has divided.
+void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and
 // 2614.35 keV a window of +-1 part per million, merging windows that touch so that the
-// boundaries strictly ascend; the scattered tally takes the edges of m_tallyBins.
-void FillTallyBins(MCInput& mcInput, const Options& options);
+// boundaries strictly ascend; the scattered tally takes m_tallyEdges.
+void FillTallyBins(MCInput& mcInput, const DeckChoices& choices);
 
 // The source without its trailing zero entries.
 void CopyValues(std::vector<double>& destination, const std::vector<double>& source);

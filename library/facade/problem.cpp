@@ -1,0 +1,495 @@
+// ParseProblem: the configuration language read into a Problem value.
+#include "facade/problem.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace ostrel {
+
+namespace {
+
+// Printable characters start a word; a character at or below the blank, or a byte of 128 and
+// above (negative as a signed char), ends it. DEL (127) belongs to a word.
+bool startsWord(int c) {
+    return c >= 33 && c <= 126;
+}
+bool endsWord(char c) {
+    return static_cast<signed char>(c) <= 32;
+}
+
+// Compares a word with a keyword given in lower case, each letter in either case.
+bool isKeyword(const std::string& word, const char* keyword) {
+    const std::string key(keyword);
+    if (word.size() != key.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(word[i])) != key[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Formats a number as the standard stream does by default (six significant digits, %g).
+template <typename T>
+std::string text(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw ProblemRefusal(message);
+}
+
+std::string quoted(const std::string& word) {
+    return "'" + word + "'";
+}
+
+// A word of the language read as a decimal number: digits with an optional fraction and an
+// optional exponent, nothing else (no hexadecimal, no inf or nan, which strtod would also
+// read), followed by `m_rest`, the letters the caller may allow (a unit, "%").
+struct DecimalWord {
+    bool m_isNumber = false;
+    double m_value = 0.0;  // may be infinite: an exponent beyond the range of double
+    std::string m_rest;
+};
+
+std::size_t skipDigits(const std::string& word, std::size_t at) {
+    while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])) != 0) {
+        ++at;
+    }
+    return at;
+}
+
+DecimalWord readDecimal(const std::string& word) {
+    std::size_t at = 0;
+    if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
+        ++at;
+    }
+    const std::size_t integerEnd = skipDigits(word, at);
+    std::size_t end = integerEnd;
+    bool digits = integerEnd > at;
+    if (end < word.size() && word[end] == '.') {
+        const std::size_t fractionEnd = skipDigits(word, end + 1);
+        digits = digits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    DecimalWord decimal;
+    if (!digits) {
+        return decimal;
+    }
+    if (end < word.size() && (word[end] == 'e' || word[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < word.size() && (word[exponent] == '+' || word[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponentEnd = skipDigits(word, exponent);
+        if (exponentEnd > exponent) {
+            end = exponentEnd;
+        }
+    }
+    decimal.m_isNumber = true;
+    decimal.m_value = std::strtod(word.substr(0, end).c_str(), nullptr);
+    decimal.m_rest = word.substr(end);
+    return decimal;
+}
+
+// "is not a number" for a word the language cannot read as one, "is not a finite number" for
+// one that names or reaches an infinity or NaN.
+std::string notANumber(const std::string& word) {
+    const DecimalWord decimal = readDecimal(word);
+    const bool infinite = decimal.m_isNumber && !std::isfinite(decimal.m_value);
+    const bool named = !decimal.m_isNumber && !std::isfinite(std::strtod(word.c_str(), nullptr));
+    return infinite || named ? "is not a finite number" : "is not a number";
+}
+
+// Reads the next word as a number (a bound of the line range).
+double readNumber(std::istream& in, const char* what) {
+    std::string word;
+    ReadProblemWord(in, word);
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber || !decimal.m_rest.empty() || !std::isfinite(decimal.m_value)) {
+        refuse(std::string(what) + " " + quoted(word) + " " + notANumber(word));
+    }
+    return decimal.m_value;
+}
+
+// A share is a decimal number, optionally followed by "%". One that is not finite or is
+// negative would carry NaN or negative intensities into every output as if the run had
+// succeeded, and one that is no number would be a share of 0 nobody gave.
+double readShare(std::istream& in, const CIsotope& isotope) {
+    std::string word;
+    ReadProblemWord(in, word);
+    const DecimalWord decimal = readDecimal(word);
+    const std::string share = "the share " + quoted(word) + " of " + isotope.toString();
+    if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "%") ||
+        !std::isfinite(decimal.m_value)) {
+        refuse(share + " " + notANumber(word));
+    }
+    CheckShare(decimal.m_value, word, isotope);
+    return decimal.m_value;
+}
+
+// The time units an age may carry, in seconds; the year is the program's year of 365 days.
+struct TimeUnit {
+    const char* m_name;
+    double m_seconds;
+};
+constexpr TimeUnit kTimeUnits[] = {{"s", 1.0},
+                                   {"min", 60.0},
+                                   {"h", 3600.0},
+                                   {"d", 86400.0},
+                                   {"y", CDecayComputer::m_secs_per_year}};
+
+const TimeUnit* findTimeUnit(const std::string& word) {
+    for (const TimeUnit& unit : kTimeUnits) {
+        if (isKeyword(word, unit.m_name)) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// The words up to the end of the line (the line end is consumed), by the word rule of
+// ReadProblemWord:
+// a '#' where a word would start comments out the rest of the line.
+std::vector<std::string> wordsToLineEnd(std::istream& in) {
+    std::vector<std::string> words;
+    std::string word;
+    bool comment = false;
+    char c = 0;
+    while (in.get(c) && !isLineEnd(c)) {
+        if (comment) {
+            continue;
+        }
+        if (!word.empty()) {
+            if (endsWord(c)) {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word.push_back(c);
+            }
+        } else if (c == '#') {
+            comment = true;
+        } else if (startsWord(static_cast<unsigned char>(c))) {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The age: a decimal number of years, or of the time unit right after it or in the next word.
+// It ends the problem, so any other word on its line is refused by name (it would otherwise be
+// dropped: "Age 36 h" read as 36 years, "Age 1 mass 5" without its mass); with wholeText, so is
+// any word on a later line. Ages may be negative (decay correction back in time) but must be
+// finite, in seconds too: 1e300 years is a number, 3.15e307 s times more is not.
+ProblemAge readAge(std::istream& in, bool wholeText) {
+    std::string word;
+    const char ending = ReadProblemWord(in, word);
+    std::vector<std::string> after;
+    if (ending != '\0' && !isLineEnd(ending)) {
+        after = wordsToLineEnd(in);
+    }
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber) {
+        refuse("the age " + quoted(word) + " " + notANumber(word));
+    }
+    std::string unitWord = decimal.m_rest;
+    std::string written = word;
+    if (unitWord.empty() && !after.empty() && findTimeUnit(after.front()) != nullptr) {
+        unitWord = after.front();
+        written += " " + unitWord;
+        after.erase(after.begin());
+    }
+    if (!after.empty()) {
+        refuse(quoted(after.front()) + " after the age " + quoted(written) +
+               ": the age ends the problem, and only its time unit (s, min, h, d or y) may "
+               "follow its number");
+    }
+    const ProblemAge age = AgeOf(decimal.m_value, unitWord, word);
+    while (wholeText && in) {
+        const std::vector<std::string> later = wordsToLineEnd(in);
+        if (!later.empty()) {
+            refuse(quoted(later.front()) + " on a line after the age " + quoted(written) +
+                   ": the age ends the problem");
+        }
+    }
+    return age;
+}
+
+int readUnits(std::istream& in) {
+    std::string word;
+    ReadProblemWord(in, word);
+    if (isKeyword(word, "atom")) {
+        return CDecayComputer::ATOM_FRACTIONS;
+    }
+    if (isKeyword(word, "weight")) {
+        return CDecayComputer::MASS_FRACTIONS;
+    }
+    if (isKeyword(word, "bq")) {
+        return CDecayComputer::BECQUERELS;
+    }
+    if (isKeyword(word, "ci")) {
+        return CDecayComputer::CURIES;
+    }
+    refuse("unknown unit " + quoted(word) + " after 'units' (atom, weight, Bq or Ci)");
+}
+
+// Grams of the input material: a positive finite decimal number, optionally followed by "g".
+// A subnormal mass has lost its digits (and its products underflow), so it is refused too.
+double readMass(std::istream& in) {
+    std::string word;
+    ReadProblemWord(in, word);
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "g") ||
+        !std::isfinite(decimal.m_value)) {
+        refuse("the mass " + quoted(word) + " is not a positive number of grams");
+    }
+    CheckMass(decimal.m_value, word);
+    return decimal.m_value;
+}
+
+// A keyword item given a second time would silently overrule the first (a second units word
+// applied to every share), so it is refused.
+template <typename T>
+void refuseRepeat(const std::optional<T>& first, const char* keyword) {
+    if (first) {
+        refuse(std::string("a second '") + keyword + "' item: each is given once in a problem");
+    }
+}
+
+bool readBremSwitch(std::istream& in) {
+    std::string word;
+    ReadProblemWord(in, word);
+    if (word == "on" || word == "ON" || word == "On") {
+        return true;
+    }
+    if (word == "off" || word == "OFF" || word == "Off") {
+        return false;
+    }
+    refuse("unknown switch " + quoted(word) + " after 'brem' (on or off)");
+}
+
+// Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
+// compares false, and give the photon engine a range nothing can lie in.
+LineRange readRange(std::istream& in) {
+    const double low = readNumber(in, "the low end of the line range");
+    const double high = readNumber(in, "the high end of the line range");
+    return RangeOf(low, high);
+}
+
+// A nuclide named twice is refused rather than summed or replaced: the second share may be a
+// correction, a second source or a slip, and the text does not say which.
+void addShare(std::istream& in, const std::string& word, Problem& problem) {
+    CIsotope isotope;
+    isotope.fromProblemText(word);
+    if (isotope.getAtomicNumber() < 1) {
+        refuse("unknown nuclide " + quoted(word));
+    }
+    if (const ProblemShare* earlier = problem.shareOf(isotope)) {
+        refuse(isotope.toString() + " is named twice (" + quoted(earlier->m_word) + " and " +
+               quoted(word) + "): give each nuclide once");
+    }
+    const double share = readShare(in, isotope);
+    problem.m_shares.push_back(ProblemShare{isotope, word, share});
+}
+
+void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
+    std::string word;
+    while (true) {
+        ReadProblemWord(in, word);
+        if (isAgeKeyword(word)) {
+            problem.m_age = readAge(in, wholeText);
+            return;
+        }
+        if (isBremKeyword(word)) {
+            refuseRepeat(problem.m_brem, "brem");
+            problem.m_brem = readBremSwitch(in);
+        } else if (isRangeKeyword(word)) {
+            refuseRepeat(problem.m_lineRange, "range");
+            problem.m_lineRange = readRange(in);
+        } else if (isUnitsKeyword(word)) {
+            refuseRepeat(problem.m_units, "units");
+            problem.m_units = readUnits(in);
+        } else if (isMassKeyword(word)) {
+            refuseRepeat(problem.m_mass, "mass");
+            problem.m_mass = readMass(in);
+        } else {
+            addShare(in, word, problem);
+        }
+    }
+}
+
+// The whole problem is read before anything of it is checked or run, so that a text refused
+// anywhere leaves nothing of itself behind. A text that ends before its age is refused with
+// kTextEndsEarly.
+Problem readProblem(std::istream& in, bool wholeText) {
+    Problem problem;
+    try {
+        readProblemItems(in, wholeText, problem);
+    } catch (const ProblemRefusal&) {
+        throw;
+    } catch (const COstrelException&) {
+        throw ProblemRefusal(kTextEndsEarly, true);
+    }
+    CheckMassWithUnits(problem);
+    return problem;
+}
+
+}  // namespace
+
+// A share that is negative would carry negative intensities into every output as if the run
+// had succeeded.
+void CheckShare(double value, const std::string& word, const CIsotope& nuclide) {
+    if (value < 0.0) {
+        refuse("the share " + quoted(word) + " of " + nuclide.toString() + " is negative");
+    }
+}
+
+// A subnormal mass has lost its digits (and its products underflow), so it is refused too.
+void CheckMass(double grams, const std::string& word) {
+    if (!(grams > 0.0)) {
+        refuse("the mass " + quoted(word) + " is not a positive number of grams");
+    }
+    if (grams < std::numeric_limits<double>::min()) {
+        refuse("the mass " + quoted(word) + " is too small to count with (below " +
+               text(std::numeric_limits<double>::min()) + " g)");
+    }
+}
+
+void CheckMassWithUnits(const Problem& problem) {
+    const int units = problem.units();
+    if (AreActivities(units) && problem.m_mass) {
+        refuse("a mass cannot be given with activities (units " + std::string(UnitsName(units)) +
+               "): the activities fix the mass");
+    }
+}
+
+// NaN bounds would pass the ordering test, as it compares false, and give the photon engine a
+// range nothing can lie in.
+LineRange RangeOf(double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
+        refuse("the line range " + text(low) + " to " + text(high) +
+               " keV is refused: its bounds must be finite, the upper above 0 and not below the "
+               "lower");
+    }
+    return {low, high};
+}
+
+// Ages may be negative (decay correction back in time) but must be finite, in seconds too:
+// 1e300 years is a number, 3.15e307 s times more is not.
+ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word) {
+    ProblemAge age;
+    double seconds = value * CDecayComputer::m_secs_per_year;
+    if (!unitWord.empty()) {
+        const TimeUnit* unit = findTimeUnit(unitWord);
+        if (unit == nullptr) {
+            refuse("unknown time unit " + quoted(unitWord) + " in the age " + quoted(word) +
+                   " (s, min, h, d or y)");
+        }
+        seconds = value * unit->m_seconds;
+        age.m_asGiven = AgeAsGiven{value, unit->m_name};
+    }
+    if (!std::isfinite(seconds)) {
+        refuse("the age " + quoted(word) + " is not a finite number of seconds");
+    }
+    age.m_years = age.m_asGiven ? seconds / CDecayComputer::m_secs_per_year : value;
+    age.m_seconds = seconds;
+    return age;
+}
+
+const ProblemShare* Problem::shareOf(const CIsotope& nuclide) const {
+    for (const ProblemShare& share : m_shares) {
+        if (share.m_nuclide == nuclide) {
+            return &share;
+        }
+    }
+    return nullptr;
+}
+
+bool AreActivities(int units) {
+    return units == CDecayComputer::BECQUERELS || units == CDecayComputer::CURIES;
+}
+
+const char* UnitsName(int units) {
+    switch (units) {
+        case CDecayComputer::MASS_FRACTIONS:
+            return "weight";
+        case CDecayComputer::BECQUERELS:
+            return "Bq";
+        case CDecayComputer::CURIES:
+            return "Ci";
+        default:
+            return "atom";
+    }
+}
+
+bool isAgeKeyword(const std::string& word) {
+    return isKeyword(word, "age");
+}
+bool isBremKeyword(const std::string& word) {
+    return isKeyword(word, "brem");
+}
+bool isRangeKeyword(const std::string& word) {
+    return isKeyword(word, "range");
+}
+bool isUnitsKeyword(const std::string& word) {
+    return isKeyword(word, "units");
+}
+bool isMassKeyword(const std::string& word) {
+    return isKeyword(word, "mass");
+}
+
+char ReadProblemWord(std::istream& in, std::string& word) {
+    word.clear();
+    bool found = false;
+    char current = 0;
+    while (in.good() && !found) {
+        if (!in.get(current)) {
+            break;
+        }
+        if (current == '#') {
+            char skipped = 0;
+            while (in.get(skipped) && skipped != '\r' && skipped != '\n') {
+            }
+        } else if (startsWord(static_cast<unsigned char>(current))) {
+            found = true;
+        }
+    }
+    if (!found) {
+        throw COstrelException(kTextEndsEarly);
+    }
+    word.push_back(current);
+    char next = 0;
+    while (in.get(next) && !endsWord(next)) {
+        word.push_back(next);
+    }
+    // The end of the input ends the last word; the word is complete, so the stream's error
+    // state from that read is left for the next call to report.
+    return in ? next : '\0';
+}
+
+Problem ParseProblem(std::istream& in) {
+    return readProblem(in, false);
+}
+
+Problem ParseProblemText(const std::string& text) {
+    std::istringstream in(text);
+    return readProblem(in, true);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,142 @@
+// Problem and ParseProblem: a problem of the configuration language as a plain value.
+//
+//     const ostrel::Problem problem = ostrel::ParseProblemText("Co60 100 brem off age 5 y");
+//     problem.m_shares.front().m_nuclide;  // Co-60, 100 (atom percent)
+//     problem.m_age.m_seconds;             // 1.5768e8
+//
+// A text the language refuses throws ProblemRefusal, whose what() names the bad word.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decay/decay_computer.h"
+#include "nuclide/isotope.h"
+#include "nuclide/ostrel_exception.h"
+
+namespace ostrel {
+
+// Keywords of the configuration language; each letter may be in either case.
+bool isAgeKeyword(const std::string& word);
+bool isBremKeyword(const std::string& word);
+bool isRangeKeyword(const std::string& word);
+bool isUnitsKeyword(const std::string& word);
+bool isMassKeyword(const std::string& word);
+
+// The total of a problem's shares as atom (or weight) fractions may exceed 1 by this much, the
+// rounding of a sum of decimal shares that total 100 %; a larger total, or none, is refused.
+constexpr double kShareTotalTolerance = 1e-9;
+// Below this total the program warns that the rest of the material is taken as inert.
+constexpr double kShareTotalWarning = 0.999;
+// The reason a configuration text is refused when it ends before its age.
+constexpr const char* kTextEndsEarly =
+    "the text ends before its age ('age <number>' ends a problem)";
+
+// The age as a configuration text wrote it: its number and the time unit right after it.
+struct AgeAsGiven {
+    double m_value = 0.0;
+    std::string m_unit;  // "s", "min", "h", "d" or "y"
+};
+
+// A problem refused: by the language (a word it cannot read, a keyword item given twice), or
+// when it is run (shares beyond 100 %, a nuclide without data). what() names the word or the
+// nuclide ("unknown nuclide 'Xx12'"); a text that ends before its age carries kTextEndsEarly
+// and says so by textEndsEarly().
+class ProblemRefusal : public COstrelException {
+  public:
+    explicit ProblemRefusal(const std::string& reason, bool textEndsEarly = false)
+        : COstrelException(reason), m_textEndsEarly(textEndsEarly) {}
+    bool textEndsEarly() const { return m_textEndsEarly; }
+
+  private:
+    bool m_textEndsEarly;
+};
+
+// One nuclide's share as the problem gives it.
+struct ProblemShare {
+    CIsotope m_nuclide;
+    std::string m_word;    // the nuclide as written ("U238")
+    double m_value = 0.0;  // percent, or the activity in the problem's units
+};
+
+// The age of a problem: the years the aging is given, the same in seconds, and the number and
+// unit as written when the number carried a unit (years without one).
+struct ProblemAge {
+    double m_years = 0.0;
+    double m_seconds = 0.0;
+    std::optional<AgeAsGiven> m_asGiven;
+};
+
+// The only lines kept, keV: from m_low to m_high.
+struct LineRange {
+    double m_low = 0.0;
+    double m_high = 0.0;
+};
+
+// Everything a run computes from: the material (shares, their units, its mass), its age, the
+// bremsstrahlung switch, the line range, and the binnings the run's spectra are counted on.
+// An item the text did not give is empty: atom percent, no mass (answers per gram), the
+// bremsstrahlung on, every line kept. A binning without edges is none (its spectrum is not
+// counted: the bremsstrahlung and the prompt fission photons count only on bremsstrahlung edges).
+struct Problem {
+    std::vector<ProblemShare> m_shares;  // in the order given, each nuclide once
+    std::optional<int> m_units;          // a CDecayComputer::InputUnits code
+    std::optional<double> m_mass;        // grams of the input material
+    ProblemAge m_age;
+    std::optional<bool> m_brem;
+    std::optional<LineRange> m_lineRange;
+    std::vector<double> m_bremEdges;   // keV, the bremsstrahlung and prompt fission binning
+    std::vector<double> m_gammaEdges;  // keV, the binning of the lines a deck bins
+
+    int units() const { return m_units.value_or(CDecayComputer::ATOM_FRACTIONS); }
+    // The share of the nuclide, or nullptr when the problem does not name it.
+    const ProblemShare* shareOf(const CIsotope& nuclide) const;
+    bool brem() const { return m_brem.value_or(true); }
+    // Whether the problem speaks of quantities beyond atom percent and years: a units or mass
+    // item, or a time unit on the age.
+    bool quantitiesGiven() const {
+        return m_units.has_value() || m_mass.has_value() || m_age.m_asGiven.has_value();
+    }
+};
+
+// Whether shares in the units (a CDecayComputer::InputUnits code) are activities, and the
+// units' word in the language ("atom", "weight", "Bq", "Ci").
+bool AreActivities(int units);
+const char* UnitsName(int units);
+
+// The checks of the language's values, for a problem built from numbers rather than read from
+// a text (the Python module's): each refuses (ProblemRefusal) as the text would, the word
+// naming the value as the caller writes it. A share may not be negative; a mass is a positive
+// normal number of grams, and not given with activities; a line range has finite bounds, the
+// upper above 0 and not below the lower; an age is a finite number of the time unit (years
+// when the unit is empty; s, min, h, d or y in any case) and of seconds.
+void CheckShare(double value, const std::string& word, const CIsotope& nuclide);
+void CheckMass(double grams, const std::string& word);
+void CheckMassWithUnits(const Problem& problem);
+LineRange RangeOf(double low, double high);
+ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word);
+
+// Reads the next word and returns the character that ended it (0 at the end of the input);
+// throws COstrelException (kTextEndsEarly) when the input has no further word. A '#' where a
+// word would start comments out the rest of its line.
+char ReadProblemWord(std::istream& in, std::string& word);
+
+// The problem of the text read from the stream, up to the end of the age's line: the lines
+// after it are left unread (in a program's configuration file the deck dialogue follows).
+// The language: nuclides with their shares, "units atom|weight|Bq|Ci" (atom percent, the
+// default; weight percent; activities in becquerels or curies), "mass <grams>" (of the input
+// material; activities fix it themselves), "brem on|off", "range <low> <high>" in keV, ended
+// by "age <number> [s|min|h|d|y]" (years without a unit; the unit right after the number or
+// after blanks). Keywords and units take any case. Numbers are decimal (no hexadecimal, no
+// inf or nan); a share may end with "%", a mass with "g". Each nuclide and each keyword item
+// is given once, and a mass is not given with activities. The age's line ends the problem:
+// nothing but the time unit and a comment may follow the number. Throws ProblemRefusal.
+Problem ParseProblem(std::istream& in);
+
+// The problem of a whole text: as ParseProblem, and any word on a line after the age's is
+// refused too.
+Problem ParseProblemText(const std::string& text);
+
+}  // namespace ostrel

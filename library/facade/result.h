@@ -1,0 +1,220 @@
+// Aging, Result and Compute: a problem aged and computed against a database, as values.
+//
+//     const ostrel::Problem problem = ostrel::ParseProblemText("Co60 100 age 5");
+//     const ostrel::Result result = ostrel::Compute(problem, *database);
+//     for (const auto& line : result.linesByEnergy()) {
+//         std::cout << line.getEnergy() << " keV " << line.getIntensity() << " ph/s/g\n";
+//     }
+//     std::cout << result.report();
+//     const ostrel::Result later = result.agedTo(ostrel::AgeInYears(10.0));
+//
+// A result never changes once computed: its engines are const and shared by its copies, so
+// copies are cheap and any number of threads may read one result at once.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decay/cancel_check.h"
+#include "decay/decay_computer.h"
+#include "facade/problem.h"
+#include "nuclide/diagnostics.h"
+#include "photon/photon_computer.h"
+
+namespace ostrel {
+
+// Whether every amount of the mixture and its total in percent, as the run report prints
+// them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
+// of double and is refused.
+bool HasFiniteAmounts(const CIsotopeMixture& mixture);
+
+// The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
+// for the line after that total in the report and the program's summary.
+std::string BremRangeText(const CPhotonComputer& photons);
+
+// The age of a number of years without a unit, as the language reads "age 10".
+ProblemAge AgeInYears(double years);
+
+class Result;
+
+// A problem's mixture aged: the decay engine after the aging, const from then on and shared by
+// the copies. The photon settings and binnings of the problem play no part in it.
+class Aging {
+  public:
+    const Problem& problem() const { return *m_problem; }
+    const CDecayComputer& decay() const { return *m_decay; }
+    // The database's messages up to the aging, and the aging's own.
+    const CDiagnostics& diagnostics() const { return m_diagnostics; }
+    const CIsotopeDatabase& database() const { return *m_decay->getDatabase(); }
+
+    // The same mixture at another age, from the decay network already prepared (its paths and
+    // coefficients are not worked out again). Throws ProblemRefusal as AgeProblem does.
+    Aging agedTo(const ProblemAge& age) const;
+
+  private:
+    friend Aging AgeProblem(const Problem&, const CIsotopeDatabase&, const CancelCheck&);
+    friend class Result;
+    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
+                                CDiagnostics);
+    Aging() = default;
+
+    std::shared_ptr<const Problem> m_problem;
+    std::shared_ptr<const CDecayComputer> m_decay;
+    CDiagnostics m_diagnostics;
+};
+
+// Ages the problem's mixture: its shares in their units (and mass) turned into atom fractions,
+// aged by its age. Throws ProblemRefusal, naming the nuclide or the quantity, for shares that
+// total 0 or more than 100 %, a nuclide without data or (weight percent, activities) without
+// an atomic mass, a stable nuclide given as an activity, a mass whose absolute quantities
+// leave the range of double, and an input or aged mixture that leaves that range
+// (HasFiniteAmounts). The cancel check, when set, can stop a long aging (CCancelled).
+Aging AgeProblem(const Problem& problem, const CIsotopeDatabase& database,
+                 const CancelCheck& cancelCheck = CancelCheck());
+
+// The order of the line table that a result's photon engine keeps, samples from and sums its
+// own line total in: a seed draws the same photons only from the same order. The result's own
+// lineIntensity is always summed in energy order, as the report gives it.
+enum class LineOrder { kByEnergy, kByIntensity };
+
+// Lines of a result in one order; each element is a line view (CPhotonComputer::CGammaEntry).
+class LineList {
+  public:
+    LineList(const std::vector<const CPhotonComputer::CGammaEntryPrivate*>& lines,
+             const CDecayComputer& decay)
+        : m_lines(&lines), m_decay(&decay) {}
+    CPhotonComputer::CPhotonIterator begin() const {
+        return CPhotonComputer::CPhotonIterator(m_lines->begin(), m_lines->end(), m_decay);
+    }
+    CPhotonComputer::CPhotonIterator end() const {
+        return CPhotonComputer::CPhotonIterator(m_lines->end(), m_lines->end(), m_decay);
+    }
+    std::size_t size() const { return m_lines->size(); }
+
+  private:
+    const std::vector<const CPhotonComputer::CGammaEntryPrivate*>* m_lines;
+    const CDecayComputer* m_decay;
+};
+
+// The lines of a result a deck keeps discrete (those within the width of a listed energy, in
+// ascending energy) and the other lines binned on the problem's gamma edges.
+struct LineSelection {
+    std::vector<const CPhotonComputer::CGammaEntryPrivate*> m_discrete;
+    CPhotonComputer::CBinnedData m_binned;
+};
+
+// A computed problem: the input and aged compositions, activities, the lines with their
+// origins, the continua on their binnings, the spontaneous fission totals, the library's
+// messages and the run report. Const accessors only.
+class Result {
+  public:
+    const Problem& problem() const { return *m_problem; }
+    const Aging& aging() const { return m_aging; }
+    const CDecayComputer& decay() const { return m_aging.decay(); }
+    // The photon engine, its lines in the LineOrder Compute was given.
+    const CPhotonComputer& photons() const { return *m_photons; }
+
+    // Atom fractions of the input (the shares in their units turned into them) and after aging.
+    const CIsotopeMixture& inputComposition() const { return decay().getInputMixture(); }
+    const CIsotopeMixture& agedComposition() const { return decay().getAgedMixture(); }
+    double ageSeconds() const { return decay().getAge(); }
+    // Grams of the input material (the mass given, or the one activities fix), when known.
+    std::optional<double> mass() const;
+    // Bq per gram of the input material, after and before aging; COstrelException for an
+    // input that weighs nothing.
+    std::map<CIsotope, double> activities() const { return decay().getActivities(); }
+    std::map<CIsotope, double> inputActivities() const { return decay().getInputActivities(); }
+
+    // Every line, one per energy: ascending energy, and descending intensity (equal
+    // intensities in ascending energy). Valid while the result (or a copy of it) lives.
+    LineList linesByEnergy() const { return LineList(*m_byEnergy, decay()); }
+    LineList linesByIntensity() const;
+    std::size_t lineCount() const { return m_byEnergy->size(); }
+    // The lines a deck keeps discrete near the energies, and the rest binned on the gamma edges.
+    LineSelection selectLines(const std::vector<double>& energies, double width) const;
+
+    // The continua on the problem's bremsstrahlung edges (empty without them), photons per
+    // second per gram of the input: value k is the bin from edge k-1 to edge k, value 0 is 0.
+    const CPhotonComputer::CBinnedData& bremsstrahlung() const { return photons().getBrem(); }
+    const CPhotonComputer::CBinnedData& promptFission() const {
+        return photons().getPromptFission();
+    }
+    const CPhotonComputer::CBinnedData& gammaContinuum() const {
+        return photons().getGammaContinuum();
+    }
+    // Photons per second per gram of the input: the lines (summed in energy order), the
+    // bremsstrahlung (0 when switched off), the prompt fission photons, the continuous gamma
+    // spectra, and all of them.
+    double lineIntensity() const { return m_lineIntensity; }
+    double bremIntensity() const { return photons().getBremIntensity(); }
+    double promptFissionIntensity() const { return photons().getPromptFissionIntensity(); }
+    double gammaContinuumIntensity() const { return photons().getGammaContinuumIntensity(); }
+    double totalIntensity() const {
+        return lineIntensity() + bremIntensity() + promptFissionIntensity() +
+               gammaContinuumIntensity();
+    }
+    // Spontaneous fissions and their prompt neutrons per second per gram of the input.
+    double fissionRate() const { return photons().getFissionRate(); }
+    double fissionNeutrons() const { return photons().getFissionNeutrons(); }
+
+    // The messages of the data read up to the end of the computation and of the aging.
+    const CDiagnostics& diagnostics() const { return m_diagnostics; }
+    // The run report, one element per line, each ending with its line end; and as one text,
+    // every line led by the prefix.
+    const std::vector<std::string>& reportLines() const;
+    std::string report(const std::string& prefix = std::string()) const;
+
+    // The same problem at another age, from the decay network already prepared, with the same
+    // photon settings, binnings and line order.
+    Result agedTo(const ProblemAge& age) const;
+
+  private:
+    friend Result Compute(const Problem&, const Aging&, LineOrder);
+    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
+                                CDiagnostics);
+    explicit Result(Aging aging) : m_aging(std::move(aging)) {}
+
+    Aging m_aging;
+    std::shared_ptr<const Problem> m_problem;
+    std::shared_ptr<const CPhotonComputer> m_photons;
+    std::shared_ptr<const std::vector<const CPhotonComputer::CGammaEntryPrivate*>> m_byEnergy;
+    // The intensity order and the report, worked out when first asked for (once, by whichever
+    // thread asks first) and shared by the copies.
+    struct Derived;
+    std::shared_ptr<Derived> m_derived;
+    CDiagnostics m_diagnostics;
+    double m_lineIntensity = 0.0;
+    LineOrder m_order = LineOrder::kByEnergy;
+};
+
+// Computes the aged problem's lines and continua with the problem's photon settings (the
+// bremsstrahlung switch, the line range) and binnings. The aging must be of the same material
+// and age (AgeProblem of a problem that differs from this one at most in those settings and
+// binnings); COstrelException otherwise, and for an input that weighs nothing and intensities
+// beyond the range of double (kIntensityNotFinite).
+Result Compute(const Problem& problem, const Aging& aging, LineOrder order = LineOrder::kByEnergy);
+
+// AgeProblem, then Compute.
+Result Compute(const Problem& problem, const CIsotopeDatabase& database,
+               LineOrder order = LineOrder::kByEnergy);
+
+// A result that reads engines the caller keeps, for the facade: the lines in the photon
+// engine's order (and by energy), the line total in that order. Valid while the engines live
+// unchanged; agedTo gives a result of its own.
+Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
+                     CDiagnostics diagnostics);
+
+// The steps of AgeProblem on an engine of the caller's, for the facade: the decay engine given
+// the problem's input (added to the mixture it holds), turned into atom fractions and aged,
+// with every check of AgeProblem; ProblemRefusal leaves the engine changed (the caller keeps a
+// copy to put back).
+void AgeProblemOn(CDecayComputer& decay, const Problem& problem);
+
+// The run report of the engines, one element per line, each ending with its line end.
+std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
+                                   const std::optional<AgeAsGiven>& ageAsGiven);
+
+}  // namespace ostrel
