@@ -182,6 +182,10 @@ void printDeckSummary(const MCInput& mc) {
     if (mc.m_promptTotal > 0.0) {
         std::cout << "Intensity of prompt fission photons " << mc.m_promptTotal << std::endl;
     }
+    if (mc.m_gammaContinuumAll > 0.0) {
+        std::cout << "Intensity of continuous gamma spectra " << mc.m_gammaContinuumTotal
+                  << std::endl;
+    }
     std::cout << "Total Intensity of all sources is " << mc.m_grandTotal << std::endl;
 }
 

@@ -194,6 +194,10 @@ void writeTotals(std::ostream& out, const Result& source, const RunContext& cont
         out << "<tr><th>Spontaneous fission neutrons (neutrons/s)</th>"
             << perGramCells(photons.getFissionNeutrons(), grams) << "</tr>\n";
     }
+    if (photons.getGammaContinuumIntensity() > 0.0) {
+        out << "<tr><th>Continuous gamma spectra (photons/s)</th>"
+            << perGramCells(photons.getGammaContinuumIntensity(), grams) << "</tr>\n";
+    }
     out << "<tr><th>Total (photons/s)</th>" << perGramCells(photons.getTotalIntensity(), grams)
         << "</tr>\n";
     if (context.m_activities) {
@@ -258,15 +262,18 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
     for (const ResultBin& bin : CollectBremBins(source)) {
         plot.m_bins.push_back({bin.m_low, bin.m_high, bin.m_intensity});
     }
-    // The prompt fission photons share the binning: one continuum, bin by bin.
-    const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);
-    if (plot.m_bins.empty()) {
-        for (const ResultBin& bin : prompt) {
-            plot.m_bins.push_back({bin.m_low, bin.m_high, 0.0});
+    // The prompt fission photons and the continuous gamma spectra share the binning: one
+    // continuum, bin by bin.
+    for (const std::vector<ResultBin>& shared :
+         {CollectPromptFissionBins(source), CollectGammaContinuumBins(source)}) {
+        if (plot.m_bins.empty()) {
+            for (const ResultBin& bin : shared) {
+                plot.m_bins.push_back({bin.m_low, bin.m_high, 0.0});
+            }
         }
-    }
-    for (std::size_t k = 0; k < prompt.size() && k < plot.m_bins.size(); ++k) {
-        plot.m_bins[k].m_intensity += prompt[k].m_intensity;
+        for (std::size_t k = 0; k < shared.size() && k < plot.m_bins.size(); ++k) {
+            plot.m_bins[k].m_intensity += shared[k].m_intensity;
+        }
     }
     const std::size_t named = std::min(strongest.size(), kStrongestLinesNamed);
     for (std::size_t i = 0; i < named; ++i) {
@@ -286,9 +293,13 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
     const std::vector<ResultLine> strongest = strongestLines(lines);
     writeHead(out);
     writeProblem(out, source, context);
+    const bool continua = source.photons().getGammaContinuumIntensity() > 0.0;
     out << "<h2>Spectrum</h2>\n"
         << "<p>Lines as stems, the bremsstrahlung"
-        << (source.photons().getFissionRate() > 0.0 ? " and the prompt fission photons" : "")
+        << (source.photons().getFissionRate() > 0.0
+                ? (continua ? ", the prompt fission photons" : " and the prompt fission photons")
+                : "")
+        << (continua ? " and the continuous gamma spectra" : "")
         << " as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
     out << SpectrumSvg(plotOf(source, lines, strongest));

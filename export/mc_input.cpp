@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,15 +67,19 @@ void copyBinned(const CPhotonComputer::CBinnedData& binned, std::vector<double>&
     CopyValues(edges, binned.m_edges, intensities.size());
 }
 
-// The bremsstrahlung (when wanted) plus the prompt fission photons on the same binning.
+// The bremsstrahlung (when wanted) plus the prompt fission photons and the continuous gamma
+// spectra on the same binning.
 CPhotonComputer::CBinnedData continuumOf(const CPhotonComputer& photons, bool brem) {
     CPhotonComputer::CBinnedData continuum = photons.getBrem();
     if (!brem) {
         std::fill(continuum.m_values.begin(), continuum.m_values.end(), 0.0);
     }
-    const std::vector<double>& prompt = photons.getPromptFission().m_values;
-    for (std::size_t k = 0; k < prompt.size() && k < continuum.m_values.size(); ++k) {
-        continuum.m_values[k] += prompt[k];
+    for (const CPhotonComputer::CBinnedData* shared :
+         {&photons.getPromptFission(), &photons.getGammaContinuum()}) {
+        const std::vector<double>& values = shared->m_values;
+        for (std::size_t k = 0; k < values.size() && k < continuum.m_values.size(); ++k) {
+            continuum.m_values[k] += values[k];
+        }
     }
     return continuum;
 }
@@ -116,8 +121,8 @@ void fillRecord(Iterator firstLine, const Iterator& endLine,
     appendWindowLines(firstLine, endLine, choices, mcInput);
 
     copyBinned(binnedLines, mcInput.m_binEdges, mcInput.m_binIntensities);
-    // The continuum section: the bremsstrahlung (only with m_brem) and the prompt fission
-    // photons, which share its binning, bin by bin.
+    // The continuum section: the bremsstrahlung (only with m_brem), the prompt fission photons
+    // and the continuous gamma spectra, which share its binning, bin by bin.
     const CPhotonComputer::CBinnedData continuum = continuumOf(photons, brem);
     copyBinned(continuum, mcInput.m_bremEdges, mcInput.m_bremIntensities);
 
@@ -125,13 +130,14 @@ void fillRecord(Iterator firstLine, const Iterator& endLine,
     mcInput.m_binTotal = SumArray(mcInput.m_binIntensities);
     mcInput.m_promptTotal = SumArray(photons.getPromptFission().m_values);
     mcInput.m_promptAll = photons.getPromptFissionIntensity();
+    mcInput.m_gammaContinuumTotal = SumArray(photons.getGammaContinuum().m_values);
+    mcInput.m_gammaContinuumAll = photons.getGammaContinuumIntensity();
     mcInput.m_bremTotal = brem ? SumArray(photons.getBrem().m_values) : 0.0;
-    if (mcInput.m_promptTotal == 0.0) {
+    if (mcInput.m_promptTotal == 0.0 && mcInput.m_gammaContinuumTotal == 0.0) {
         mcInput.m_bremTotal = SumArray(mcInput.m_bremIntensities);
     }
-    mcInput.m_grandTotal =
-        mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal + mcInput.m_promptTotal;
-    mcInput.m_gammaContinuumAll = photons.getGammaContinuumIntensity();
+    mcInput.m_grandTotal = mcInput.m_lineTotal + mcInput.m_binTotal + mcInput.m_bremTotal +
+                           mcInput.m_promptTotal + mcInput.m_gammaContinuumTotal;
     mcInput.m_reportTotal = reportTotal;
     mcInput.m_windowMin = choices.m_windowMin;
     mcInput.m_windowMax = choices.m_windowMax;
@@ -202,8 +208,11 @@ std::size_t SourceCount(const MCInput& mcInput, const SDeckSource& source) {
 }
 
 double SourceTotal(const MCInput& mcInput, const SDeckSource& source) {
-    return mcInput.*source.total +
-           (source.alsoCarried != nullptr ? mcInput.*source.alsoCarried : 0.0);
+    double total = mcInput.*source.total;
+    for (double MCInput::*carried : source.alsoCarried) {
+        total += carried != nullptr ? mcInput.*carried : 0.0;
+    }
+    return total;
 }
 
 std::string DeckShareNote(const MCInput& mc) {
@@ -213,18 +222,28 @@ std::string DeckShareNote(const MCInput& mc) {
     std::ostringstream note;
     note << "Decks carry " << 100.0 * mc.m_grandTotal / mc.m_reportTotal
          << "% of the emission; the window " << mc.m_windowMin << "-" << mc.m_windowMax << " keV";
-    // The prompt fission photons beyond the continuum's bins are not in the decks either.
-    if (mc.m_promptAll > mc.m_promptTotal) {
-        note << " and the continuum bins, which hold " << 100.0 * mc.m_promptTotal / mc.m_promptAll
-             << "% of the prompt fission photons, cut the rest.";
-    } else {
+    // The prompt fission photons and continuous gamma spectra beyond the continuum's bins are
+    // not in the decks either.
+    std::vector<std::string> held;
+    const std::pair<std::pair<double, double>, const char*> continua[] = {
+        {{mc.m_promptTotal, mc.m_promptAll}, "the prompt fission photons"},
+        {{mc.m_gammaContinuumTotal, mc.m_gammaContinuumAll}, "the continuous gamma spectra"}};
+    for (const auto& [amounts, name] : continua) {
+        if (amounts.second > amounts.first) {
+            std::ostringstream share;
+            share << 100.0 * amounts.first / amounts.second << "% of " << name;
+            held.push_back(share.str());
+        }
+    }
+    if (held.empty()) {
         note << " cuts the rest.";
+        return note.str();
     }
-    if (mc.m_gammaContinuumAll > 0.0) {
-        note << " The continuous gamma spectra, "
-             << 100.0 * mc.m_gammaContinuumAll / mc.m_reportTotal
-             << "% of the emission, are not in the decks.";
+    note << " and the continuum bins, which hold " << held.front();
+    if (held.size() > 1) {
+        note << " and " << held.back();
     }
+    note << ", cut the rest.";
     return note.str();
 }
 

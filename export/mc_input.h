@@ -63,11 +63,12 @@ struct MCInput {
     double m_binTotal = 0.0;
     double m_bremTotal = 0.0;
     // The prompt fission photons binned into the continuum section with the bremsstrahlung
-    // (m_bremIntensities holds both); 0 without fission.
+    // (m_bremIntensities holds both, and the continuous gamma spectra); 0 without fission.
     double m_promptTotal = 0.0;
     double m_promptAll = 0.0;  // the whole model above its cut, binned or not
-    // The continuous gamma spectra of the run, which the decks do not carry (0 without them).
-    double m_gammaContinuumAll = 0.0;
+    // The continuous gamma spectra binned into the same continuum section (0 without them).
+    double m_gammaContinuumTotal = 0.0;
+    double m_gammaContinuumAll = 0.0;  // the whole spectra, binned or not
     double m_grandTotal = 0.0;
     // The run report's total intensity (every line and the bremsstrahlung of the run) and the
     // energy window of the discrete source, keV: what the decks leave out is measured by them.
@@ -83,14 +84,26 @@ struct SDeckSource {
     bool binned;                             // energies are the edges of bins
     std::vector<double> MCInput::*intensities;
     double MCInput::*total;
-    // Also carried by the section: the prompt fission photons share the continuum's bins.
-    double MCInput::*alsoCarried;
+    // Also carried by the section: the prompt fission photons and the continuous gamma
+    // spectra share the continuum's bins.
+    std::array<double MCInput::*, 2> alsoCarried;
 };
 inline constexpr std::array<SDeckSource, 3> kDeckSources = {{
-    {&MCInput::m_lineEnergies, false, &MCInput::m_lineIntensities, &MCInput::m_lineTotal, nullptr},
-    {&MCInput::m_binEdges, true, &MCInput::m_binIntensities, &MCInput::m_binTotal, nullptr},
-    {&MCInput::m_bremEdges, true, &MCInput::m_bremIntensities, &MCInput::m_bremTotal,
-     &MCInput::m_promptTotal},
+    {&MCInput::m_lineEnergies,
+     false,
+     &MCInput::m_lineIntensities,
+     &MCInput::m_lineTotal,
+     {nullptr, nullptr}},
+    {&MCInput::m_binEdges,
+     true,
+     &MCInput::m_binIntensities,
+     &MCInput::m_binTotal,
+     {nullptr, nullptr}},
+    {&MCInput::m_bremEdges,
+     true,
+     &MCInput::m_bremIntensities,
+     &MCInput::m_bremTotal,
+     {&MCInput::m_promptTotal, &MCInput::m_gammaContinuumTotal}},
 }};
 
 // The number of lines or bins of a section, and the intensity it carries.
@@ -113,8 +126,8 @@ LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices
 // Fills the record from the result and the deck's line selection: the discrete lines of
 // m_lines inside the window, in ascending energy (lines of intensity 0, such as those of
 // daughters not yet grown in at age 0, are left out), the binned lines, the continuum (the
-// bremsstrahlung only when m_brem says so, and the prompt fission photons), the totals, the
-// report's total and the tallies.
+// bremsstrahlung only when m_brem says so, the prompt fission photons and the continuous gamma
+// spectra), the totals, the report's total and the tallies.
 void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
                  MCInput& mcInput);
 // The same with the selection of the choices (DeckLineSelection).

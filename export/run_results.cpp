@@ -202,6 +202,40 @@ Json promptFissionJson(const Result& source, const RunContext& context) {
     return prompt;
 }
 
+// The continuous gamma spectra: the whole photons and energy of the spectra and the part on
+// the binning, bin by bin.
+Json gammaContinuumJson(const Result& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.photons();
+    Json continuum;
+    addIntensity(continuum, "total", photons.getGammaContinuumIntensity(), context);
+    continuum["energy_keV_per_s_per_g"] = photons.getGammaContinuumEnergy();
+    if (context.m_massGrams) {
+        continuum["energy_keV_per_s"] = photons.getGammaContinuumEnergy() * *context.m_massGrams;
+    }
+    Json edges = Json::array();
+    Json perGram = Json::array();
+    Json absolute = Json::array();
+    double binned = 0.0;
+    for (const ResultBin& bin : CollectGammaContinuumBins(source)) {
+        if (edges.empty()) {
+            edges.push_back(bin.m_low);
+        }
+        edges.push_back(bin.m_high);
+        perGram.push_back(bin.m_intensity);
+        binned += bin.m_intensity;
+        if (context.m_massGrams) {
+            absolute.push_back(bin.m_intensity * *context.m_massGrams);
+        }
+    }
+    addIntensity(continuum, "binned", binned, context);
+    continuum["edges_keV"] = std::move(edges);
+    continuum["intensity_per_s_per_g"] = std::move(perGram);
+    if (context.m_massGrams) {
+        continuum["intensity_per_s"] = std::move(absolute);
+    }
+    return continuum;
+}
+
 // The spontaneous-fission neutrons: per fissioning nuclide its model and source terms, their
 // sums and the binned spectrum; the (alpha,n) caveat when it applies. Null when neither.
 Json neutronsJson(const Result& source, const RunContext& context) {
@@ -260,6 +294,9 @@ Json totalsJson(const Result& source, const RunContext& context) {
         addIntensity(totals, "prompt_fission", photons.getPromptFissionIntensity(), context);
         addIntensity(totals, "spontaneous_fissions", photons.getFissionRate(), context);
         addIntensity(totals, "fission_neutrons", photons.getFissionNeutrons(), context);
+    }
+    if (photons.getGammaContinuumIntensity() > 0.0) {
+        addIntensity(totals, "gamma_continuum", photons.getGammaContinuumIntensity(), context);
     }
     addIntensity(totals, "all", photons.getTotalIntensity(), context);
     if (context.m_activities) {
@@ -427,6 +464,21 @@ std::vector<ResultBin> CollectPromptFissionBins(const Result& source) {
     return bins;
 }
 
+std::vector<ResultBin> CollectGammaContinuumBins(const Result& source) {
+    const CPhotonComputer& photons = source.photons();
+    std::vector<ResultBin> bins;
+    if (!(photons.getGammaContinuumIntensity() > 0.0)) {
+        return bins;
+    }
+    // Laid out as the bremsstrahlung spectrum (CollectBremBins).
+    const CPhotonComputer::CBinnedData& continuum = photons.getGammaContinuum();
+    const std::size_t count = std::min(continuum.m_edges.size(), continuum.m_values.size());
+    for (std::size_t k = 1; k < count; ++k) {
+        bins.push_back({continuum.m_edges[k - 1], continuum.m_edges[k], continuum.m_values[k]});
+    }
+    return bins;
+}
+
 std::optional<std::string> NonFiniteResult(const Result& source, const RunContext& context) {
     if (context.m_userAge && !std::isfinite(context.m_userAge->m_value)) {
         return std::string("the age as given is not a finite number");
@@ -463,6 +515,9 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
     document["bremsstrahlung"] = bremJson(source, context);
     if (source.photons().getFissionRate() > 0.0) {
         document["prompt_fission"] = promptFissionJson(source, context);
+    }
+    if (source.photons().getGammaContinuumIntensity() > 0.0) {
+        document["gamma_continuum"] = gammaContinuumJson(source, context);
     }
     document["totals"] = totalsJson(source, context);
     if (std::optional<Json> power = decayPowerJson(source, context)) {
@@ -519,22 +574,34 @@ void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInp
 void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
     const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
-    const std::vector<ResultBin> brem = CollectBremBins(source);
-    const std::vector<ResultBin> prompt = CollectPromptFissionBins(source);
-    if (prompt.empty()) {
-        out << "low_keV,high_keV,intensity_per_s_per_g\n";
-        for (const ResultBin& bin : brem) {
-            out << csvNumber(bin.m_low) << "," << csvNumber(bin.m_high) << ","
-                << csvNumber(bin.m_intensity) << "\n";
+    // Every continuum lies on the same binning; one without bins (the bremsstrahlung switched
+    // off, a source that does not fission or has no continuous gamma spectra) has no column,
+    // except the bremsstrahlung's, which is always written.
+    const std::pair<const char*, std::vector<ResultBin>> columns[] = {
+        {"intensity_per_s_per_g", CollectBremBins(source)},
+        {"prompt_fission_per_s_per_g", CollectPromptFissionBins(source)},
+        {"gamma_continuum_per_s_per_g", CollectGammaContinuumBins(source)}};
+    const std::vector<ResultBin>* rows = &columns[0].second;
+    out << "low_keV,high_keV";
+    for (const auto& [name, bins] : columns) {
+        if (&bins != &columns[0].second && bins.empty()) {
+            continue;
         }
-        return;
+        out << "," << name;
+        if (bins.size() > rows->size()) {
+            rows = &bins;
+        }
     }
-    // Both continua lie on the same binning; the bremsstrahlung has no bins when switched off.
-    out << "low_keV,high_keV,intensity_per_s_per_g,prompt_fission_per_s_per_g\n";
-    for (std::size_t k = 0; k < prompt.size(); ++k) {
-        const double bremsstrahlung = k < brem.size() ? brem[k].m_intensity : 0.0;
-        out << csvNumber(prompt[k].m_low) << "," << csvNumber(prompt[k].m_high) << ","
-            << csvNumber(bremsstrahlung) << "," << csvNumber(prompt[k].m_intensity) << "\n";
+    out << "\n";
+    for (std::size_t k = 0; k < rows->size(); ++k) {
+        out << csvNumber((*rows)[k].m_low) << "," << csvNumber((*rows)[k].m_high);
+        for (const auto& [name, bins] : columns) {
+            if (&bins != &columns[0].second && bins.empty()) {
+                continue;
+            }
+            out << "," << csvNumber(k < bins.size() ? bins[k].m_intensity : 0.0);
+        }
+        out << "\n";
     }
 }
 

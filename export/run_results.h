@@ -64,6 +64,11 @@ std::vector<ResultBin> CollectBremBins(const Result& source);
 // bremsstrahlung is switched on or not; none when the aged source does not fission.
 std::vector<ResultBin> CollectPromptFissionBins(const Result& source);
 
+// The continuous gamma spectra of the aged emitters on the bremsstrahlung binning, which they
+// share whether the bremsstrahlung is switched on or not; none when the aged source has no
+// such spectrum.
+std::vector<ResultBin> CollectGammaContinuumBins(const Result& source);
+
 // The first number the outputs of the source with this context would write that is not finite:
 // the context's own quantities (the age as given, the activities and their totals, per gram
 // and for the mass), then the source's (NonFiniteResult with the context's mass). Every writer
@@ -74,8 +79,9 @@ std::optional<std::string> NonFiniteResult(const Result& source, const RunContex
 void CheckResultRange(const Result& source, const RunContext& context);
 
 // The whole run as one JSON document (program, data, problem, composition, lines,
-// bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
-// weighs something), units in every key.
+// bremsstrahlung, prompt_fission when the source fissions, gamma_continuum when it has
+// continuous gamma spectra, totals, decay_power when the input weighs something), units in
+// every key.
 void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
@@ -91,8 +97,9 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
 void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The bremsstrahlung bins under the header "low_keV,high_keV,intensity_per_s_per_g"; a source
-// that fissions adds the column "prompt_fission_per_s_per_g" and lists every bin of the binning
-// (the bremsstrahlung 0 where it is switched off).
+// that fissions adds the column "prompt_fission_per_s_per_g", one with continuous gamma spectra
+// the column "gamma_continuum_per_s_per_g", and either lists every bin of the binning (the
+// bremsstrahlung 0 where it is switched off).
 void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The same for a facade's engines as they are (COstrel::result).

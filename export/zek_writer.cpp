@@ -51,6 +51,11 @@ std::string header(const MCInput& mc, const std::string& comment) {
             << " (in the continuum bins)\n"
             << "$   of " << mc.m_promptAll << " above 0.1 MeV in all\n";
     }
+    if (mc.m_gammaContinuumAll > 0.0) {
+        out << "$ Intensity of continuous gamma spectra " << mc.m_gammaContinuumTotal
+            << " (in the continuum bins)\n"
+            << "$   of " << mc.m_gammaContinuumAll << " in all\n";
+    }
     out << "$ Total intensity of all sources is " << mc.m_grandTotal << "\n";
     const std::string note = DeckShareNote(mc);
     if (!note.empty()) {

@@ -657,17 +657,11 @@ class PySource {
     }
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
-        CheckEdges(edges);
-        // The aging of the source is computed again only on the new edges.
-        const Result binned = ComputedProblem(m_text, m_source->aging(), edges);
-        const std::vector<double>& values = binned.bremsstrahlung().m_values;
-        // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
-        py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
-        auto content = contents.mutable_unchecked<1>();
-        for (std::size_t k = 1; k < edges.size(); ++k) {
-            content(static_cast<py::ssize_t>(k - 1)) = k < values.size() ? values[k] : 0.0;
-        }
-        return contents;
+        return continuumOn(edges, &Result::bremsstrahlung);
+    }
+    // The continuous gamma spectra of the aged emitters on the edges, as the bremsstrahlung.
+    py::array_t<double> gammaContinuum(const std::vector<double>& edges) const {
+        return continuumOn(edges, &Result::gammaContinuum);
     }
 
     // Photons per second per gram, or with absolute per second of the whole mass.
@@ -676,6 +670,9 @@ class PySource {
     }
     double bremIntensity(bool absolute) const {
         return m_source->bremIntensity() * massFactor(absolute);
+    }
+    double gammaContinuumIntensity(bool absolute) const {
+        return m_source->gammaContinuumIntensity() * massFactor(absolute);
     }
     double totalIntensity(bool absolute) const {
         return m_source->totalIntensity() * massFactor(absolute);
@@ -804,6 +801,23 @@ class PySource {
 
   private:
     const CDecayComputer& decay() const { return m_source->decay(); }
+
+    // One continuum of the source binned on new edges: the aging of the source is computed
+    // again only on those edges.
+    py::array_t<double> continuumOn(const std::vector<double>& edges,
+                                    const CPhotonComputer::CBinnedData& (Result::*continuum)()
+                                        const) const {
+        CheckEdges(edges);
+        const Result binned = ComputedProblem(m_text, m_source->aging(), edges);
+        const std::vector<double>& values = (binned.*continuum)().m_values;
+        // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
+        py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
+        auto content = contents.mutable_unchecked<1>();
+        for (std::size_t k = 1; k < edges.size(); ++k) {
+            content(static_cast<py::ssize_t>(k - 1)) = k < values.size() ? values[k] : 0.0;
+        }
+        return contents;
+    }
 
     // The row of a name, for a file written to a stream that a source has: not the particle
     // lists, written at a path, nor the recording of the program's dialogue.
@@ -959,8 +973,10 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("total_activity", &PySource::totalActivity, py::arg("absolute"))
         .def("lines", &PySource::lines)
         .def("bremsstrahlung", &PySource::bremsstrahlung, py::arg("edges"))
+        .def("gamma_continuum", &PySource::gammaContinuum, py::arg("edges"))
         .def("line_intensity", &PySource::lineIntensity, py::arg("absolute"))
         .def("brem_intensity", &PySource::bremIntensity, py::arg("absolute"))
+        .def("gamma_continuum_intensity", &PySource::gammaContinuumIntensity, py::arg("absolute"))
         .def("total_intensity", &PySource::totalIntensity, py::arg("absolute"))
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)

@@ -334,6 +334,13 @@ class Source:
         edges = numpy.asarray(edges_keV, dtype=float).ravel().tolist()
         return self._core.bremsstrahlung(edges)
 
+    def gamma_continuum(self, edges_keV):
+        """The continuous gamma spectra of the aged emitters (the evaluation's continua, beside
+        the lines) binned on the given ascending edges (keV): an array of len(edges) - 1 bin
+        contents, photons per second per gram of the input material; zeros without them."""
+        edges = numpy.asarray(edges_keV, dtype=float).ravel().tolist()
+        return self._core.gamma_continuum(edges)
+
     def line_intensity(self, absolute=False):
         """Total intensity of the lines, photons per second per gram; with absolute=True,
         photons per second of the whole mass (which needs a known mass)."""
@@ -344,8 +351,14 @@ class Source:
         6550 keV), photons per second per gram; 0 with brem off. absolute as above."""
         return self._core.brem_intensity(_flag(absolute, "absolute"))
 
+    def gamma_continuum_intensity(self, absolute=False):
+        """Intensity of the continuous gamma spectra, the whole spectra whatever the binning,
+        photons per second per gram; 0 without them. absolute as above."""
+        return self._core.gamma_continuum_intensity(_flag(absolute, "absolute"))
+
     def total_intensity(self, absolute=False):
-        """Lines plus bremsstrahlung, photons per second per gram. absolute as above."""
+        """Lines, bremsstrahlung, prompt fission photons and continuous gamma spectra, photons
+        per second per gram. absolute as above."""
         return self._core.total_intensity(_flag(absolute, "absolute"))
 
     def sample(self, n, seed=None, directions=False):

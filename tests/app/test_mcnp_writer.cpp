@@ -160,17 +160,30 @@ TEST(DeckShareNote, NamesThePromptFissionPhotonsOutsideTheContinuumBins) {
               "the rest.");
 }
 
-// The continuous gamma spectra, which the decks do not carry, are named with their share.
-TEST(DeckShareNote, NamesTheContinuousGammaSpectraTheDecksLeaveOut) {
+// The continuous gamma spectra beyond the continuum's bins are named with the prompt fission
+// photons among what the decks leave out, each with the share the bins hold.
+TEST(DeckShareNote, NamesTheContinuousGammaSpectraOutsideTheContinuumBins) {
     MCInput mc;
     mc.m_grandTotal = 80.0;
     mc.m_reportTotal = 100.0;
     mc.m_windowMin = 90.0;
     mc.m_windowMax = 3300.0;
+    mc.m_gammaContinuumTotal = 10.0;
     mc.m_gammaContinuumAll = 15.0;
     EXPECT_EQ(DeckShareNote(mc),
-              "Decks carry 80% of the emission; the window 90-3300 keV cuts the rest. The "
-              "continuous gamma spectra, 15% of the emission, are not in the decks.");
+              "Decks carry 80% of the emission; the window 90-3300 keV and the continuum bins, "
+              "which hold 66.6667% of the continuous gamma spectra, cut the rest.");
+    mc.m_promptTotal = 4.0;
+    mc.m_promptAll = 5.0;
+    EXPECT_EQ(DeckShareNote(mc),
+              "Decks carry 80% of the emission; the window 90-3300 keV and the continuum bins, "
+              "which hold 80% of the prompt fission photons and 66.6667% of the continuous gamma "
+              "spectra, cut the rest.");
+    mc.m_gammaContinuumTotal = 15.0;
+    mc.m_promptTotal = 5.0;
+    EXPECT_EQ(DeckShareNote(mc),
+              "Decks carry 80% of the emission; the window 90-3300 keV cuts "
+              "the rest.");
 }
 
 // Which distributions SI4 combines follows the sections written; SP4 gives their totals.
