@@ -139,6 +139,40 @@ def test_bremsstrahlung_bins_on_the_sampling_edges_sum_to_its_intensity():
     assert bins.sum() == pytest.approx(source.brem_intensity(), rel=1e-12)
 
 
+def program_brem_table(program, tmp_path, text, data):
+    """The rows of the program's output_brem.csv for the problem text, by column name."""
+    (tmp_path / "run.cfg").write_text(text + "\nn\n")
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith("OSTREL_")}
+    environment.update(OSTREL_DATA=str(data), TZ="UTC", LC_ALL="C")
+    subprocess.run([program, "-q", "--csv", "run.cfg"], cwd=tmp_path, env=environment,
+                   check=True, stdout=subprocess.DEVNULL)
+    header, *rows = (tmp_path / "output_brem.csv").read_text().splitlines()
+    columns = zip(*(row.split(",") for row in rows))
+    return {name: numpy.array(column, dtype=float)
+            for name, column in zip(header.split(","), columns)}
+
+
+def test_the_gamma_continuum_is_the_programs_csv_column(program, tmp_path):
+    text = "Cf252 100 Age 1"
+    table = program_brem_table(program, tmp_path, text, BUNDLED_DATA)
+    edges = numpy.append(table["low_keV"], table["high_keV"][-1])
+    source = ostrel.Source(text, data=BUNDLED_DATA)
+    bins = source.gamma_continuum(edges)
+    column = table["gamma_continuum_per_s_per_g"]
+    assert len(bins) == len(column) > 0 and column.sum() > 0
+    # The table writes nine significant digits.
+    assert bins == pytest.approx(column, rel=1e-8)
+    whole = source.gamma_continuum_intensity()
+    assert bins.sum() < whole
+    assert source.total_intensity() == pytest.approx(
+        source.line_intensity() + source.brem_intensity() + whole + json.loads(
+            source.to_json())["totals"]["prompt_fission_per_s_per_g"], rel=1e-12)
+    assert json.loads(source.to_json())["totals"]["gamma_continuum_per_s_per_g"] == whole
+    assert ostrel.Source({"Cs137": 100}, age=1, data=FIXTURE_DATA).gamma_continuum_intensity() \
+        == 0.0
+
+
 def every_nth_nuclide_of_the_bundled_data(step):
     """A configuration text of every step-th nuclide of the bundled data's index, in equal
     shares, aged 5 years: a mixture of many chains, whose lines have long texts."""
