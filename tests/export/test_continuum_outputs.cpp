@@ -115,6 +115,12 @@ TEST_F(ContinuumOutputs, Cf252AgedOneYearWritesTheEnginesContinuumInJsonCsvAndDe
     ASSERT_EQ(column.size(), bins.size());
     EXPECT_NEAR(Sum(column) / binned, 1.0, 1e-8);
 
+    const std::string page = Written("html", result, inputs);
+    EXPECT_NE(page.find("the bremsstrahlung, the prompt fission photons and the continuous gamma "
+                        "spectra as a histogram"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><th>Continuous gamma spectra (photons/s)</th>"), std::string::npos);
+
     MCInput mc;
     FillMCInput(result, WithBinningWindow(inputs.m_deck, result.problem().m_gammaEdges), mc);
     EXPECT_DOUBLE_EQ(mc.m_gammaContinuumTotal, binned);
