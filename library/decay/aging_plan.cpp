@@ -462,14 +462,15 @@ void CAgingPlan::walkBack(std::uint32_t nuclide, Arrive arrive, Enter enter, Lea
 }
 
 // A step of a walk back to the parent at the edge's far end: its rate, and the path's product
-// of lambda b t one factor longer.
-void CAgingPlan::enterPathEdge(const SEdge& edge, double time) {
+// of lambda b t one factor longer. Inline, as the walks' own steps were: they are the walks'
+// inner loop.
+inline void CAgingPlan::enterPathEdge(const SEdge& edge, double time) {
     const std::uint32_t p = edge.m_nuclide;
     m_rates.push_back(m_decayRates[p]);
     m_feeds.push_back(m_feeds.back() * (m_decayRates[p] * edge.m_branchFraction * time));
 }
 
-void CAgingPlan::leavePathEdge() {
+inline void CAgingPlan::leavePathEdge() {
     m_rates.pop_back();
     m_feeds.pop_back();
 }
