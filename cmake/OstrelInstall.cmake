@@ -1,24 +1,34 @@
-# Install rules of the CMake package: libraries with their headers, and the package
-# configuration that gives find_package(ostrel) its imported targets ostrel::<name>.
+# Install rules of the CMake package: libraries, their public headers with those they include,
+# and the package configuration that gives find_package(ostrel) its imported targets
+# ostrel::<name>.
 include(CMakePackageConfigHelpers)
 
-# ostrel_install_library(TARGET HEADERS dir [SUBDIR name]): installs a static library of the
-# package (imported as ostrel::<its EXPORT_NAME>) and every header below dir under
-# include/ostrel (or include/ostrel/<name>), keeping the paths relative to dir that the sources
-# include. The target gives its installed include paths itself ($<INSTALL_INTERFACE:...>); a
-# library that links another package adds its find_dependency() to ostrelConfig.cmake.in.
+# ostrel_install_library(TARGET): installs a static library of the package (imported as
+# ostrel::<its EXPORT_NAME>). The target gives its installed include paths itself
+# ($<INSTALL_INTERFACE:...>); a library that links another package adds its find_dependency() to
+# ostrelConfig.cmake.in.
 function(ostrel_install_library target)
-  cmake_parse_arguments(ARG "" "HEADERS;SUBDIR" "" ${ARGN})
   install(TARGETS ${target} EXPORT ostrelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  set(destination ${OSTREL_INSTALL_INCLUDEDIR})
-  if(ARG_SUBDIR)
-    string(APPEND destination /${ARG_SUBDIR})
-  endif()
-  if(ARG_HEADERS)
-    install(DIRECTORY ${ARG_HEADERS}/ DESTINATION ${destination} FILES_MATCHING PATTERN "*.h")
-  endif()
+endfunction()
+
+# ostrel_install_headers(header...): installs the headers named from the source root
+# (OstrelHeaders.cmake) under include/ostrel, keeping the paths the sources include them by:
+# library/<path> as <path>, export/<name> as export/<name>.
+function(ostrel_install_headers)
+  foreach(header IN LISTS ARGN)
+    if(header MATCHES "^library/(.*)$")
+      set(installed ${CMAKE_MATCH_1})
+    elseif(header MATCHES "^export/")
+      set(installed ${header})
+    else()
+      message(FATAL_ERROR "${header}: an installed header lies below library/ or export/")
+    endif()
+    get_filename_component(directory ${installed} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${header}
+      DESTINATION ${OSTREL_INSTALL_INCLUDEDIR}/${directory})
+  endforeach()
 endfunction()
 
 # ostrel_install_package(): the package configuration, its version file and the exported

@@ -1,4 +1,7 @@
 // WriteHtmlReport: one self-contained HTML page with the run and a plot of its spectrum.
+//
+//     const ostrel::Result result = ostrel::Compute(ostrel::ParseProblemText(text), *database);
+//     ostrel::WriteHtmlReport(out, result, ostrel::DescribeDefaultRun(text, result));
 #pragma once
 
 #include <ostream>

@@ -1,4 +1,9 @@
 // WriteMcplSource: source photons sampled from a run, as an MCPL particle list.
+//
+//     ostrel::WriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
+//     inputs.m_particles.m_count = 100000;  // photons, each starting at the origin
+//     inputs.m_particles.m_seed = 12345;
+//     ostrel::WriteMcplSource("source.mcpl", result, inputs);  // throws McplError
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,14 @@
 // COstrel: the library's front class; runs a problem written in the configuration language.
+//
+//     ostrel::COstrel source;
+//     std::istringstream text("Co60 100 Age 5");
+//     if (source.loadConfig(text)) {
+//         source.getPhotonComputer().computeGammas(1);  // lines by descending intensity
+//         std::mt19937_64 generator(12345);             // any uniform random bit generator
+//         const double energy = source.getPhotonComputer().getPhoton(generator);  // keV
+//     } else {
+//         std::cerr << source.getConfigError() << '\n';  // the refused word or nuclide
+//     }
 #pragma once
 
 #include <functional>

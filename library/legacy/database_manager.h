@@ -1,4 +1,11 @@
 // CDatabaseManager: the process-wide cache of isotope databases, one per data directory.
+//
+//     const ostrel::CIsotopeDatabase* database =
+//         ostrel::CDatabaseManager::getIsotopeDatabase(0, "");  // the default data directory
+//     if (database == nullptr) {
+//         std::cerr << "no data: " << ostrel::CDatabaseManager::getLoadError(0, "") << '\n';
+//     }
+//     const ostrel::Result result = ostrel::Compute(ostrel::ParseProblemText(text), *database);
 #pragma once
 
 #include <map>

@@ -1,12 +1,15 @@
 """Installs Ostrel as a user would, from a build configured for no particular prefix, into a
 scratch prefix given only at install time, and moves the installation elsewhere; then uses it:
 the consumer project of examples/cmake_consumer found through find_package(ostrel), the
-project of export_consumer/ that writes JSON with the installed writers (ostrel::export), the
-installed program and the installed converter, all run in an empty directory without any
+project of export_consumer/ that writes JSON with the installed writers (ostrel::export) and
+compiles every installed header on its own, the installed program and the installed converter, all run in an empty directory without any
 OSTREL_ variable, so they must find the installed data and default files in the moved prefix
-by themselves. Also checks that the README shows the consumer files as they are.
+by themselves. Also checks that the installed headers are exactly those listed (the public
+ones and those they include, cmake/OstrelHeaders.cmake) and that the README shows the consumer
+files as they are.
 
 Usage: run_install_test.py --source DIR --work DIR [--jobs N] [--generator G] [--cxx COMPILER]
+                           [--headers HEADER...]
 """
 import argparse
 import json
@@ -35,6 +38,21 @@ def check_readme_shows(readme, path):
         sys.exit(f"README.md does not show {path.name} of {path.parent} as it is")
 
 
+def installed_header(header):
+    """Where a header named from the source root installs, below include/ostrel."""
+    return header.removeprefix("library/")
+
+
+def check_installed_headers(include_dir, headers):
+    """The installed headers must be the listed ones, no internal among them."""
+    expected = {installed_header(header) for header in headers}
+    found = {str(path.relative_to(include_dir)) for path in include_dir.rglob("*")
+             if path.is_file()}
+    if found != expected:
+        sys.exit(f"installed headers not listed: {sorted(found - expected)}; "
+                 f"listed headers not installed: {sorted(expected - found)}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", type=Path, required=True)
@@ -42,6 +60,7 @@ def main():
     parser.add_argument("--jobs", default="2")
     parser.add_argument("--generator")
     parser.add_argument("--cxx")
+    parser.add_argument("--headers", nargs="*", default=[])
     args = parser.parse_args()
 
     consumer_source = args.source / "examples" / "cmake_consumer"
@@ -71,6 +90,8 @@ def main():
                  "share/ostrel/lib/dfltbins.dat", "lib/cmake/ostrel/ostrelConfig.cmake"):
         if not (installed / part).exists():
             sys.exit(f"not installed: {part}")
+    if args.headers:
+        check_installed_headers(installed / "include" / "ostrel", args.headers)
     # Relocated whole, to a path with a space: nothing may point back at the first prefix.
     installed.rename(prefix)
     share = prefix / "share" / "ostrel"
