@@ -15,10 +15,7 @@ namespace ostrel::convert {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kElectronMass = 510.99895;       // m_e c^2, keV (CODATA 2018)
-constexpr double kFineStructure = 1.0 / 137.036;  // alpha
-constexpr int kEdgeDigits = 5;                    // significant digits of the source bin edges
+constexpr int kEdgeDigits = 5;  // significant digits of the source bin edges
 
 // Eight-point Gauss-Legendre rule on [-1, 1], nodes +-x with weight w (M. Abramowitz and
 // I.A. Stegun, Handbook of Mathematical Functions, NBS 1964, Table 25.4).
