@@ -165,7 +165,8 @@ void CPhotonComputer::buildGammas() {
             if (mode->getNBremBins() != 0 && weighs) {
                 const auto& electrons = mode->m_brem->m_electrons;
                 if (electrons != nullptr && m_bremEffectiveZ > 0.0 && data->getHalflife() > 0.0) {
-                    addElectronBrem(electrons, perGram(data->getDecayRate() * amount, meanMass));
+                    addElectronBrem(electrons, mode->m_brem->m_binEdges.front(),
+                                    perGram(data->getDecayRate() * amount, meanMass));
                 } else {
                     addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
                 }
@@ -312,9 +313,11 @@ double CPhotonComputer::inputEffectiveZ() const {
 
 // The fold of one emitter's electrons is the same at every age and for every amount: it is
 // kept for the next build in the same matrix on the same edges. Bin j of the fold, from edge
-// j to edge j + 1, is value j + 1 of the spectrum (value 0 lies below the first edge).
+// j to edge j + 1, is value j + 1 of the spectrum (value 0 lies below the first edge). Kramers'
+// spectrum goes as 1/k, so its photons below any energy are without bound: they are counted,
+// like the converted spectrum's, from its first edge on (the edges below it raised to it).
 void CPhotonComputer::addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons,
-                                      double weight) {
+                                      double lowest, double weight) {
     const std::vector<double>& edges = m_bremSpectrum.m_edges;
     std::vector<double>& target = m_bremSpectrum.m_values;
     if (!(weight > 0.0)) {
@@ -326,9 +329,13 @@ void CPhotonComputer::addElectronBrem(const std::shared_ptr<const SElectronSpect
     }
     auto fold = m_folds.find(electrons);
     if (fold == m_folds.end()) {
+        std::vector<double> counted = edges;
+        for (double& edge : counted) {
+            edge = std::max(edge, lowest);
+        }
         fold = m_folds
                    .emplace(electrons,
-                            ThickTargetOfElectrons(*electrons, m_bremEffectiveZ, edges).photons)
+                            ThickTargetOfElectrons(*electrons, m_bremEffectiveZ, counted).photons)
                    .first;
     }
     for (std::size_t j = 0; j < fold->second.size() && j + 1 < target.size(); ++j) {

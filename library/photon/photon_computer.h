@@ -247,9 +247,11 @@ class CPhotonComputer {
     void describeOrigins();
     void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
-    // The thick-target spectrum of an emitter's electrons in the build's matrix, and their
-    // internal bremsstrahlung, times the weight (decays per second per gram of the input).
-    void addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons, double weight);
+    // The thick-target spectrum of an emitter's electrons in the build's matrix above the
+    // lowest photon energy (keV) of its converted spectrum, and their internal
+    // bremsstrahlung, times the weight (decays per second per gram of the input).
+    void addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons, double lowest,
+                         double weight);
     // The effective atomic number of the input material (0 when nothing in it weighs).
     double inputEffectiveZ() const;
     // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the

@@ -193,14 +193,15 @@ TEST_F(BundledMatrix, TheReportNamesTheMatrixAndItsEffectiveZ) {
 
 // The record cache keeps the electrons: a database read back from it folds the same spectrum.
 TEST_F(BundledMatrix, TheRecordCacheKeepsTheElectrons) {
+    // The bundled records are read on demand: the chain is read before it is encoded.
+    const double inLead = BremOf("Sr90 100 matrix Pb age 0", database());
     const std::string text = RecordCacheText(1, EncodeRecords(database()));
     CIsotopeDatabase again;
     const std::vector<CIsotope> chain = {Nuclide("Sr90"), Nuclide("Y90"), Nuclide("Zr90")};
     ASSERT_TRUE(DecodeRecordCache(text, 1, again, [&](const CIsotope& isotope) {
         return std::find(chain.begin(), chain.end(), isotope) != chain.end();
     }));
-    EXPECT_EQ(BremOf("Sr90 100 matrix Pb age 0", again),
-              BremOf("Sr90 100 matrix Pb age 0", database()));
+    EXPECT_EQ(BremOf("Sr90 100 matrix Pb age 0", again), inLead);
 }
 
 // Without electron spectra (the small database's Co-60 has only its converted spectrum) every
