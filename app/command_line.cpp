@@ -344,6 +344,9 @@ void PrintHelp(std::ostream& out) {
     out << "The problem: <nuclide> <share> ... [units atom|weight|Bq|Ci] [mass <grams>]"
         << std::endl;
     out << "  [brem on|off] [range <low keV> <high keV>] age <number> [s|min|h|d|y]" << std::endl;
+    out << "  [matrix <element>]: the bremsstrahlung of electrons stopping in that element"
+        << std::endl;
+    out << "  (symbol or atomic number), else in the material itself." << std::endl;
     out << "Shares are atom percent unless units say weight percent or activities;" << std::endl;
     out << "an age without a unit is in years, and nothing else follows it on its line."
         << std::endl;

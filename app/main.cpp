@@ -143,6 +143,9 @@ void printLineSummary(const Result& result, const Options& options) {
         std::cout << "Total Bremsstrahlung Intensity: " << photons.getBremIntensity() << " ph/s/gm"
                   << std::endl;
         std::cout << ostrel::BremRangeText(photons) << std::endl;
+        if (const std::optional<std::string> matrix = ostrel::BremMatrixText(photons)) {
+            std::cout << *matrix << std::endl;
+        }
     }
     ostrel::PrintActivitySummary(result.decay(), std::cout);
     if (photons.getPromptFissionIntensity() > 0.0) {

@@ -316,6 +316,7 @@ std::string PythonWord(double value) {
 // The problem of a mixture's arguments, checked by the language's own rules as the value is
 // built (Python has refused what is no finite number): "shares", a list of (canonical name,
 // share); "units"; "mass" (grams or None); "brem"; "line_range" ((low, high) keV or None);
+// "matrix" (an element symbol or atomic number as text, or None; may be left out);
 // "age", (number, time unit, empty for years). What the configuration text leaves out (atom
 // percent, the bremsstrahlung on) is left out here too.
 Problem ProblemOfValues(const py::dict& values) {
@@ -345,6 +346,9 @@ Problem ProblemOfValues(const py::dict& values) {
     if (!values["line_range"].is_none()) {
         const auto [low, high] = values["line_range"].cast<std::pair<double, double>>();
         problem.m_lineRange = RangeOf(low, high);
+    }
+    if (values.contains("matrix") && !values["matrix"].is_none()) {
+        problem.m_matrix = MatrixOf(values["matrix"].cast<std::string>());
     }
     const auto [age, unit] = values["age"].cast<std::pair<double, std::string>>();
     problem.m_age = AgeOf(age, unit, PythonWord(age) + unit);

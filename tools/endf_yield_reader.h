@@ -42,7 +42,7 @@ struct SEndfYieldFile {
 // whose records do not fit together (a product count beyond its numbers).
 SEndfYieldFile ReadEndfYieldFile(const std::string& path);
 
-// The mean number of prompt neutrons per fission given as a polynomial (MF 1, MT 452,
+// The mean number of neutrons per fission, prompt and delayed, as a polynomial (MF 1, MT 452,
 // LNU = 1; its constant term), or nullopt when the file has no such section.
 std::optional<double> ReadEndfNubar(const std::string& path);
 

@@ -319,7 +319,7 @@ std::string FissionReadmeSection(const std::vector<SPlannedFission>& fissions) {
     out << "Spontaneous fission\n"
         << "- ID.SFY, one per nuclide with a spontaneous fission branch (" << fissions.size()
         << " files, " << own << " with yields of their own, " << products
-        << " products in all): its name, nu-bar (prompt neutrons per fission, MF 1 MT 452 of\n"
+        << " products in all): its name, nu-bar (total neutrons per fission, MF 1 MT 452 of\n"
         << "  its decay file), where the yields come from, the cut, the number of products,\n"
         << "  then one row per product: name (columns 6-12), independent yield per fission\n"
         << "  (MT 454, from column 16). The branch is the fission chain's of ID.GAM. The\n"

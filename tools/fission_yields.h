@@ -22,7 +22,7 @@ struct SPlannedProduct {
 struct SPlannedFission {
     CIsotope nuclide;
     double branch = 0.0;  // share of its decays that are spontaneous fissions
-    double nubar = 0.0;   // prompt neutrons per fission
+    double nubar = 0.0;   // total neutrons per fission (MT 452)
     std::string nubarSource;
     std::string yieldSource;  // the yield file and the set taken from it
     bool yieldStandIn = false;

@@ -69,6 +69,7 @@ bool COstrel::runProblem(const std::function<Problem()>& parse) {
     if (problem.m_lineRange) {
         m_photonComputer.setLinesRange(problem.m_lineRange->m_low, problem.m_lineRange->m_high);
     }
+    m_photonComputer.setBremMatrix(problem.m_matrix.value_or(0));
     m_problem = std::move(problem);
     return true;
 }
@@ -140,6 +141,10 @@ Result COstrel::result() const {
     problem.m_lineRange.reset();
     if (high != 0.0) {
         problem.m_lineRange = LineRange{low, high};
+    }
+    problem.m_matrix.reset();
+    if (m_photonComputer.getBremMatrix() > 0) {
+        problem.m_matrix = m_photonComputer.getBremMatrix();
     }
     problem.m_bremEdges = m_photonComputer.getBrem().m_edges;
     problem.m_gammaEdges = m_photonComputer.getBinnedGammas().m_edges;

@@ -7,7 +7,10 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <utility>
+
+#include "nuclide/elements.h"
 
 namespace ostrel {
 
@@ -284,6 +287,13 @@ bool readBremSwitch(std::istream& in) {
     refuse("unknown switch " + quoted(word) + " after 'brem' (on or off)");
 }
 
+// The element the electrons of the bremsstrahlung stop in, by symbol or atomic number.
+int readMatrix(std::istream& in) {
+    std::string word;
+    ReadProblemWord(in, word);
+    return MatrixOf(word);
+}
+
 // Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
 // compares false, and give the photon engine a range nothing can lie in.
 LineRange readRange(std::istream& in) {
@@ -319,6 +329,9 @@ void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
         if (isBremKeyword(word)) {
             refuseRepeat(problem.m_brem, "brem");
             problem.m_brem = readBremSwitch(in);
+        } else if (isMatrixKeyword(word)) {
+            refuseRepeat(problem.m_matrix, "matrix");
+            problem.m_matrix = readMatrix(in);
         } else if (isRangeKeyword(word)) {
             refuseRepeat(problem.m_lineRange, "range");
             problem.m_lineRange = readRange(in);
@@ -390,6 +403,28 @@ LineRange RangeOf(double low, double high) {
     return {low, high};
 }
 
+// Digits only for a number: "82.5", "+82" or "8e1" name no element.
+int MatrixOf(const std::string& word) {
+    if (!word.empty() && word.size() <= 3 &&
+        word.find_first_not_of("0123456789") == std::string::npos) {
+        const int z = std::stoi(word);
+        if (ElementSymbol(z) != nullptr) {
+            return z;
+        }
+    }
+    for (int z = 1; ElementSymbol(z) != nullptr; ++z) {
+        std::string symbol = ElementSymbol(z);
+        for (char& c : symbol) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (isKeyword(word, symbol.c_str())) {
+            return z;
+        }
+    }
+    refuse("unknown matrix " + quoted(word) + " after 'matrix': an element symbol (Pb) or " +
+           "atomic number (1 to " + std::to_string(kNumElements) + ")");
+}
+
 // Ages may be negative (decay correction back in time) but must be finite, in seconds too:
 // 1e300 years is a number, 3.15e307 s times more is not.
 ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word) {
@@ -452,6 +487,9 @@ bool isUnitsKeyword(const std::string& word) {
 }
 bool isMassKeyword(const std::string& word) {
     return isKeyword(word, "mass");
+}
+bool isMatrixKeyword(const std::string& word) {
+    return isKeyword(word, "matrix");
 }
 
 char ReadProblemWord(std::istream& in, std::string& word) {

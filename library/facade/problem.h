@@ -24,6 +24,7 @@ bool isBremKeyword(const std::string& word);
 bool isRangeKeyword(const std::string& word);
 bool isUnitsKeyword(const std::string& word);
 bool isMassKeyword(const std::string& word);
+bool isMatrixKeyword(const std::string& word);
 
 // The total of a problem's shares as atom (or weight) fractions may exceed 1 by this much, the
 // rounding of a sum of decimal shares that total 100 %; a larger total, or none, is refused.
@@ -89,6 +90,10 @@ struct Problem {
     std::optional<LineRange> m_lineRange;
     std::vector<double> m_bremEdges;   // keV, the bremsstrahlung and prompt fission binning
     std::vector<double> m_gammaEdges;  // keV, the binning of the lines a deck bins
+    // The bremsstrahlung matrix: the atomic number of the element the electrons stop in, when
+    // the problem names one ("matrix Pb", "matrix 82"); otherwise they stop in the material
+    // itself, by its effective atomic number.
+    std::optional<int> m_matrix;
 
     int units() const { return m_units.value_or(CDecayComputer::ATOM_FRACTIONS); }
     // The share of the nuclide, or nullptr when the problem does not name it.
@@ -116,6 +121,9 @@ void CheckShare(double value, const std::string& word, const CIsotope& nuclide);
 void CheckMass(double grams, const std::string& word);
 void CheckMassWithUnits(const Problem& problem);
 LineRange RangeOf(double low, double high);
+// The atomic number of a bremsstrahlung matrix word: an element symbol in any case (Pb, pb) or
+// an atomic number of the element table (82). Refuses anything else, naming the word.
+int MatrixOf(const std::string& word);
 ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word);
 
 // Reads the next word and returns the character that ended it (0 at the end of the input);
@@ -127,7 +135,9 @@ char ReadProblemWord(std::istream& in, std::string& word);
 // after it are left unread (in a program's configuration file the deck dialogue follows).
 // The language: nuclides with their shares, "units atom|weight|Bq|Ci" (atom percent, the
 // default; weight percent; activities in becquerels or curies), "mass <grams>" (of the input
-// material; activities fix it themselves), "brem on|off", "range <low> <high>" in keV, ended
+// material; activities fix it themselves), "brem on|off", "matrix <element>" (the material the
+// electrons of the bremsstrahlung stop in: a symbol or an atomic number; the problem's own
+// material without it), "range <low> <high>" in keV, ended
 // by "age <number> [s|min|h|d|y]" (years without a unit; the unit right after the number or
 // after blanks). Keywords and units take any case. Numbers are decimal (no hexadecimal, no
 // inf or nan); a share may end with "%", a mass with "g". Each nuclide and each keyword item

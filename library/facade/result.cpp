@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "neutron/neutron_emission.h"
+#include "nuclide/elements.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
 
@@ -344,6 +345,9 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
         lines.push_back("Total Bremsstrahlung Intensity: " + text(photons.getBremIntensity()) +
                         " ph/s/gm\n");
         lines.push_back(BremRangeText(photons) + "\n");
+        if (const std::optional<std::string> matrix = BremMatrixText(photons)) {
+            lines.push_back(*matrix + "\n");
+        }
     }
     appendFissionLines(photons, lines);
     appendContinuumLines(photons, lines);
@@ -432,6 +436,20 @@ std::string BremRangeText(const CPhotonComputer& photons) {
            " keV";
 }
 
+std::optional<std::string> BremMatrixText(const CPhotonComputer& photons) {
+    if (photons.getElectronEmitters() == 0) {
+        return std::nullopt;
+    }
+    const int matrix = photons.getBremMatrix();
+    const std::string where =
+        matrix > 0
+            ? std::string(ElementSymbol(matrix)) + " (Z = " + std::to_string(matrix) + ")"
+            : "the material as given (effective Z = " + text(photons.getBremEffectiveZ()) + ")";
+    return "Bremsstrahlung of electrons stopping in " + where +
+           "; emitters computed from their electrons: " +
+           std::to_string(photons.getElectronEmitters());
+}
+
 ProblemAge AgeInYears(double years) {
     ProblemAge age;
     age.m_years = years;
@@ -487,6 +505,7 @@ Result Compute(const Problem& problem, const Aging& aging, LineOrder order) {
     }
     auto photons = std::make_shared<CPhotonComputer>(aging.decay());
     photons->sampleBrem(problem.brem());
+    photons->setBremMatrix(problem.m_matrix.value_or(0));
     if (problem.m_lineRange) {
         photons->setLinesRange(problem.m_lineRange->m_low, problem.m_lineRange->m_high);
     }

@@ -34,6 +34,10 @@ bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 // The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
 // for the line after that total in the report and the program's summary.
 std::string BremRangeText(const CPhotonComputer& photons);
+// The matrix the electrons of the bremsstrahlung stopped in: the element named, or the
+// material as given with its effective atomic number, and how many emitters' spectra were
+// computed from their electrons. None when no emitter's were (data without electron spectra).
+std::optional<std::string> BremMatrixText(const CPhotonComputer& photons);
 
 // The age of a number of years without a unit, as the language reads "age 10".
 ProblemAge AgeInYears(double years);
@@ -156,7 +160,8 @@ class Result {
         return lineIntensity() + bremIntensity() + promptFissionIntensity() +
                gammaContinuumIntensity();
     }
-    // Spontaneous fissions and their prompt neutrons per second per gram of the input.
+    // Spontaneous fissions and their neutrons (total nu-bar, MT 452) per second per gram of the
+    // input.
     double fissionRate() const { return photons().getFissionRate(); }
     double fissionNeutrons() const { return photons().getFissionNeutrons(); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "legacy/legacy_columns.h"
 #include "legacy/legacy_line_io.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/thick_target.h"
 
 namespace ostrel {
 
@@ -61,6 +63,25 @@ std::vector<double> readBlock(CLineReader& reader, int count, double limit) {
     return numbers;
 }
 
+// The electrons of directory/id.ELE, or null without that file. A file that cannot be read
+// leaves the nuclide its converted spectrum (ID.BRM), with a warning naming the file and line.
+std::shared_ptr<const SElectronSpectrum> readElectrons(const std::string& directory,
+                                                       const std::string& id,
+                                                       CDiagnostics& diagnostics) {
+    const std::string path = directory + "/" + id + kElectronExtension;
+    if (!IsRegularFile(path)) {
+        return nullptr;
+    }
+    try {
+        return std::make_shared<const SElectronSpectrum>(ReadElectronSpectrumFile(path));
+    } catch (const std::exception& error) {
+        diagnostics.add(DiagnosticTopic::DATA,
+                        std::string("Warning: ") + error.what() + "; the bremsstrahlung of " + id +
+                            " is its converted spectrum (" + id + ".BRM) in every matrix");
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::string& id,
@@ -102,6 +123,7 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
     } catch (...) {
         return false;
     }
+    brem.m_electrons = readElectrons(directory, id, diagnostics);
     return true;
 }
 

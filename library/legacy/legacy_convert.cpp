@@ -96,7 +96,8 @@ void addBrem(CDecayMode& mode, const CLegacyBranchMember& member,
     const auto brem = collection.m_brem.find(LegacyFileToID(member.m_bremFile));
     if (brem != collection.m_brem.end()) {
         // Each mode gets its own copy, even when several name the same file.
-        CDatabaseBuilder::setBrem(mode, brem->second.m_binEdges, brem->second.m_binValues);
+        CDatabaseBuilder::setBrem(mode, brem->second.m_binEdges, brem->second.m_binValues,
+                                  brem->second.m_electrons);
     }
 }
 

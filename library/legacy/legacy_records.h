@@ -1,11 +1,14 @@
 // The plain records the data-file readers fill: decay data, gamma lines, chain members, spectra.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ostrel {
+
+struct SElectronSpectrum;
 
 // One gamma line of a decay data file. Intensities are photons per decay (the file gives
 // percent).
@@ -59,6 +62,7 @@ struct CLegacyBrem {
     std::vector<double> m_binEdges;   // m_nBins + 1 boundaries, keV
     std::vector<double> m_binValues;  // m_nBins values
     int m_nBins = 0;
+    std::shared_ptr<const SElectronSpectrum> m_electrons;  // ID.ELE beside it, or null
 };
 
 }  // namespace ostrel

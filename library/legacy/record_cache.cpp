@@ -18,6 +18,7 @@
 #include "legacy/legacy_line_io.h"
 #include "nuclide/database_builder.h"
 #include "nuclide/elements.h"
+#include "photon/thick_target.h"
 
 namespace ostrel {
 
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 5\n";
+constexpr char kMagic[] = "ostrel records 6\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
@@ -155,6 +156,55 @@ class CReader {
     bool m_good = true;
 };
 
+// An emitter's electrons (ID.ELE) after its spectrum: a flag, then the beta energies and
+// densities, the discrete electrons' energies and weights, the internal edges and photons.
+void putElectrons(CWriter& out, const SElectronSpectrum* electrons) {
+    out.put(static_cast<std::uint8_t>(electrons != nullptr ? 1 : 0));
+    if (electrons == nullptr) {
+        return;
+    }
+    out.putDoubles(electrons->betaEnergies);
+    out.putDoubles(electrons->betaDensities);
+    std::vector<double> energies;
+    std::vector<double> weights;
+    for (const SElectronGroup& group : electrons->discrete) {
+        energies.push_back(group.energy);
+        weights.push_back(group.weight);
+    }
+    out.putDoubles(energies);
+    out.putDoubles(weights);
+    out.putDoubles(electrons->internalEdges);
+    out.putDoubles(electrons->internalPhotons);
+}
+
+// What putElectrons wrote; null without electrons or for lists that do not pair up (the
+// reader's other checks find a cache cut short).
+std::shared_ptr<const SElectronSpectrum> getElectrons(CReader& in) {
+    if (in.get<std::uint8_t>() == 0) {
+        return nullptr;
+    }
+    SElectronSpectrum electrons;
+    electrons.betaEnergies = in.getDoubles();
+    electrons.betaDensities = in.getDoubles();
+    const std::vector<double> energies = in.getDoubles();
+    const std::vector<double> weights = in.getDoubles();
+    electrons.internalEdges = in.getDoubles();
+    electrons.internalPhotons = in.getDoubles();
+    const bool paired =
+        electrons.betaEnergies.size() == electrons.betaDensities.size() &&
+        energies.size() == weights.size() &&
+        (electrons.internalEdges.empty()
+             ? electrons.internalPhotons.empty()
+             : electrons.internalEdges.size() == electrons.internalPhotons.size() + 1);
+    if (!paired) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        electrons.discrete.push_back({energies[i], weights[i]});
+    }
+    return std::make_shared<const SElectronSpectrum>(std::move(electrons));
+}
+
 void writeRecord(CWriter& out, const CIsotopeData& record) {
     out.putIsotope(record.getIsotope());
     out.put(record.getHalflife());
@@ -175,6 +225,7 @@ void writeRecord(CWriter& out, const CIsotopeData& record) {
         if (brem != nullptr) {
             out.putDoubles(brem->m_binEdges);
             out.putDoubles(brem->m_binValues);
+            putElectrons(out, brem->m_electrons.get());
         }
     }
     out.put(record.getFissionBranch());
@@ -203,6 +254,7 @@ struct SCachedMode {
     bool hasBrem = false;
     std::vector<double> edges;
     std::vector<double> values;
+    std::shared_ptr<const SElectronSpectrum> electrons;
 };
 
 struct SCachedRecord {
@@ -245,6 +297,7 @@ SCachedRecord readRecord(CReader& in) {
         if (mode.hasBrem) {
             mode.edges = in.getDoubles();
             mode.values = in.getDoubles();
+            mode.electrons = getElectrons(in);
         }
     }
     record.fissionBranch = in.get<double>();
@@ -409,7 +462,8 @@ void applyRecord(CIsotopeDatabase& database, const SCachedRecord& cached) {
             CDatabaseBuilder::addPhoton(mode, photon);
         }
         if (cachedMode.hasBrem) {
-            CDatabaseBuilder::setBrem(mode, cachedMode.edges, cachedMode.values);
+            CDatabaseBuilder::setBrem(mode, cachedMode.edges, cachedMode.values,
+                                      cachedMode.electrons);
         }
     }
     if (cached.fissionBranch > 0.0) {
@@ -443,14 +497,15 @@ std::size_t headBytes() {
     return head.text().size();
 }
 
-// Whether a file name is one the loader reads: the index, the README, ID.GAM, ID.BRM, ID.SFY.
+// Whether a file name is one the loader reads: the index, the README, ID.GAM, ID.BRM, ID.ELE,
+// ID.SFY.
 bool isDataFileName(const std::string& name) {
     const auto endsWith = [&](std::string_view tail) {
         return name.size() > tail.size() &&
                name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     };
     return name == "Index" || name == "README" || endsWith(".GAM") || endsWith(".BRM") ||
-           endsWith(".SFY");
+           endsWith(kElectronExtension) || endsWith(".SFY");
 }
 
 // CRC-32 of a regular file's contents and its size; a file that cannot be read counts as

@@ -10,7 +10,8 @@ namespace ostrel {
 // holds less than 1e-5 of its neutrons, left out.
 const std::vector<double>& FissionNeutronBinEdges();
 
-// The prompt neutrons of one spontaneously fissioning nucleus, per fission. The spectrum is a
+// The neutrons of one spontaneously fissioning nucleus, per fission (the evaluation's total
+// nu-bar, MT 452: prompt and delayed, all with the prompt spectrum). The spectrum is a
 // Watt spectrum N(E) ∝ exp(-E/a) sinh(sqrt(b E)) where published parameters exist, else a
 // Maxwellian N(E) ∝ sqrt(E) exp(-E/T). The moments are the reduced factorial moments of the
 // multiplicity distribution P(nu): m_nu1 = Σ nu P, m_nu2 = Σ nu(nu-1)/2 P,

@@ -63,8 +63,10 @@ void CDatabaseBuilder::addPhoton(CDecayMode& mode, const CPhoton& photon) {
 }
 
 void CDatabaseBuilder::setBrem(CDecayMode& mode, const std::vector<double>& edges,
-                               const std::vector<double>& values) {
+                               const std::vector<double>& values,
+                               std::shared_ptr<const SElectronSpectrum> electrons) {
     auto brem = std::make_unique<CDecayMode::CBrem>();
+    brem->m_electrons = std::move(electrons);
     brem->m_nBins = edges.empty() ? 0 : static_cast<int>(edges.size()) - 1;
     brem->m_binEdges = edges;
     brem->m_binValues = values;

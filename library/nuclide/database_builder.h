@@ -35,7 +35,8 @@ class CDatabaseBuilder {
     static void addPhoton(CDecayMode& mode, const CPhoton& photon);
     // Gives the mode its own spectrum of edges.size() - 1 bins.
     static void setBrem(CDecayMode& mode, const std::vector<double>& edges,
-                        const std::vector<double>& values);
+                        const std::vector<double>& values,
+                        std::shared_ptr<const SElectronSpectrum> electrons = nullptr);
 
     static int type(const CDecayMode& mode) { return mode.m_type; }
     static const CDecayMode::CBrem* brem(const CDecayMode& mode) { return mode.m_brem.get(); }

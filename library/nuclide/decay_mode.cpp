@@ -10,6 +10,7 @@ CDecayMode::CBrem& CDecayMode::CBrem::operator=(const CBrem& other) {
     if (this != &other) {
         m_binEdges = other.m_binEdges;
         m_binValues = other.m_binValues;
+        m_electrons = other.m_electrons;
     }
     return *this;
 }

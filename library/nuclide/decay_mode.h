@@ -11,6 +11,7 @@ namespace ostrel {
 
 class CDatabaseBuilder;
 class CPhotonComputer;
+struct SElectronSpectrum;
 
 class CDecayMode {
 public:
@@ -25,6 +26,9 @@ public:
         int m_nBins = 0;
         std::vector<double> m_binEdges;   // m_nBins + 1 boundaries, keV
         std::vector<double> m_binValues;  // m_nBins bin contents
+        // The electrons behind the spectrum (ID.ELE), for its thick-target part in another
+        // matrix; null when the data directory has none. Immutable, so copies share it.
+        std::shared_ptr<const SElectronSpectrum> m_electrons;
     };
 
     using PhotonIterator = std::vector<CPhoton>::const_iterator;

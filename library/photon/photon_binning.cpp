@@ -53,6 +53,7 @@ void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& 
     // The prompt fission photons and the continuous gamma spectra ride on the bremsstrahlung
     // binning.
     if (subject == BREM) {
+        m_folds.clear();
         m_promptSpectrum.m_defined = 1;
         m_promptSpectrum.m_edges = edges;
         m_promptSpectrum.m_values.assign(edges.size(), 0.0);

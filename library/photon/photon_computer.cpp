@@ -8,6 +8,7 @@
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
 #include "photon/prompt_fission.h"
+#include "photon/thick_target.h"
 
 namespace ostrel {
 
@@ -132,6 +133,12 @@ void CPhotonComputer::buildGammas() {
 
     const double meanMass = m_decayComputer.getInputMixture().computeAverageMass();
     const bool weighs = meanMass > 0.0 && std::isfinite(meanMass);
+    m_bremEffectiveZ = m_bremMatrix > 0 ? static_cast<double>(m_bremMatrix) : inputEffectiveZ();
+    m_electronEmitters = 0;
+    if (m_bremEffectiveZ != m_foldsZ) {
+        m_folds.clear();
+        m_foldsZ = m_bremEffectiveZ;
+    }
     CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
     for (const auto& [isotope, amount] : aged) {
         poll.tick();
@@ -156,7 +163,13 @@ void CPhotonComputer::buildGammas() {
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
             if (mode->getNBremBins() != 0 && weighs) {
-                addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
+                const auto& electrons = mode->m_brem->m_electrons;
+                if (electrons != nullptr && m_bremEffectiveZ > 0.0 && data->getHalflife() > 0.0) {
+                    addElectronBrem(electrons, mode->m_brem->m_binEdges.front(),
+                                    perGram(data->getDecayRate() * amount, meanMass));
+                } else {
+                    addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
+                }
             }
         }
         if (data->fissions()) {
@@ -274,6 +287,61 @@ void CPhotonComputer::addGammaContinuum(const CIsotopeData& data, double amount)
     m_continuumPhotons += decays * spectrum.totalPhotons();
     m_continuumEnergy += decays * spectrum.totalEnergy();
     AddOverlaps(spectrum.m_binEdges, spectrum.m_photons, decays, m_continuumSpectrum);
+}
+
+void CPhotonComputer::setBremMatrix(int atomicNumber) {
+    if (atomicNumber != m_bremMatrix && m_built) {
+        forgetGammas();
+    }
+    m_bremMatrix = atomicNumber;
+}
+
+// Mass fractions w = n M / sum n M over atomic weights A = M give sum(w Z^2 / A) /
+// sum(w Z / A) = sum(n Z^2) / sum(n Z), n the atoms of each nuclide (its own mass cancels).
+double CPhotonComputer::inputEffectiveZ() const {
+    std::vector<SMaterialElement> elements;
+    for (const auto& [isotope, amount] : m_decayComputer.getInputMixture()) {
+        const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
+        const double mass = data != nullptr && data->getAtomicMass() > 0.0
+                                ? data->getAtomicMass()
+                                : static_cast<double>(isotope.getMassNumber());
+        elements.push_back({isotope.getAtomicNumber(), mass, amount * mass});
+    }
+    const double z = ThickTargetEffectiveZ(elements);
+    return std::isfinite(z) ? z : 0.0;
+}
+
+// The fold of one emitter's electrons is the same at every age and for every amount: it is
+// kept for the next build in the same matrix on the same edges. Bin j of the fold, from edge
+// j to edge j + 1, is value j + 1 of the spectrum (value 0 lies below the first edge). Kramers'
+// spectrum goes as 1/k, so its photons below any energy are without bound: they are counted,
+// like the converted spectrum's, from its first edge on (the edges below it raised to it).
+void CPhotonComputer::addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons,
+                                      double lowest, double weight) {
+    const std::vector<double>& edges = m_bremSpectrum.m_edges;
+    std::vector<double>& target = m_bremSpectrum.m_values;
+    if (!(weight > 0.0)) {
+        return;
+    }
+    ++m_electronEmitters;
+    if (edges.size() < 2 || target.size() < edges.size()) {
+        return;
+    }
+    auto fold = m_folds.find(electrons);
+    if (fold == m_folds.end()) {
+        std::vector<double> counted = edges;
+        for (double& edge : counted) {
+            edge = std::max(edge, lowest);
+        }
+        fold = m_folds
+                   .emplace(electrons,
+                            ThickTargetOfElectrons(*electrons, m_bremEffectiveZ, counted).photons)
+                   .first;
+    }
+    for (std::size_t j = 0; j < fold->second.size() && j + 1 < target.size(); ++j) {
+        target[j + 1] += weight * fold->second[j];
+    }
+    AddOverlaps(electrons->internalEdges, electrons->internalPhotons, weight, m_bremSpectrum);
 }
 
 double CPhotonComputer::getBremIntensity() const {

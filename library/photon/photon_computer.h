@@ -173,8 +173,9 @@ class CPhotonComputer {
     double getBremIntensity() const;
 
     // Spontaneous fission of the aged mixture, per second per gram of the input material:
-    // fissions, prompt neutrons (nu-bar times fissions), and the prompt photons above
-    // kPromptFissionCut (prompt_fission.h), the whole model spectrum whatever the binning.
+    // fissions, neutrons (the evaluation's total nu-bar, MT 452, times fissions), and the prompt
+    // photons above kPromptFissionCut (prompt_fission.h), the whole model spectrum whatever the
+    // binning.
     double getFissionRate() const { return m_fissionRate; }
     double getFissionNeutrons() const { return m_fissionNeutrons; }
     double getPromptFissionIntensity() const { return m_promptPhotons; }
@@ -191,6 +192,19 @@ class CPhotonComputer {
     double getGammaContinuumIntensity() const { return m_continuumPhotons; }
     double getGammaContinuumEnergy() const { return m_continuumEnergy; }
     const CBinnedData& getGammaContinuum() const { return m_continuumSpectrum; }
+
+    // The matrix the emitters' electrons stop in, for the thick-target part of their
+    // bremsstrahlung: an element's atomic number, or 0 (the default) for the input material
+    // itself through its effective atomic number (ThickTargetEffectiveZ, stable nuclides
+    // included). An emitter whose data carry no electron spectrum (ID.ELE) keeps its converted
+    // spectrum whatever the matrix. A new matrix empties a built table, like a new aging.
+    void setBremMatrix(int atomicNumber);
+    int getBremMatrix() const { return m_bremMatrix; }
+    // The effective atomic number the last build stopped the electrons in, and the number of
+    // emitters whose bremsstrahlung it computed from their electrons (0: every spectrum is as
+    // converted).
+    double getBremEffectiveZ() const { return m_bremEffectiveZ; }
+    int getElectronEmitters() const { return m_electronEmitters; }
 
     double getTotalIntensity() const {
         return getLineIntensity() + getBremIntensity() + getPromptFissionIntensity() +
@@ -233,6 +247,13 @@ class CPhotonComputer {
     void describeOrigins();
     void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
+    // The thick-target spectrum of an emitter's electrons in the build's matrix above the
+    // lowest photon energy (keV) of its converted spectrum, and their internal
+    // bremsstrahlung, times the weight (decays per second per gram of the input).
+    void addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons, double lowest,
+                         double weight);
+    // The effective atomic number of the input material (0 when nothing in it weighs).
+    double inputEffectiveZ() const;
     // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the
     // input, turned into per gram at the end of the build).
     void addFission(const CIsotopeData& data, double amount);
@@ -271,6 +292,14 @@ class CPhotonComputer {
     double m_fissionNeutrons = 0.0;
     double m_promptPhotons = 0.0;
     CBinnedData m_continuumSpectrum;
+    // The bremsstrahlung matrix (setBremMatrix), the effective Z a build used, the emitters it
+    // folded, and the folds of each emitter's electrons on the bremsstrahlung edges in that Z
+    // (kept across new agings; emptied with a new Z or binning).
+    int m_bremMatrix = 0;
+    double m_bremEffectiveZ = 0.0;
+    int m_electronEmitters = 0;
+    double m_foldsZ = 0.0;
+    std::map<std::shared_ptr<const SElectronSpectrum>, std::vector<double>> m_folds;
     double m_continuumPhotons = 0.0;
     double m_continuumEnergy = 0.0;  // keV
     const CDecayComputer& m_decayComputer;

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "nuclide/ostrel_exception.h"
 
@@ -31,6 +34,28 @@ constexpr std::array<double, 4> kNodes = {-0.861136311594052575, -0.339981043584
                                           0.339981043584856265, 0.861136311594052575};
 constexpr std::array<double, 4> kWeights = {0.347854845137453857, 0.652145154862546143,
                                             0.652145154862546143, 0.347854845137453857};
+
+// A field of blanks around one finite decimal number (a leading '+' allowed, as strtod takes
+// it), by std::from_chars: the same correctly rounded value as strtod, several times faster
+// (a library holds some two thousand of these files).
+std::optional<double> fieldNumber(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* start = field.data() + first;
+    const char* const end = field.data() + field.size();
+    if (*start == '+' && start + 1 < end && *(start + 1) != '-') {
+        ++start;
+    }
+    double value = 0.0;
+    const auto [next, error] = std::from_chars(start, end, value);
+    if (error != std::errc() || !std::isfinite(value) ||
+        std::any_of(next, end, [](char c) { return c != ' '; })) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // Lines of one file, with the number of the line last read for messages.
 class CLineReader {
@@ -81,17 +106,16 @@ class CLineReader {
             const std::string line = next(what);
             for (int k = 0; k < perLine && static_cast<long>(values.size()) < count; ++k) {
                 const std::size_t column = static_cast<std::size_t>(k * kElectronFieldWidth);
-                const std::string field =
-                    column < line.size() ? line.substr(column, kElectronFieldWidth) : "";
-                char* end = nullptr;
-                const double value = std::strtod(field.c_str(), &end);
-                if (end == field.c_str() || !std::isfinite(value) ||
-                    field.find_first_not_of(' ', static_cast<std::size_t>(end - field.c_str())) !=
-                        std::string::npos) {
+                const std::string_view field =
+                    column < line.size()
+                        ? std::string_view(line).substr(column, kElectronFieldWidth)
+                        : std::string_view();
+                const std::optional<double> value = fieldNumber(field);
+                if (!value) {
                     fail(std::string(what) + ": field " + std::to_string(k + 1) +
-                         " is not a number: \"" + field + "\"");
+                         " is not a number: \"" + std::string(field) + "\"");
                 }
-                values.push_back(value);
+                values.push_back(*value);
             }
         }
         return values;
@@ -126,10 +150,9 @@ void addBetaGroups(std::vector<SElectronGroup>& groups, const SElectronSpectrum&
     const std::vector<double>& y = spectrum.betaDensities;
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         std::vector<double> cuts = {x[i]};
-        for (const double edge : edges) {
-            if (edge > x[i] && edge < x[i + 1]) {
-                cuts.push_back(edge);
-            }
+        for (auto edge = std::upper_bound(edges.begin(), edges.end(), x[i]);
+             edge != edges.end() && *edge < x[i + 1]; ++edge) {
+            cuts.push_back(*edge);
         }
         cuts.push_back(x[i + 1]);
         for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {

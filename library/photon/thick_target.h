@@ -52,6 +52,8 @@ double ThickTargetEffectiveZ(const std::vector<SMaterialElement>& elements);
 // electron energies m, internal bremsstrahlung bins b, beta spectra s), then each part after
 // its title line: n energies and n densities seven to a line in fields of 11 columns, m lines
 // of an energy and its electrons, b + 1 edges (none when b is 0) and b values, s lines.
+// The extension of an emitter's electron spectrum file, beside its ID.BRM.
+constexpr const char* kElectronExtension = ".ELE";
 extern const char* const kElectronBetaEnergies;
 extern const char* const kElectronBetaDensities;
 extern const char* const kElectronDiscrete;

@@ -182,7 +182,8 @@ def _problem_text(words, age):
 class Source:
     """A mixture of nuclides aged by a number of years, and the photons it emits.
 
-    Source(mixture, age=..., units="atom", mass=None, brem=True, line_range=None, data=None)
+    Source(mixture, age=..., units="atom", mass=None, brem=True, line_range=None, data=None,
+           matrix=None)
 
     mixture: a mapping of nuclide names ("U238", "Pa-234m") to shares in the units: "atom"
     percent (the default), "weight" percent, or each nuclide's activity in "Bq" or "Ci" (any
@@ -193,6 +194,8 @@ class Source:
     365 days). mass: grams of material, or None for the answers per gram; activities fix the
     mass themselves and take none. brem: whether the bremsstrahlung continuum is part of the
     source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
+    matrix: the element the electrons of the bremsstrahlung stop in, by symbol ("Pb") or
+    atomic number (82); None for the mixture itself, by its effective atomic number.
 
     Bad input raises ValueError (TypeError for an argument of the wrong kind) with the reason;
     missing nuclear data raises RuntimeError. Ctrl-C stops a long construction or sample()
@@ -200,10 +203,10 @@ class Source:
     """
 
     def __init__(self, mixture, age=None, units="atom", mass=None, brem=True,
-                 line_range=None, data=None):
+                 line_range=None, data=None, matrix=None):
         if isinstance(mixture, str):
             if age is not None or units != "atom" or mass is not None or brem is not True \
-                    or line_range is not None:
+                    or line_range is not None or matrix is not None:
                 raise ValueError("a configuration text carries the whole problem: pass only "
                                  "data= beside it")
             text = mixture
@@ -220,6 +223,9 @@ class Source:
                 words += ["range", _number(low, "the low end of the line range"),
                           _number(high, "the high end of the line range")]
                 values["line_range"] = (float(words[-2]), float(words[-1]))
+            if matrix is not None:
+                words += ["matrix", str(matrix)]
+                values["matrix"] = str(matrix)
             # The text is what config shows and refusals name; the library builds the problem
             # of the values.
             text = _problem_text(words, age)

@@ -250,6 +250,14 @@ CASES = {
         "config": "units Bq Co60 3.7e10 units Ci Cs137 1\nage 1\nn\n", "status": 255,
         "stderr": ["run.cfg: a second 'units' item: each is given once in a problem\n"
                    + PARSE_ERROR], "exist": []},
+    "matrix_unknown": {
+        "config": "Sr90 100 matrix lead\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: unknown matrix 'lead' after 'matrix': an element symbol (Pb) or "
+                   "atomic number (1 to 111)\n" + PARSE_ERROR], "exist": []},
+    "matrix_given_twice": {
+        "config": "matrix Pb Sr90 100 matrix 74\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: a second 'matrix' item: each is given once in a problem\n"
+                   + PARSE_ERROR], "exist": []},
     "mass_of_infinite_activity": {
         "config": "Co60 100 mass 1e308\nage 1\nn\n", "status": 255,
         "stderr": ["run.cfg: the activity before aging of the mass, ", "leaves the range of double\n"

@@ -784,3 +784,15 @@ def test_the_alpha_n_note_is_given_for_plutonium_oxide_and_not_for_the_metal():
     assert metal.alpha_n_note is None
     assert "(alpha,n)" not in metal.report()
     assert "alpha_n_not_included" not in json.loads(metal.to_json()).get("neutrons", {})
+
+
+def test_matrix_names_an_element():
+    pure = ostrel.Source({"Sr90": 100}, age=0, data=BUNDLED_DATA).brem_intensity()
+    in_lead = ostrel.Source({"Sr90": 100}, age=0, matrix="Pb", data=BUNDLED_DATA)
+    assert 1.6 < in_lead.brem_intensity() / pure < 2.2
+    assert "matrix Pb" in in_lead.config
+    by_number = ostrel.Source({"Sr90": 100}, age=0, matrix=82, data=BUNDLED_DATA)
+    assert by_number.brem_intensity() == in_lead.brem_intensity()
+    assert "stopping in Pb (Z = 82)" in in_lead.report()
+    with pytest.raises(ValueError, match="unknown matrix 'lead' after 'matrix'"):
+        ostrel.Source({"Sr90": 100}, age=0, matrix="lead", data=BUNDLED_DATA)
