@@ -700,8 +700,8 @@ def _record(nuclide, data):
 def half_life(nuclide, unit="s", data=None):
     """The half-life of a nuclide in the time unit (s, min, h, d, y, ky, My, Gy or their long
     names; a year is 365 days); math.inf for a stable nuclide."""
-    seconds = _record(nuclide, data)["half_life_s"]
     per = _seconds_per(unit)
+    seconds = _record(nuclide, data)["half_life_s"]
     return math.inf if seconds <= 0 else seconds / per
 
 
