@@ -347,8 +347,8 @@ class Source:
         return self._core.line_intensity(_flag(absolute, "absolute"))
 
     def brem_intensity(self, absolute=False):
-        """Bremsstrahlung intensity of the sampling spectrum (50 keV bins from 50 to
-        6550 keV), photons per second per gram; 0 with brem off. absolute as above."""
+        """Bremsstrahlung intensity on brem_edges (the program's default bins, 90 to
+        3300 keV), photons per second per gram; 0 with brem off. absolute as above."""
         return self._core.brem_intensity(_flag(absolute, "absolute"))
 
     def total_intensity(self, absolute=False):
@@ -405,7 +405,7 @@ class Source:
 
         window: (low, high) keV of the discrete lines and the unscattered tally (default: the
         line range of the problem, else 90 to 3300 keV). brem_edges: bin edges (keV) of the
-        continuum, the bremsstrahlung and prompt fission photons (default: the 50 keV bins of
+        continuum, the bremsstrahlung and prompt fission photons (default: the bins of
         brem_intensity()). gamma_edges: bins the lines go into, but those within 0.1 keV of
         discrete_lines (keV), which stay discrete; the window is then the binning's range.
         Without gamma_edges every line in the window is discrete. tally_edges: the scattered

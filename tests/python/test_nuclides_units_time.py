@@ -13,7 +13,7 @@ import numpy
 import pytest
 
 import ostrel
-from conftest import BUNDLED_DATA, SOURCE_DIR
+from conftest import BUNDLED_DATA, SOURCE_DIR, readme_shows
 
 # The README's problems, each as a configuration text and as the module's arguments.
 README_PROBLEMS = {
@@ -289,3 +289,16 @@ def test_the_pictures_keep_the_default_decades_and_say_without_matplotlib(monkey
         module.plot_spectrum()
     with pytest.raises(ImportError, match="plot\\(\\) needs matplotlib"):
         series.plot()
+
+
+def test_the_readme_example_of_decay_runs(tmp_path):
+    pytest.importorskip("matplotlib")
+    example = SOURCE_DIR / "examples" / "python_decay.py"
+    assert readme_shows(example), "README.md does not show examples/python_decay.py"
+    environment = dict(os.environ, OSTREL_DATA=str(BUNDLED_DATA))
+    printed = subprocess.run([sys.executable, example], cwd=tmp_path, env=environment,
+                             check=True, capture_output=True, text=True).stdout
+    assert printed.startswith("30.1006")
+    assert "'Cs-137': '7.943 MBq'" in printed
+    assert (tmp_path / "activities.png").stat().st_size > 0
+    assert (tmp_path / "spectrum.png").stat().st_size > 0
