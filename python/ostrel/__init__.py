@@ -12,6 +12,13 @@ mass turns the answers per gram into those of the whole material. Example::
     energies = source.sample(100000, seed=1)
     sealed = ostrel.Source({"Co60": 3.7e10}, units="Bq", age="8.02d")
     sealed.mass, sealed.activities(absolute=True)   # grams; Bq of each nuclide now
+    ostrel.half_life("Cs-137", "y"), ostrel.progeny("137Cs")
+    later = ostrel.Source({"Cs137": 10}, units="MBq", age=0).decay(10, "y")
+    later.activities("MBq"), later.composition_table()  # a DataFrame where pandas is installed
+    later.series([1, 10, 30], "y").plot()               # activities over time (matplotlib)
+
+The bremsstrahlung totals are on the program's default bins (brem_edges), so a source gives
+the numbers the program's run of the same problem gives.
 
 The nuclear data come from the data directory passed as data=, else from the library's default
 place ($OSTREL_LEGACYDATA, $OSTREL_DATA, ./data, the installed data), else from the data
