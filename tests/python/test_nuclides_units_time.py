@@ -302,3 +302,15 @@ def test_the_readme_example_of_decay_runs(tmp_path):
     assert "'Cs-137': '7.943 MBq'" in printed
     assert (tmp_path / "activities.png").stat().st_size > 0
     assert (tmp_path / "spectrum.png").stat().st_size > 0
+
+
+def test_the_dask_sweeps_totals_are_the_programs(program, tmp_path, monkeypatch):
+    pytest.importorskip("dask.distributed")
+    monkeypatch.syspath_prepend(str(SOURCE_DIR / "examples"))
+    monkeypatch.setenv("OSTREL_DATA", str(BUNDLED_DATA))
+    import sweep_dask
+    row = sweep_dask.source_term(0.2, 10.0)
+    totals = program_json(program, "U235 0.2 U238 99.8 Age 10", tmp_path)["totals"]
+    assert row["bremsstrahlung"] == totals["bremsstrahlung_per_s_per_g"]
+    assert row["lines"] == totals["lines_per_s_per_g"]
+    assert row["total"] == totals["all_per_s_per_g"]
