@@ -195,8 +195,8 @@ class Source:
     amounts in the units: "atom" percent (the default), "weight" percent, each nuclide's
     activity in Bq, kBq, MBq, GBq, TBq, Ci, mCi or uCi (any total), its mass in g, mg, kg or
     ug, its moles ("mol") or its number of atoms ("num"); activities, masses, moles and atoms
-    fix the mass of the material. Or a configuration text ("U238 99.8 U235 0.2 Age 10"), which then carries
-    everything and takes no other argument but data.
+    fix the mass of the material. Or a configuration text ("U238 99.8 U235 0.2 Age 10"),
+    which then carries everything and takes no other argument but data.
     age: years as a number (negative ages decay-correct back in time), or a string with a
     time unit right after the number: "8.02d", "36h", "90min", "1e-6s", "10y" (a year is
     365 days). mass: grams of material, or None for the answers per gram; activities fix the
@@ -281,6 +281,18 @@ class Source:
         """Grams of the input material: the mass given, or the one the activities fix (the sum
         of A / lambda times the atomic mass over Avogadro's number); None when unknown."""
         return self._core.mass
+
+    def activities(self, unit=None, absolute=None):
+        """The aged mixture's activities by nuclide (0 for a stable nuclide). Without a unit:
+        Bq per gram of the input material; absolute=True, Bq of the whole mass, which needs a
+        known mass (ValueError otherwise). With a unit (Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi):
+        of the whole mass in that unit; absolute=False gives the unit per gram."""
+        if unit is None:
+            return self._core.activities(
+                _flag(False if absolute is None else absolute, "absolute"))
+        per = _unit_size(unit, _ACTIVITY_UNITS, "activity")
+        absolute = True if absolute is None else _flag(absolute, "absolute")
+        return {name: value / per for name, value in self._core.activities(absolute).items()}
 
     def input_activities(self, absolute=False):
         """The same for the input mixture, before aging."""
@@ -436,18 +448,6 @@ class Source:
         return f"ostrel.Source({self.config!r})"
 
     # Quantities in any unit, decay in time, tables and pictures.
-
-    def activities(self, unit=None, absolute=None):
-        """The aged mixture's activities by nuclide (0 for a stable nuclide). Without a unit:
-        Bq per gram of the input material; absolute=True, Bq of the whole mass, which needs a
-        known mass (ValueError otherwise). With a unit (Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi):
-        of the whole mass in that unit; absolute=False gives the unit per gram."""
-        if unit is None:
-            return self._core.activities(
-                _flag(False if absolute is None else absolute, "absolute"))
-        per = _unit_size(unit, _ACTIVITY_UNITS, "activity")
-        absolute = True if absolute is None else _flag(absolute, "absolute")
-        return {name: value / per for name, value in self._core.activities(absolute).items()}
 
     def masses(self, unit="g", absolute=None):
         """The mass of each nuclide of the aged mixture in the unit (g, mg, kg, ug): of the
