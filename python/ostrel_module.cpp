@@ -529,6 +529,11 @@ class PySource {
     PySource agedTo(double years, const std::string& text) const {
         const ProblemAge age = AgeInYears(years);
         const Result aged = WithoutLock(text, [&] { return m_source->agedTo(age); });
+        // As for a source made anew: every number finite, or the problem is refused.
+        if (const std::optional<std::string> what = NonFiniteResult(aged)) {
+            throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" +
+                                  text + "')");
+        }
         return PySource(text, m_data, aged);
     }
 

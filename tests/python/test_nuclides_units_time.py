@@ -189,6 +189,15 @@ def test_decay_chains_and_gives_the_programs_answer_at_the_new_age(program, tmp_
     assert start.age == 10  # the first source is left as it was
 
 
+def test_a_decay_out_of_the_range_of_double_is_refused_as_a_new_source_is():
+    start = ostrel.Source({"Co60": 100}, age=0, data=BUNDLED_DATA)
+    message = "leaves the range of double"
+    with pytest.raises(ValueError, match=message):
+        ostrel.Source({"Co60": 100}, age=-1e5, data=BUNDLED_DATA)
+    with pytest.raises(ValueError, match=message):
+        start.decay(-1e5, "y")
+
+
 def test_a_configuration_text_decays_too():
     text = ostrel.Source("Co60 100 Age 1", data=BUNDLED_DATA).decay(1, "y")
     assert text.age == pytest.approx(2.0) and text.config == "Co60 100 age 2.0"
