@@ -288,7 +288,9 @@ Json neutronsJson(const Result& source, const RunContext& context) {
 Json totalsJson(const Result& source, const RunContext& context) {
     const CPhotonComputer& photons = source.photons();
     Json totals;
-    addIntensity(totals, "lines", photons.getLineIntensity(), context);
+    // The result's sums, in energy order whatever the order of its lines, as the report gives
+    // them: the same problem gives the same totals sorted either way.
+    addIntensity(totals, "lines", source.lineIntensity(), context);
     addIntensity(totals, "bremsstrahlung", photons.getBremIntensity(), context);
     if (photons.getFissionRate() > 0.0) {
         addIntensity(totals, "prompt_fission", photons.getPromptFissionIntensity(), context);
@@ -298,7 +300,7 @@ Json totalsJson(const Result& source, const RunContext& context) {
     if (photons.getGammaContinuumIntensity() > 0.0) {
         addIntensity(totals, "gamma_continuum", photons.getGammaContinuumIntensity(), context);
     }
-    addIntensity(totals, "all", photons.getTotalIntensity(), context);
+    addIntensity(totals, "all", source.totalIntensity(), context);
     if (context.m_activities) {
         const double activity = context.m_activities->agedTotal();
         totals["activity_Bq_per_g"] = activity;

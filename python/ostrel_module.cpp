@@ -33,6 +33,7 @@
 #include "legacy/legacy_collection.h"
 #include "mc_input.h"
 #include "neutron/neutron_emission.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
 #include "output_formats.h"
@@ -527,7 +528,22 @@ class PySource {
         m_source = RunProblem(m_text, values, m_data.m_database, DefaultBremBinning());
     }
 
+    // The same source aged to another age from the decay network this one prepared, with the
+    // text that writes the new problem; the bremsstrahlung on the same binning.
+    PySource agedTo(double years, const std::string& text) const {
+        const ProblemAge age = AgeInYears(years);
+        const Result aged = WithoutLock(text, [&] { return m_source->agedTo(age); });
+        // As for a source made anew: every number finite, or the problem is refused.
+        if (const std::optional<std::string> what = NonFiniteResult(aged)) {
+            throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" +
+                                  text + "')");
+        }
+        return PySource(text, m_data, aged);
+    }
+
     const std::string& text() const { return m_text; }
+    // The bin edges (keV) the bremsstrahlung of this source is binned on.
+    const std::vector<double>& bremEdges() const { return m_source->problem().m_bremEdges; }
     const std::string& units() const {
         return UnitNames().at(static_cast<std::size_t>(m_source->problem().units()));
     }
@@ -804,6 +820,9 @@ class PySource {
     }
 
   private:
+    PySource(std::string text, SelectedData data, Result source)
+        : m_text(std::move(text)), m_data(std::move(data)), m_source(std::move(source)) {}
+
     const CDecayComputer& decay() const { return m_source->decay(); }
 
     // One continuum of the source binned on new edges: the aging of the source is computed
@@ -936,6 +955,30 @@ py::list AgedStates(const std::vector<std::string>& texts, const std::vector<dou
     return states;
 }
 
+// What the data give about one nuclide: its printed name, half-life (s, 0 for stable), atomic
+// mass (g/mol, 0 when the data give none), its decay modes as (daughter, branch fraction) and
+// its spontaneous-fission share. ValueError for a name that is no nuclide or has no record.
+py::dict NuclideData(const std::string& name, const std::optional<std::string>& data,
+                     const std::string& bundled) {
+    const CIsotope nuclide = ParseNuclideName(name);
+    const CIsotopeData* record = SelectDatabase(data, bundled).m_database->getIsotopeData(nuclide);
+    if (record == nullptr) {
+        throw py::value_error("the nuclear data have no record of " + nuclide.toString() +
+                              " (given as '" + name + "')");
+    }
+    py::list decays;
+    for (auto mode = record->decaysBegin(); mode != record->decaysEnd(); ++mode) {
+        decays.append(py::make_tuple(mode->getDaughter().toString(), mode->getBranchFraction()));
+    }
+    py::dict result;
+    result["name"] = nuclide.toString();
+    result["half_life_s"] = record->getHalflife();
+    result["atomic_mass"] = record->getAtomicMass();
+    result["decays"] = decays;
+    result["fission_branch"] = record->getFissionBranch();
+    return result;
+}
+
 }  // namespace
 
 }  // namespace ostrel
@@ -954,7 +997,11 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.def("aged_states", &ostrel::AgedStates, py::arg("texts"), py::arg("ages"),
                py::arg("values"), py::arg("data"), py::arg("bundled"));
+    module.def("nuclide_data", &ostrel::NuclideData, py::arg("name"), py::arg("data"),
+               py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();
+    module.attr("avogadro") = ostrel::kAvogadro;
+    module.attr("seconds_per_year") = ostrel::CDecayComputer::m_secs_per_year;
     module.attr("units") = py::tuple(py::cast(ostrel::UnitNames()));
     module.attr("output_formats") = ostrel::OutputFormatRows();
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
@@ -963,7 +1010,9 @@ PYBIND11_MODULE(_ostrel, module) {
         .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&,
                       const std::optional<py::dict>&>(),
              py::arg("text"), py::arg("data"), py::arg("bundled"), py::arg("values") = py::none())
+        .def("aged_to", &PySource::agedTo, py::arg("years"), py::arg("text"))
         .def_property_readonly("text", &PySource::text)
+        .def_property_readonly("brem_edges", &PySource::bremEdges)
         .def_property_readonly("age", &PySource::age)
         .def_property_readonly("age_as_given", &PySource::ageAsGiven)
         .def_property_readonly("units", &PySource::units)

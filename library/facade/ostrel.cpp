@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "legacy/database_manager.h"
@@ -12,19 +13,18 @@ namespace ostrel {
 
 namespace {
 
-// Bremsstrahlung binning of the default source: 131 edges from 50 keV in steps of 50 keV.
-constexpr int kDefaultBremEdges = 131;
-constexpr double kDefaultBremStep = 50.0;  // keV
+// The default bremsstrahlung bins, keV: those of the distribution's default bin file
+// (lib/dfltbrem.dat, which the program bins a run without decks on), 90 to 3300 keV, about
+// 10 % wide. The program, the library and the Python module give one problem the same
+// bremsstrahlung total only while both say the same; a test holds them together.
+constexpr double kDefaultBremEdges[] = {
+    90,  100, 110, 120, 135, 150, 170,  190,  210,  235,  260,  290,  320,  360,  400,  450,
+    500, 560, 630, 700, 800, 900, 1000, 1150, 1300, 1500, 1700, 2000, 2300, 2650, 3000, 3300};
 
 }  // namespace
 
 std::vector<double> DefaultBremBinning() {
-    std::vector<double> edges;
-    edges.reserve(kDefaultBremEdges);
-    for (int i = 0; i < kDefaultBremEdges; ++i) {
-        edges.push_back(kDefaultBremStep + kDefaultBremStep * i);
-    }
-    return edges;
+    return std::vector<double>(std::begin(kDefaultBremEdges), std::end(kDefaultBremEdges));
 }
 
 COstrel::COstrel() : m_decayComputer(), m_photonComputer(m_decayComputer) {}

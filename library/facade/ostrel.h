@@ -27,8 +27,9 @@
 
 namespace ostrel {
 
-// The bremsstrahlung binning of the ready-to-sample source of COstrel::setupDefault, in keV:
-// 131 edges from 50 keV in steps of 50 keV.
+// The default bremsstrahlung binning, keV: the edges of the distribution's default bin file
+// (dfltbrem.dat), 90 to 3300 keV in 31 bins; the binning of the ready-to-sample source of
+// COstrel::setupDefault and of the Python module's sources.
 std::vector<double> DefaultBremBinning();
 
 // The library's front class: owns a decay engine and a photon engine bound to it, runs a problem

@@ -12,6 +12,13 @@ mass turns the answers per gram into those of the whole material. Example::
     energies = source.sample(100000, seed=1)
     sealed = ostrel.Source({"Co60": 3.7e10}, units="Bq", age="8.02d")
     sealed.mass, sealed.activities(absolute=True)   # grams; Bq of each nuclide now
+    ostrel.half_life("Cs-137", "y"), ostrel.progeny("137Cs")
+    later = ostrel.Source({"Cs137": 10}, units="MBq", age=0).decay(10, "y")
+    later.activities("MBq"), later.composition_table()  # a DataFrame where pandas is installed
+    later.series([1, 10, 30], "y").plot()               # activities over time (matplotlib)
+
+The bremsstrahlung totals are on the program's default bins (brem_edges), so a source gives
+the numbers the program's run of the same problem gives.
 
 The nuclear data come from the data directory passed as data=, else from the library's default
 place ($OSTREL_LEGACYDATA, $OSTREL_DATA, ./data, the installed data), else from the data
@@ -129,7 +136,7 @@ def _problem(mixture, units, mass):
     for name, share in mixture.items():
         if not isinstance(name, str):
             raise ValueError(f"a nuclide name is a string, not {name!r}")
-        canonical = _ostrel.canonical_name(name)
+        canonical = nuclide_name(name)
         if canonical in seen:
             raise ValueError(f"{canonical} is given twice (as {seen[canonical]!r} and {name!r})")
         seen[canonical] = name
@@ -185,10 +192,12 @@ class Source:
     Source(mixture, age=..., units="atom", mass=None, brem=True, line_range=None, data=None,
            matrix=None)
 
-    mixture: a mapping of nuclide names ("U238", "Pa-234m") to shares in the units: "atom"
-    percent (the default), "weight" percent, or each nuclide's activity in "Bq" or "Ci" (any
-    total); or a configuration text ("U238 99.8 U235 0.2 Age 10"), which then carries
-    everything and takes no other argument but data.
+    mixture: a mapping of nuclide names ("U238", "Pa-234m", "137Cs", "99mTc"; nuclide_name) to
+    amounts in the units: "atom" percent (the default), "weight" percent, each nuclide's
+    activity in Bq, kBq, MBq, GBq, TBq, Ci, mCi or uCi (any total), its mass in g, mg, kg or
+    ug, its moles ("mol") or its number of atoms ("num"); activities, masses, moles and atoms
+    fix the mass of the material. Or a configuration text ("U238 99.8 U235 0.2 Age 10"),
+    which then carries everything and takes no other argument but data.
     age: years as a number (negative ages decay-correct back in time), or a string with a
     time unit right after the number: "8.02d", "36h", "90min", "1e-6s", "10y" (a year is
     365 days). mass: grams of material, or None for the answers per gram; activities fix the
@@ -211,9 +220,16 @@ class Source:
                                  "data= beside it")
             text = mixture
             values = None  # the library reads the text
+            words = None
         else:
             if age is None:
                 raise ValueError("a mixture needs an age in years (age=...)")
+            mixture, units, weighed = _quantity_problem(mixture, units, data)
+            if weighed is not None:
+                if mass is not None:
+                    raise ValueError("amounts in a unit of mass or of atoms fix the mass "
+                                     "themselves: give no mass=")
+                mass = weighed
             words, values = _problem(mixture, units, mass)
             if not _flag(brem, "brem"):
                 words += ["brem", "off"]
@@ -232,6 +248,10 @@ class Source:
             values["age"] = _age_value(age)
         self._core = _ostrel.Source(text, None if data is None else os.fspath(data),
                                     _bundled_data(), values)
+        self._data = data
+        # The words of the problem without its age, which decay() writes anew (None for a
+        # configuration text).
+        self._words = words
 
     @property
     def config(self):
@@ -268,11 +288,17 @@ class Source:
         of A / lambda times the atomic mass over Avogadro's number); None when unknown."""
         return self._core.mass
 
-    def activities(self, absolute=False):
-        """The aged mixture's activities: a dict of nuclide name to Bq per gram of the input
-        material (0 for a stable nuclide); with absolute=True, Bq of the whole mass, which
-        needs a known mass (ValueError otherwise)."""
-        return self._core.activities(_flag(absolute, "absolute"))
+    def activities(self, unit=None, absolute=None):
+        """The aged mixture's activities by nuclide (0 for a stable nuclide). Without a unit:
+        Bq per gram of the input material; absolute=True, Bq of the whole mass, which needs a
+        known mass (ValueError otherwise). With a unit (Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi):
+        of the whole mass in that unit; absolute=False gives the unit per gram."""
+        if unit is None:
+            return self._core.activities(
+                _flag(False if absolute is None else absolute, "absolute"))
+        per = _unit_size(unit, _ACTIVITY_UNITS, "activity")
+        absolute = True if absolute is None else _flag(absolute, "absolute")
+        return {name: value / per for name, value in self._core.activities(absolute).items()}
 
     def input_activities(self, absolute=False):
         """The same for the input mixture, before aging."""
@@ -353,8 +379,8 @@ class Source:
         return self._core.line_intensity(_flag(absolute, "absolute"))
 
     def brem_intensity(self, absolute=False):
-        """Bremsstrahlung intensity of the sampling spectrum (50 keV bins from 50 to
-        6550 keV), photons per second per gram; 0 with brem off. absolute as above."""
+        """Bremsstrahlung intensity on brem_edges (the program's default bins, 90 to
+        3300 keV), photons per second per gram; 0 with brem off. absolute as above."""
         return self._core.brem_intensity(_flag(absolute, "absolute"))
 
     def gamma_continuum_intensity(self, absolute=False):
@@ -417,7 +443,7 @@ class Source:
 
         window: (low, high) keV of the discrete lines and the unscattered tally (default: the
         line range of the problem, else 90 to 3300 keV). brem_edges: bin edges (keV) of the
-        continuum, the bremsstrahlung and prompt fission photons (default: the 50 keV bins of
+        continuum, the bremsstrahlung and prompt fission photons (default: the bins of
         brem_intensity()). gamma_edges: bins the lines go into, but those within 0.1 keV of
         discrete_lines (keV), which stay discrete; the window is then the binning's range.
         Without gamma_edges every line in the window is discrete. tally_edges: the scattered
@@ -439,6 +465,168 @@ class Source:
 
     def __repr__(self):
         return f"ostrel.Source({self.config!r})"
+
+    # Quantities in any unit, decay in time, tables and pictures.
+
+    def masses(self, unit="g", absolute=None):
+        """The mass of each nuclide of the aged mixture in the unit (g, mg, kg, ug): of the
+        whole mass when it is known, else per gram of the input (absolute=False: per gram
+        always). The atomic masses are the data's."""
+        per = _unit_size(unit, _MASS_UNITS, "mass")
+        masses = self._atomic_masses()
+        return {name: moles * masses[name] / per
+                for name, moles in self.moles(absolute).items()}
+
+    def moles(self, absolute=None):
+        """Moles of each nuclide of the aged mixture: of the whole mass when it is known, else
+        per gram of the input (absolute=False: per gram always)."""
+        masses = self._atomic_masses()
+        mean = sum(fraction * masses[name] for name, fraction in self.input_composition().items())
+        if not mean > 0:
+            raise ValueError(f"the data give the input no atomic mass: {self.config!r}")
+        factor = self._mass_factor(absolute)
+        return {name: fraction / mean * factor for name, fraction in self.composition().items()}
+
+    def numbers(self, absolute=None):
+        """Numbers of atoms of each nuclide: moles() times Avogadro's number (the library's,
+        AVOGADRO)."""
+        return {name: moles * AVOGADRO for name, moles in self.moles(absolute).items()}
+
+    def activity_fractions(self):
+        """Each nuclide's share of the aged mixture's activity (they add up to 1)."""
+        return _fractions(self.activities())
+
+    def mass_fractions(self):
+        """Each nuclide's share of the aged mixture's mass."""
+        return _fractions(self.masses(absolute=False))
+
+    def mole_fractions(self):
+        """Each nuclide's share of the aged mixture's atoms."""
+        return _fractions(self.moles(absolute=False))
+
+    def decay(self, t, unit="y"):
+        """The source aged t more in the time unit (s, min, h, d, y, ky, My, Gy or their long
+        names; a year is 365 days), as a new Source from the decay network this one prepared,
+        with the same binnings: source.decay(1, "d").decay(10, "y") chains."""
+        years = self.age + _years(t, unit)
+        if self._words is not None:
+            text = _problem_text(self._words, years)
+        else:
+            text = _AGE_WORDS.sub(lambda _: f"age {years!r}", self.config, count=1)
+        aged = Source.__new__(Source)
+        aged._core = self._core.aged_to(years, text)
+        aged._data = self._data
+        aged._words = self._words
+        return aged
+
+    def series(self, ages, unit="y", absolute=None, lines_keV=()):
+        """The source at each of the ages (in the time unit, counted from the input, age 0), as
+        a Series of numpy arrays: activities and masses by nuclide, the total activity and line
+        intensity, and the intensities of the lines near lines_keV. Its to_dataframe() is a
+        pandas DataFrame (where pandas is installed), its plot() a matplotlib picture. Every
+        age comes from the decay network this source prepared."""
+        ages = [_years(age, unit) for age in numpy.asarray(ages, dtype=float).ravel()]
+        if absolute is None:
+            absolute = self.mass is not None
+        absolute = _flag(absolute, "absolute")
+        states = [self.decay(age - self.age) for age in ages]
+        nuclides = sorted({name for state in states for name in state.composition()},
+                          key=_ostrel.nuclide_key)
+        followed = numpy.asarray(lines_keV, dtype=float).ravel()
+        activities = numpy.zeros((len(nuclides), len(ages)))
+        masses = numpy.zeros((len(nuclides), len(ages)))
+        line_intensities = numpy.zeros((len(followed), len(ages)))
+        for j, state in enumerate(states):
+            activity = state._core.activities(absolute)
+            mass = state.masses("g", absolute)
+            for i, name in enumerate(nuclides):
+                activities[i, j] = activity.get(name, 0.0)
+                masses[i, j] = mass.get(name, 0.0)
+            if len(followed):
+                lines = state.lines()
+                factor = state._mass_factor(absolute)
+                for k, energy in enumerate(followed):
+                    line_intensities[k, j] = _strongest_near(lines, energy) * factor
+        return Series(numpy.array(ages), nuclides, activities, masses,
+                      numpy.array([state.total_activity(absolute) for state in states]),
+                      numpy.array([state.line_intensity(absolute) for state in states]),
+                      followed, line_intensities)
+
+    def lines_table(self, order="energy"):
+        """The lines as a table (energy_keV, intensity per gram, emitter, daughter, parents,
+        description): a pandas DataFrame where pandas is installed, else a dict of numpy
+        arrays."""
+        lines = self.lines(order)
+        return _table({"energy_keV": lines.energy, "intensity": lines.intensity,
+                       "emitter": lines.emitter, "daughter": lines.daughter,
+                       "parents": lines.parents, "description": lines.description})
+
+    def composition_table(self):
+        """The aged mixture as a table, a row per nuclide: its atom fraction of the input, and
+        per gram of the input its activity (Bq), mass (g) and moles, with their shares of the
+        mixture; a pandas DataFrame where pandas is installed, else a dict of numpy arrays."""
+        atoms = self.composition()
+        names = sorted(atoms, key=_ostrel.nuclide_key)
+        activity = self.activities()
+        mass = self.masses(absolute=False)
+        moles = self.moles(absolute=False)
+        columns = {"nuclide": _text_array(names),
+                   "atom_fraction": numpy.array([atoms[name] for name in names])}
+        for key, values in (("activity_Bq_per_g", activity), ("mass_g_per_g", mass),
+                            ("moles_per_g", moles)):
+            columns[key] = numpy.array([values.get(name, 0.0) for name in names])
+        for key, values in (("activity_fraction", activity), ("mass_fraction", mass),
+                            ("mole_fraction", moles)):
+            shares = _fractions(values)
+            columns[key] = numpy.array([shares.get(name, 0.0) for name in names])
+        return _table(columns)
+
+    def discrete_lines(self, absolute=False):
+        """The lines as openmc.stats.Discrete takes them: a DiscreteLines of energies (eV),
+        probabilities adding up to 1, and their strength, photons/s per gram of the input (of
+        the whole mass with absolute=True). Needs no OpenMC; openmc_discrete() builds the
+        distribution."""
+        lines = self.lines()
+        total = float(lines.intensity.sum())
+        probabilities = lines.intensity / total if total > 0 else lines.intensity
+        return DiscreteLines(lines.energy * 1e3, probabilities, self.line_intensity(absolute))
+
+    def plot_spectrum(self, ax=None, decades=8.0):
+        """The lines as stems on a log intensity axis, from the strongest line down to decades
+        below it, the number of lines left out said in the title; the matplotlib axes
+        (ImportError saying so when matplotlib is not installed)."""
+        lines = self.lines()
+        return plot_lines(lines.energy, lines.intensity, ax=ax, decades=decades,
+                          title=self.config)
+
+    def plot(self, ax=None, decades=8.0):
+        """The spectrum of the lines: plot_spectrum(). The activities over time are
+        series(ages).plot()."""
+        return self.plot_spectrum(ax=ax, decades=decades)
+
+    @property
+    def brem_edges(self):
+        """The bin edges (keV) the bremsstrahlung totals, to_json() and the decks of this
+        source are on: the program's default bremsstrahlung bins (dfltbrem.dat, 90 to
+        3300 keV, 31 bins), the same as a run of the program without decks."""
+        return list(self._core.brem_edges)
+
+    def _mass_factor(self, absolute):
+        """1 per gram of the input; the grams for the whole mass (absolute None: when
+        known)."""
+        if absolute is None:
+            absolute = self.mass is not None
+        if not _flag(absolute, "absolute"):
+            return 1.0
+        if self.mass is None:
+            raise ValueError("the source has no mass, so only answers per gram: give mass= "
+                             "(grams) or the amounts in a unit that fixes it (Bq, Ci, g, mol, "
+                             f"num) (problem {self.config!r})")
+        return self.mass
+
+    def _atomic_masses(self):
+        names = set(self.composition()) | set(self.input_composition())
+        return {name: atomic_mass(name, self._data) for name in names}
 
 
 def age_series(mixture, ages, units="atom", mass=None, data=None):
@@ -471,3 +659,278 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
                               for key in ("heavy_particles", "light_particles", "photons",
                                           "total")}
     return series
+
+
+# Nuclide data, quantities in any unit, decay in time, tables and pictures.
+
+# Seconds of each time unit; a year is the library's (365 days), so an age means the same here
+# and in a configuration text.
+_YEAR = _ostrel.seconds_per_year
+_TIME_UNITS = {}
+for _names, _seconds in (
+        (("s", "sec", "second", "seconds"), 1.0),
+        (("min", "minute", "minutes"), 60.0),
+        (("h", "hr", "hour", "hours"), 3600.0),
+        (("d", "day", "days"), 86400.0),
+        (("y", "yr", "year", "years"), _YEAR),
+        (("ky", "kyr", "kiloyear", "kiloyears"), 1e3 * _YEAR),
+        (("My", "Myr", "megayear", "megayears"), 1e6 * _YEAR),
+        (("Gy", "Gyr", "gigayear", "gigayears"), 1e9 * _YEAR)):
+    for _name in _names:
+        _TIME_UNITS[_name] = _seconds
+TIME_UNITS = tuple(_TIME_UNITS)
+
+# Activity units in Bq, mass units in g, amount units in mol; "num" is a number of atoms.
+_ACTIVITY_UNITS = {"Bq": 1.0, "kBq": 1e3, "MBq": 1e6, "GBq": 1e9, "TBq": 1e12,
+                   "Ci": 3.7e10, "mCi": 3.7e7, "uCi": 3.7e4, "\u00b5Ci": 3.7e4}
+_MASS_UNITS = {"g": 1.0, "mg": 1e-3, "kg": 1e3, "ug": 1e-6}
+_AMOUNT_UNITS = {"mol": 1.0, "num": None}
+QUANTITY_UNITS = ("atom", "weight") + tuple(_ACTIVITY_UNITS) + tuple(_MASS_UNITS) + \
+    tuple(_AMOUNT_UNITS)
+AVOGADRO = _ostrel.avogadro
+
+
+def _seconds_per(unit, what="time unit"):
+    try:
+        return _TIME_UNITS[unit]
+    except (KeyError, TypeError):
+        raise ValueError(f"unknown {what} {unit!r}: one of {', '.join(TIME_UNITS)}") from None
+
+
+def _years(t, unit):
+    return float(_number(t, "the time")) * _seconds_per(unit) / _YEAR
+
+
+# A name with the mass number first, as people write it: 137Cs, 99mTc, 242m1Am.
+_MASS_FIRST = re.compile(r"(\d+)(m\d?)?-?([A-Za-z]{1,3})")
+
+
+def nuclide_name(name):
+    """The printed name of a nuclide ("Cs-137", "Tc-99m") from any usual way of writing it:
+    Cs137, cs137, Cs-137, CS137, 137Cs, 99mTc, Tc-99m, Am242m. ValueError for a name that
+    names no nuclide."""
+    if not isinstance(name, str):
+        raise ValueError(f"a nuclide name is a string, not {name!r}")
+    match = _MASS_FIRST.fullmatch(name)
+    if match is not None:
+        mass, state, symbol = match.groups()
+        return _ostrel.canonical_name(f"{symbol}{mass}{state or ''}")
+    return _ostrel.canonical_name(name)
+
+
+def _record(nuclide, data):
+    return _ostrel.nuclide_data(nuclide_name(nuclide), None if data is None else os.fspath(data),
+                                _bundled_data())
+
+
+def half_life(nuclide, unit="s", data=None):
+    """The half-life of a nuclide in the time unit (s, min, h, d, y, ky, My, Gy or their long
+    names; a year is 365 days); math.inf for a stable nuclide."""
+    per = _seconds_per(unit)
+    seconds = _record(nuclide, data)["half_life_s"]
+    return math.inf if seconds <= 0 else seconds / per
+
+
+def atomic_mass(nuclide, data=None):
+    """The atomic mass of a nuclide, g/mol (atomic mass units), as the data give it."""
+    return _record(nuclide, data)["atomic_mass"]
+
+
+def _mode_name(parent, daughter):
+    """The decay mode that turns parent into daughter, from the change of Z and A."""
+    z0, a0, s0 = _ostrel.nuclide_key(parent)
+    z1, a1, s1 = _ostrel.nuclide_key(daughter)
+    known = {(1, 0): "\u03b2-", (-1, 0): "\u03b2+/EC", (-2, -4): "\u03b1", (0, 0): "IT",
+             (2, 0): "2\u03b2-", (-2, 0): "2EC", (0, -1): "n", (-1, -1): "p"}
+    return known.get((z1 - z0, a1 - a0), f"\u0394Z={z1 - z0:+d} \u0394A={a1 - a0:+d}")
+
+
+def _branches(nuclide, data):
+    record = _record(nuclide, data)
+    rows = [(_mode_name(record["name"], daughter), daughter, fraction)
+            for daughter, fraction in record["decays"]]
+    if record["fission_branch"] > 0:
+        rows.append(("SF", "SF", record["fission_branch"]))
+    return rows
+
+
+def decay_modes(nuclide, data=None):
+    """The decay modes of a nuclide as a list ("\u03b2-", "\u03b2+/EC", "\u03b1", "IT", "SF",
+    ...), in the order of progeny() and branching_fractions(); empty for a stable nuclide."""
+    return [mode for mode, _, _ in _branches(nuclide, data)]
+
+
+def progeny(nuclide, data=None):
+    """The direct daughters of a nuclide ("SF" for spontaneous fission, whose products are
+    many), in the order of decay_modes()."""
+    return [daughter for _, daughter, _ in _branches(nuclide, data)]
+
+
+def branching_fractions(nuclide, data=None):
+    """The branch fraction of each decay mode, in the order of decay_modes()."""
+    return [fraction for _, _, fraction in _branches(nuclide, data)]
+
+
+def _quantity_problem(mixture, units, data):
+    """The mixture in the library's units: activities scaled to Bq or Ci, and masses, moles
+    and numbers of atoms turned to weight percent with the mass they give. Returns
+    (mixture, units, mass or None)."""
+    if units in ("atom", "weight", "Bq", "Ci") or not hasattr(mixture, "items"):
+        return mixture, units, None
+    if units in _ACTIVITY_UNITS:
+        factor = _ACTIVITY_UNITS[units]
+        return {name: float(_number(v, f"the share of {name!r}")) * factor
+                for name, v in mixture.items()}, "Bq", None
+    if units in _MASS_UNITS or units in _AMOUNT_UNITS:
+        grams = {}
+        for name, value in mixture.items():
+            amount = float(_number(value, f"the amount of {name!r}"))
+            if units in _MASS_UNITS:
+                grams[name] = amount * _MASS_UNITS[units]
+            else:
+                moles = amount if units == "mol" else amount / AVOGADRO
+                grams[name] = moles * atomic_mass(name, data)
+        total = sum(grams.values())
+        if not total > 0:
+            raise ValueError(f"the mixture weighs nothing: {mixture!r} in {units}")
+        return {name: 100.0 * g / total for name, g in grams.items()}, "weight", total
+    raise ValueError(f"units must be one of {', '.join(QUANTITY_UNITS)}, not {units!r}")
+
+
+def _unit_size(unit, table, what):
+    try:
+        return table[unit]
+    except (KeyError, TypeError):
+        raise ValueError(f"unknown {what} unit {unit!r}: one of {', '.join(table)}") from None
+
+
+def _fractions(values):
+    total = sum(values.values())
+    return {name: (value / total if total > 0 else 0.0) for name, value in values.items()}
+
+
+def _import_optional(name, purpose):
+    try:
+        return __import__(name, fromlist=["_"])
+    except ImportError:
+        raise ImportError(f"{purpose} needs {name}, which is not installed "
+                          f"(pip install {name.split('.')[0]}, or the python3-"
+                          f"{name.split('.')[0]} package)") from None
+
+
+def _table(columns):
+    """A pandas DataFrame of the columns where pandas is installed, else the dict of numpy
+    arrays itself."""
+    try:
+        import pandas
+    except ImportError:
+        return columns
+    return pandas.DataFrame(columns)
+
+
+def plot_lines(energies, intensities, ax=None, decades=8.0, title=None):
+    """Lines (keV, intensities) as stems on a log intensity axis, from the strongest line down
+    to decades below it, the lines left out counted in the title; the matplotlib axes. The
+    pictures of the spectrum share it."""
+    pyplot = _import_optional("matplotlib.pyplot", "a plot of the spectrum")
+    if ax is None:
+        _, ax = pyplot.subplots(figsize=(10, 4))
+    energies = numpy.asarray(energies, dtype=float)
+    intensities = numpy.asarray(intensities, dtype=float)
+    top = float(intensities.max()) if len(intensities) else 1.0
+    floor = top * 10.0 ** -decades if top > 0 else 1e-30
+    shown = intensities >= floor
+    ax.vlines(energies[shown], floor, intensities[shown], linewidth=0.8)
+    ax.set_yscale("log")
+    ax.set_ylim(floor, top * 2 if top > 0 else 1.0)
+    ax.set_xlabel("Energy (keV)")
+    ax.set_ylabel("Intensity (photons/s/g)")
+    left_out = int((~shown).sum())
+    note = f"{decades:g} decades below the strongest line"
+    if left_out:
+        note += f"; {left_out} weaker lines not drawn"
+    ax.set_title(title + "\n" + note if title else note, fontsize=9)
+    return ax
+
+
+class Series(namedtuple("Series", "ages_years nuclides activities masses total_activity "
+                                  "line_intensity lines_keV line_intensities")):
+    """Quantities of a source over a list of ages (Source.series), per gram of the input or of
+    the whole mass.
+
+    ages_years: float array; nuclides: list of names, the rows; activities: 2-D array (nuclides
+    x ages), Bq; masses: 2-D array, g; total_activity: Bq at each age; line_intensity: photons/s
+    of all lines at each age; lines_keV: the line energies followed; line_intensities: 2-D
+    array (lines_keV x ages), photons/s of the strongest line within 0.5 keV of each.
+    """
+
+    def to_dataframe(self, quantity="activities"):
+        """The activities (or "masses") as a table, a row per age and a column per nuclide
+        after "age_years": a pandas DataFrame where pandas is installed, else a dict of numpy
+        arrays."""
+        values = self._quantity(quantity)
+        columns = {"age_years": self.ages_years}
+        columns.update({name: values[i] for i, name in enumerate(self.nuclides)})
+        return _table(columns)
+
+    def plot(self, quantity="activities", nuclides=None, ax=None):
+        """The activities (or "masses") over the ages, a curve per nuclide (nuclides: the
+        names to draw; default every one above 0 at some age), on log axes; the matplotlib
+        axes (ImportError saying so when matplotlib is not installed)."""
+        values = self._quantity(quantity)
+        pyplot = _import_optional("matplotlib.pyplot", "plot()")
+        if ax is None:
+            _, ax = pyplot.subplots()
+        wanted = None if nuclides is None else {nuclide_name(name) for name in nuclides}
+        for i, name in enumerate(self.nuclides):
+            if (name in wanted) if wanted is not None else values[i].max() > 0:
+                ax.plot(self.ages_years, values[i], label=name)
+        if len(self.ages_years) and (self.ages_years > 0).all():
+            ax.set_xscale("log")
+        ax.set_yscale("log")
+        ax.set_xlabel("Age (years)")
+        ax.set_ylabel("Activity (Bq)" if quantity == "activities" else "Mass (g)")
+        ax.legend(fontsize=7)
+        return ax
+
+    def _quantity(self, quantity):
+        if quantity not in ("activities", "masses"):
+            raise ValueError(f"quantity must be 'activities' or 'masses', not {quantity!r}")
+        return getattr(self, quantity)
+
+
+DiscreteLines = namedtuple("DiscreteLines", "energies_eV probabilities strength")
+DiscreteLines.__doc__ = """The lines as openmc.stats.Discrete takes them: energies in eV,
+probabilities adding up to 1, and the strength (photons per second per gram of the input, or
+of the whole mass) that an OpenMC source's strength takes."""
+
+
+def openmc_discrete(source, absolute=False):
+    """The lines of a source as an openmc.stats.Discrete (energies in eV) and the strength
+    (photons/s) an openmc source takes with it: (distribution, strength). Needs openmc; the
+    arrays alone come from source.discrete_lines(). Example::
+
+        energy, strength = ostrel.openmc_discrete(source, absolute=True)
+        openmc_source = openmc.IndependentSource(energy=energy, strength=strength,
+                                                 particle="photon")
+    """
+    stats = _import_optional("openmc.stats", "openmc_discrete()")
+    lines = source.discrete_lines(absolute)
+    return stats.Discrete(lines.energies_eV, lines.probabilities), lines.strength
+
+
+
+
+# The age word of a configuration text, which decay() replaces in the text of a source.
+_AGE_WORDS = re.compile(r"(?i)\bage\s+\S+")
+
+
+def _strongest_near(lines, energy, width=0.5):
+    """The intensity of the strongest line within width keV of energy (0 without one)."""
+    near = numpy.abs(lines.energy - energy) <= width
+    return float(lines.intensity[near].max()) if near.any() else 0.0
+
+
+__all__ += ["nuclide_name", "half_life", "atomic_mass", "decay_modes", "progeny",
+            "branching_fractions", "Series", "DiscreteLines", "openmc_discrete", "plot_lines",
+            "TIME_UNITS", "QUANTITY_UNITS", "AVOGADRO"]

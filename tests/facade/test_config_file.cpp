@@ -115,10 +115,10 @@ TEST_F(SetupDefaultTest, BuildsASourceSortedByIntensityWithTheDefaultBremBinning
     ASSERT_TRUE(source.setupDefault());
     const CPhotonComputer& photons = source.getPhotonComputer();
     const std::vector<double>& edges = photons.getBrem().m_edges;
-    ASSERT_EQ(edges.size(), 131u);
-    EXPECT_EQ(edges.front(), 50.0);
+    ASSERT_EQ(edges.size(), 32u);  // the distribution's default bins (dfltbrem.dat)
+    EXPECT_EQ(edges.front(), 90.0);
     EXPECT_EQ(edges[1], 100.0);
-    EXPECT_EQ(edges.back(), 6550.0);
+    EXPECT_EQ(edges.back(), 3300.0);
     ASSERT_EQ(photons.getNGammas(), 2);
     auto line = photons.beginGammas();
     EXPECT_EQ(line->getEnergy(), 1332.492);  // the stronger of the two cobalt lines comes first

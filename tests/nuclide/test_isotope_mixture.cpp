@@ -53,7 +53,9 @@ TEST_F(MixtureTest, CopiesShareTheDatabaseNotTheAmounts) {
     CIsotopeMixture assigned;
     assigned = mixture;
     EXPECT_EQ(assigned.getDatabase(), &m_database);
-    assigned = assigned;
+    // Assigned to itself through another name, as a caller's alias would.
+    const CIsotopeMixture& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.size(), 1u);
 }
 

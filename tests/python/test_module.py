@@ -498,7 +498,7 @@ BAD_SOURCES = [
     (dict(mixture=["U238", 100], age=1), TypeError, "a mixture is a mapping"),
     (dict(mixture={"U238": 100}), ValueError, "needs an age"),
     (dict(mixture={"U238": 100}, age=float("nan")), ValueError, "the age is not a finite"),
-    (dict(mixture={"U238": 100}, age=1, units="kg"), ValueError, "units must be one of"),
+    (dict(mixture={"U238": 100}, age=1, units="stone"), ValueError, "units must be one of"),
     (dict(mixture={"U238": 100}, age=1, mass=float("inf")), ValueError, "the mass"),
     (dict(mixture={"Fe55": 100}, age=1), ValueError,
      r"no data for Fe-55 in the loaded library \(problem 'Fe-55 100.0 age 1.0'\)"),
