@@ -284,30 +284,37 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     std::uint64_t paths = target.m_input ? 1 : 0;
     bool repeated = false;
     bool poweredAbove = false;
+    // The vectors' data through local pointers: the loop's stores then cannot change them, so
+    // they are not read again at every term.
+    const double* const rates = m_decayRates.data();
+    double* const sums = m_sumCoefficients.data();
+    double* const errors = m_sumErrors.data();
+    std::uint32_t* const seenBy = m_seenBy.data();
     for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
         const std::uint32_t p = m_parentEdges[e].m_nuclide;
         const SNuclide& parent = m_nuclides[p];
         paths += m_pathCounts[p];
         repeated = repeated || parent.m_repeatedRates;
         poweredAbove = poweredAbove || parent.m_poweredAbove;
-        const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction;
-        for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
-            const STerm& known = m_terms[t];
+        const double feed = rates[p] * m_parentEdges[e].m_branchFraction;
+        const STerm* const terms = m_terms.data() + parent.m_firstTerm;
+        for (std::size_t t = 0; t < parent.m_terms; ++t) {
+            const STerm& known = terms[t];
             const std::uint32_t i = known.m_nuclide;
-            if (m_seenBy[i] != j) {
-                m_seenBy[i] = j;
+            if (seenBy[i] != j) {
+                seenBy[i] = j;
                 m_touched.push_back(i);
-                m_sumCoefficients[i] = 0.0;
-                m_sumErrors[i] = 0.0;
+                sums[i] = 0.0;
+                errors[i] = 0.0;
             }
-            const double gap = rate - m_decayRates[i];
+            const double gap = rate - rates[i];
             if (known.m_power == 0 && gap != 0.0) {
                 // The common term, inline: what feedTerm does for it.
                 const double term = feed * known.m_coefficient / gap;
-                double& sum = m_sumCoefficients[i];
-                sum += term;
-                m_sumErrors[i] += std::fabs(feed / gap) * known.m_error +
-                                  kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
+                const double sum = sums[i] + term;
+                sums[i] = sum;
+                errors[i] += std::fabs(feed / gap) * known.m_error +
+                             kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
             } else {
                 feedTerm(i, known.m_power, feed * known.m_coefficient, std::fabs(feed),
                          known.m_error, gap);
@@ -318,6 +325,10 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     target.m_firstTerm = m_terms.size();
     double others = 0.0;
     double othersError = 0.0;
+    // Written in place rather than pushed: a term made on the stack and copied in stalls on
+    // reading back its halves.
+    m_terms.resize(target.m_firstTerm + m_touched.size());
+    STerm* out = m_terms.data() + target.m_firstTerm;
     for (const std::uint32_t i : m_touched) {
         if (m_decayRates[i] == rate) {
             m_equalRateReports += equalRateReports(i, j);
@@ -325,7 +336,11 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
         }
         others += m_sumCoefficients[i];
         othersError += m_sumErrors[i] + kEpsilon * std::fabs(others);
-        m_terms.push_back({i, 0, m_sumCoefficients[i], m_sumErrors[i]});
+        out->m_nuclide = i;
+        out->m_power = 0;
+        out->m_coefficient = m_sumCoefficients[i];
+        out->m_error = m_sumErrors[i];
+        ++out;
     }
     m_terms.insert(m_terms.end(), m_poweredSums.begin(), m_poweredSums.end());
     const double own = target.m_inputAmount - others;
