@@ -102,11 +102,6 @@ bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate
     return a->m_energy < b->m_energy;
 }
 
-bool CPhotonComputer::CGammaEntryPrivate::IntensityCompare(const CGammaEntryPrivate* a,
-                                                           const CGammaEntryPrivate* b) {
-    return a->m_intensity > b->m_intensity;
-}
-
 CPhotonComputer::CPhotonComputer(const CDecayComputer& decayComputer)
     : m_decayComputer(decayComputer) {}
 
