@@ -121,8 +121,8 @@ def main():
 
     def ratio(label, engine, goal):
         peer = times["radioactivedecay"]
-        print(f"{label:<20} min {min(peer) / min(times[engine]):7.1f}  median "
-              f"{statistics.median(peer) / statistics.median(times[engine]):7.1f}  goal {goal}")
+        print(f"{label:<20} min {min(peer) / min(times[engine]):7.3g}  median "
+              f"{statistics.median(peer) / statistics.median(times[engine]):7.3g}  goal {goal}")
 
     ratio("activities", "ostrel activities", ">= 30")
     ratio("line table", "ostrel lines", ">= 5")

@@ -43,6 +43,8 @@ constexpr std::uint32_t kNobody = std::numeric_limits<std::uint32_t>::max();
 // How often the loops ask the cancel check: about every millisecond of their work.
 constexpr std::uint32_t kNuclidesPerCancelCheck = 16;
 constexpr std::uint32_t kPathsPerCancelCheck = 256;
+// The terms per nuclide a new plan makes room for (see build).
+constexpr std::size_t kTermsPerNuclideRoom = 128;
 
 }  // namespace
 
@@ -374,6 +376,11 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     m_sumErrors.assign(n, 0.0);
     m_seenBy.assign(n, kNobody);
     m_pathCounts.assign(n, 0);
+    // Room for the terms at once: grown by doubling, a large network's terms would be copied
+    // and their fresh pages touched several times over. A nuclide has dozens of terms (its
+    // ancestors) in a wide mixture, a few in a fission product's chain; the pages of room
+    // left unused are never touched.
+    m_terms.reserve(std::max(m_terms.capacity(), n * kTermsPerNuclideRoom));
     CCancelPoll poll(m_cancelCheck, kNuclidesPerCancelCheck);
     for (const std::uint32_t j : m_order) {
         poll.tick();
