@@ -3,11 +3,12 @@
 
 The inventory is every nuclide the bundled data directory shares with radioactivedecay's
 default data (about 1,500), at equal shares. radioactivedecay ages it with Inventory.decay; the
-engine, in bench_aging_series, ages it once as a new input (FirstAge), again at a new age
-(FurtherAge) and at a series of 100 ages (Series). Printed: the minimum and median of several
-runs of each, and the ratios
-  first age:    radioactivedecay's decay / FirstAge              (goal: at least 30)
-  further age:  radioactivedecay's decay / FurtherAge            (goal: at least 100)
+engine, in bench_aging_series, ages it once as a new input (FirstAge, and FirstAgeNewComputer
+on a new computer), again at a new age (FurtherAge) and at a series of 100 ages (Series).
+Printed: the minimum and median of several runs of each, and the ratios
+  first age:    radioactivedecay's decay / FirstAge              (goal: at least 50)
+  new computer: radioactivedecay's decay / FirstAgeNewComputer   (goal: at least 50)
+  further age:  radioactivedecay's decay / FurtherAge            (goal: at least 300)
   series:       Series / FirstAge                                (goal: at most 10)
 with the machine's load average. Pin it to one core, with Debian's Python (which has numpy):
   taskset -c 2 /usr/bin/python3 bench/aging_vs_peer.py --bench build/bench/bench_aging_series
@@ -91,7 +92,7 @@ def main():
     print(f"load average: {load[0]:.2f} before, {load_after[0]:.2f} after "
           f"({os.cpu_count()} processors)")
     line("radioactivedecay Inventory.decay", peer)
-    for name in ("FirstAge", "FurtherAge", "Series"):
+    for name in ("FirstAge", "FirstAgeNewComputer", "FurtherAge", "Series"):
         line(f"engine {name}", engine[name])
 
     def ratio(label, numerator, denominator, goal):
@@ -100,8 +101,9 @@ def main():
         typical = statistics.median(numerator) / statistics.median(denominator)
         print(f"{label:<34} min {best:9.1f}     median {typical:9.1f}     goal {goal}")
 
-    ratio("first age: peer / FirstAge", peer, engine["FirstAge"], ">= 30")
-    ratio("further age: peer / FurtherAge", peer, engine["FurtherAge"], ">= 100")
+    ratio("first age: peer / FirstAge", peer, engine["FirstAge"], ">= 50")
+    ratio("new computer: peer / FirstAgeNew", peer, engine["FirstAgeNewComputer"], ">= 50")
+    ratio("further age: peer / FurtherAge", peer, engine["FurtherAge"], ">= 300")
     ratio("series: Series / FirstAge", engine["Series"], engine["FirstAge"], "<= 10")
     return 0
 

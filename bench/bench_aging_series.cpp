@@ -1,5 +1,6 @@
 // Benchmark of aging one inventory at one age and at many: the first aging of a mixture, a
-// further aging of the same mixture, and a series of 100 ages.
+// further aging of the same mixture, and a series of 100 ages. FirstAgeNewComputer times the
+// first aging with everything a new computer makes (its filling included).
 //
 // The inventory is the list of nuclide names in the file named by OSTREL_BENCH_INVENTORY (one
 // name a line, as radioactivedecay writes them: U-238, Pa-234m); names the bundled data directory
@@ -95,6 +96,17 @@ void FirstAge(benchmark::State& state) {
     });
 }
 
+// A new input on a new computer every time, as a program that ages one material does.
+void FirstAgeNewComputer(benchmark::State& state) {
+    Run(state, [](benchmark::State& s, CDecayComputer&, const auto& nuclides) {
+        for (auto _ : s) {
+            CDecayComputer computer;
+            Fill(computer, nuclides);
+            benchmark::DoNotOptimize(computer.ageMixture(kFirstAgeYears).size());
+        }
+    });
+}
+
 // The same input at a new age every time.
 void FurtherAge(benchmark::State& state) {
     Run(state, [](benchmark::State& s, CDecayComputer& computer, const auto& nuclides) {
@@ -123,6 +135,7 @@ void Series(benchmark::State& state) {
 }
 
 BENCHMARK(FirstAge)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAgeNewComputer)->Unit(benchmark::kMillisecond);
 BENCHMARK(FurtherAge)->Unit(benchmark::kMillisecond);
 BENCHMARK(Series)->Unit(benchmark::kMillisecond);
 

@@ -43,6 +43,8 @@ constexpr std::uint32_t kNobody = std::numeric_limits<std::uint32_t>::max();
 // How often the loops ask the cancel check: about every millisecond of their work.
 constexpr std::uint32_t kNuclidesPerCancelCheck = 16;
 constexpr std::uint32_t kPathsPerCancelCheck = 256;
+// The terms per nuclide a new plan makes room for (see build).
+constexpr std::size_t kTermsPerNuclideRoom = 128;
 
 }  // namespace
 
@@ -284,30 +286,37 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     std::uint64_t paths = target.m_input ? 1 : 0;
     bool repeated = false;
     bool poweredAbove = false;
+    // The vectors' data through local pointers: the loop's stores then cannot change them, so
+    // they are not read again at every term.
+    const double* const rates = m_decayRates.data();
+    double* const sums = m_sumCoefficients.data();
+    double* const errors = m_sumErrors.data();
+    std::uint32_t* const seenBy = m_seenBy.data();
     for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
         const std::uint32_t p = m_parentEdges[e].m_nuclide;
         const SNuclide& parent = m_nuclides[p];
         paths += m_pathCounts[p];
         repeated = repeated || parent.m_repeatedRates;
         poweredAbove = poweredAbove || parent.m_poweredAbove;
-        const double feed = m_decayRates[p] * m_parentEdges[e].m_branchFraction;
-        for (std::size_t t = parent.m_firstTerm; t < parent.m_firstTerm + parent.m_terms; ++t) {
-            const STerm& known = m_terms[t];
+        const double feed = rates[p] * m_parentEdges[e].m_branchFraction;
+        const STerm* const terms = m_terms.data() + parent.m_firstTerm;
+        for (std::size_t t = 0; t < parent.m_terms; ++t) {
+            const STerm& known = terms[t];
             const std::uint32_t i = known.m_nuclide;
-            if (m_seenBy[i] != j) {
-                m_seenBy[i] = j;
+            if (seenBy[i] != j) {
+                seenBy[i] = j;
                 m_touched.push_back(i);
-                m_sumCoefficients[i] = 0.0;
-                m_sumErrors[i] = 0.0;
+                sums[i] = 0.0;
+                errors[i] = 0.0;
             }
-            const double gap = rate - m_decayRates[i];
+            const double gap = rate - rates[i];
             if (known.m_power == 0 && gap != 0.0) {
                 // The common term, inline: what feedTerm does for it.
                 const double term = feed * known.m_coefficient / gap;
-                double& sum = m_sumCoefficients[i];
-                sum += term;
-                m_sumErrors[i] += std::fabs(feed / gap) * known.m_error +
-                                  kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
+                const double sum = sums[i] + term;
+                sums[i] = sum;
+                errors[i] += std::fabs(feed / gap) * known.m_error +
+                             kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
             } else {
                 feedTerm(i, known.m_power, feed * known.m_coefficient, std::fabs(feed),
                          known.m_error, gap);
@@ -318,6 +327,10 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     target.m_firstTerm = m_terms.size();
     double others = 0.0;
     double othersError = 0.0;
+    // Written in place rather than pushed: a term made on the stack and copied in stalls on
+    // reading back its halves.
+    m_terms.resize(target.m_firstTerm + m_touched.size());
+    STerm* out = m_terms.data() + target.m_firstTerm;
     for (const std::uint32_t i : m_touched) {
         if (m_decayRates[i] == rate) {
             m_equalRateReports += equalRateReports(i, j);
@@ -325,7 +338,11 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
         }
         others += m_sumCoefficients[i];
         othersError += m_sumErrors[i] + kEpsilon * std::fabs(others);
-        m_terms.push_back({i, 0, m_sumCoefficients[i], m_sumErrors[i]});
+        out->m_nuclide = i;
+        out->m_power = 0;
+        out->m_coefficient = m_sumCoefficients[i];
+        out->m_error = m_sumErrors[i];
+        ++out;
     }
     m_terms.insert(m_terms.end(), m_poweredSums.begin(), m_poweredSums.end());
     const double own = target.m_inputAmount - others;
@@ -359,6 +376,11 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
     m_sumErrors.assign(n, 0.0);
     m_seenBy.assign(n, kNobody);
     m_pathCounts.assign(n, 0);
+    // Room for the terms at once: grown by doubling, a large network's terms would be copied
+    // and their fresh pages touched several times over. A nuclide has dozens of terms (its
+    // ancestors) in a wide mixture, a few in a fission product's chain; the pages of room
+    // left unused are never touched.
+    m_terms.reserve(std::max(m_terms.capacity(), n * kTermsPerNuclideRoom));
     CCancelPoll poll(m_cancelCheck, kNuclidesPerCancelCheck);
     for (const std::uint32_t j : m_order) {
         poll.tick();

@@ -1,6 +1,8 @@
 // MakeOnDemandDatabase: reads a nuclide's files the first time it is looked up.
 #include "legacy/on_demand_database.h"
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -45,11 +47,20 @@ class COnDemandLoader {
 
     void operator()(CIsotopeDatabase& database, const CIsotope* isotope) {
         if (isotope != nullptr) {
+            // Once its file is read (or it has none), a nuclide asks nothing more of the loader:
+            // the chain walks look every record up again at each new input.
+            const std::optional<std::uint64_t> key = SettledKey(*isotope);
+            if (key && m_settled.count(*key) != 0) {
+                return;
+            }
             const std::string id = NuclideFileId(*isotope);
             if (m_index.count(id) != 0 && m_done.count(id) == 0) {
                 requireUnchangedDirectory();
                 load(database, id, isotope);
                 dropRefused(database);
+            }
+            if (key) {
+                m_settled.insert(*key);
             }
             return;
         }
@@ -61,6 +72,22 @@ class COnDemandLoader {
     }
 
   private:
+    // Z, A and the state of a nuclide in one number, for those of 20 bits each (every
+    // nuclide there is); others have none and are looked for by their file ID every time.
+    static std::optional<std::uint64_t> SettledKey(const CIsotope& isotope) {
+        constexpr int kLimit = 1 << 20;
+        const int parts[] = {isotope.getAtomicNumber(), isotope.getMassNumber(),
+                             isotope.getState()};
+        std::uint64_t key = 0;
+        for (const int part : parts) {
+            if (part < 0 || part >= kLimit) {
+                return std::nullopt;
+            }
+            key = key << 20 | static_cast<std::uint64_t>(part);
+        }
+        return key;
+    }
+
     // Records read from two states of the directory would mix two libraries in one answer. The
     // converter writes the README last, so a re-conversion (or any rewrite of the README or
     // the index) shows in their sizes and times; from then on nothing more is read.
@@ -288,6 +315,7 @@ class COnDemandLoader {
     std::vector<std::string> m_ids;                // index order, each once
     std::unordered_set<std::string_view> m_index;  // the same IDs, for lookups
     std::unordered_set<std::string> m_done;        // IDs read, or found unreadable
+    std::unordered_set<std::uint64_t> m_settled;   // nuclides with nothing more to read
     CLegacyCollection m_collection;                // the files read so far
     CChainWalker m_walker;
     std::string m_mark;  // DataDirectoryMark when the loader was made

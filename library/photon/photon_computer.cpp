@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
@@ -65,16 +67,40 @@ void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& co
     }
 }
 
+// One photon of a decay mode at its energy: what it adds to the line of that energy.
+struct SLineContribution {
+    double m_energy;
+    double m_intensity;
+    CIsotope m_emitter;
+    CIsotope m_daughter;
+};
+
+// Sums the contributions into the lines, one per energy. A mixture with fission products
+// brings some hundred thousand photons: sorted by energy first, they reach the table in its
+// own order, each new line placed at its end rather than looked for. The sort is stable, so
+// the photons of one energy add up in the order they came, as they would one by one.
+void AddLines(std::vector<SLineContribution>& contributions,
+              std::map<double, CPhotonComputer::CGammaEntryPrivate>& lines) {
+    std::stable_sort(contributions.begin(), contributions.end(),
+                     [](const SLineContribution& a, const SLineContribution& b) {
+                         return a.m_energy < b.m_energy;
+                     });
+    auto line = lines.end();
+    for (const SLineContribution& photon : contributions) {
+        if (line == lines.end() || line->first < photon.m_energy) {
+            line = lines.try_emplace(lines.end(), photon.m_energy);
+        }
+        line->second.m_energy = photon.m_energy;
+        line->second.m_intensity += photon.m_intensity;
+        line->second.m_decays.insert({photon.m_emitter, photon.m_daughter});
+    }
+}
+
 }  // namespace
 
 bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate* a,
                                                         const CGammaEntryPrivate* b) {
     return a->m_energy < b->m_energy;
-}
-
-bool CPhotonComputer::CGammaEntryPrivate::IntensityCompare(const CGammaEntryPrivate* a,
-                                                           const CGammaEntryPrivate* b) {
-    return a->m_intensity > b->m_intensity;
 }
 
 CPhotonComputer::CPhotonComputer(const CDecayComputer& decayComputer)
@@ -110,8 +136,12 @@ void CPhotonComputer::computeGammas(int sortOrder) {
         m_gammaOrder = 0;
         m_guidesCurrent = false;
     } else if (sortOrder == 1 && m_gammaOrder != 1) {
+        // Through a lambda, so that the comparison is inlined rather than called through a
+        // pointer at each of the sort's steps.
         std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
-                         &CGammaEntryPrivate::IntensityCompare);
+                         [](const CGammaEntryPrivate* a, const CGammaEntryPrivate* b) {
+                             return CGammaEntryPrivate::IntensityCompare(a, b);
+                         });
         m_gammaOrder = 1;
         m_guidesCurrent = false;
     }
@@ -140,6 +170,7 @@ void CPhotonComputer::buildGammas() {
         m_foldsZ = m_bremEffectiveZ;
     }
     CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
+    std::vector<SLineContribution> contributions;
     for (const auto& [isotope, amount] : aged) {
         poll.tick();
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
@@ -156,10 +187,8 @@ void CPhotonComputer::buildGammas() {
                     (m_linesHigh > 0.0 && energy > m_linesHigh)) {
                     continue;
                 }
-                CGammaEntryPrivate& line = m_lines[energy];
-                line.m_energy = energy;
-                line.m_intensity += decaysPerAtom * photon->getFraction();
-                line.m_decays.insert({data->getIsotope(), mode->getDaughter()});
+                contributions.push_back({energy, decaysPerAtom * photon->getFraction(),
+                                         data->getIsotope(), mode->getDaughter()});
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
             if (mode->getNBremBins() != 0 && weighs) {
@@ -179,6 +208,7 @@ void CPhotonComputer::buildGammas() {
             addGammaContinuum(*data, amount);
         }
     }
+    AddLines(contributions, m_lines);
 
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.

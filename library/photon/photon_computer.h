@@ -44,7 +44,10 @@ class CPhotonComputer {
     class CGammaEntryPrivate {
       public:
         static bool EnergyCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
-        static bool IntensityCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b);
+        // Inline: the sort of a large table by intensity makes a million comparisons.
+        static bool IntensityCompare(const CGammaEntryPrivate* a, const CGammaEntryPrivate* b) {
+            return a->m_intensity > b->m_intensity;
+        }
 
         double m_energy = 0.0;
         double m_intensity = 0.0;

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace ostrel {
 
@@ -90,6 +95,52 @@ SPromptFissionModel scaledModel(double multiplicity, double meanEnergyMeV, bool 
     return model;
 }
 
+// The model of a nucleus from Z, A and nu-bar (see PromptFissionModel).
+SPromptFissionModel ModelOf(int atomicNumber, int massNumber, double neutronsPerFission) {
+    // Billnert et al. (2013), 0.1 to 7.2 MeV within 1.5 ns.
+    constexpr int kCaliforniumZ = 98;
+    constexpr int kCf252A = 252;
+    if (atomicNumber == kCaliforniumZ && massNumber == kCf252A) {
+        return scaledModel(8.30, 0.80, true);
+    }
+    if (atomicNumber <= 0 || massNumber <= 0) {
+        return SPromptFissionModel();
+    }
+    const double z = atomicNumber;
+    const double a = massNumber;
+    // Valentine (2001), eqs. for the total prompt photon energy and the mean photon energy.
+    const double totalEnergy = (2.51 - 1.13e-5 * z * z * std::sqrt(a)) * neutronsPerFission + 4.0;
+    const double meanEnergy = -1.33 + 119.6 * std::cbrt(z) / a;
+    return scaledModel(totalEnergy / meanEnergy, meanEnergy, false);
+}
+
+// The models made so far, shared by every line table of the process: the bisection for a
+// model's stretch evaluates the shape some 150,000 times, more than the rest of a table of a
+// few fissioning nuclides, and the tables ask for the same few nuclei again and again. Keyed
+// by nu-bar's bits, so that any value (NaN too) has its own place.
+class CModelMemo {
+  public:
+    SPromptFissionModel get(int atomicNumber, int massNumber, double neutronsPerFission) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &neutronsPerFission, sizeof bits);
+        const auto key = std::make_tuple(atomicNumber, massNumber, bits);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto known = m_models.find(key);
+            if (known != m_models.end()) {
+                return known->second;
+            }
+        }
+        const SPromptFissionModel model = ModelOf(atomicNumber, massNumber, neutronsPerFission);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_models.emplace(key, model).first->second;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::map<std::tuple<int, int, std::uint64_t>, SPromptFissionModel> m_models;
+};
+
 }  // namespace
 
 // Photons of the stretched shape h f(E / s) between E1 and E2: h s times the shape's integral
@@ -109,21 +160,8 @@ const char* SPromptFissionModel::source() const {
 
 SPromptFissionModel PromptFissionModel(int atomicNumber, int massNumber,
                                        double neutronsPerFission) {
-    // Billnert et al. (2013), 0.1 to 7.2 MeV within 1.5 ns.
-    constexpr int kCaliforniumZ = 98;
-    constexpr int kCf252A = 252;
-    if (atomicNumber == kCaliforniumZ && massNumber == kCf252A) {
-        return scaledModel(8.30, 0.80, true);
-    }
-    if (atomicNumber <= 0 || massNumber <= 0) {
-        return SPromptFissionModel();
-    }
-    const double z = atomicNumber;
-    const double a = massNumber;
-    // Valentine (2001), eqs. for the total prompt photon energy and the mean photon energy.
-    const double totalEnergy = (2.51 - 1.13e-5 * z * z * std::sqrt(a)) * neutronsPerFission + 4.0;
-    const double meanEnergy = -1.33 + 119.6 * std::cbrt(z) / a;
-    return scaledModel(totalEnergy / meanEnergy, meanEnergy, false);
+    static CModelMemo memo;
+    return memo.get(atomicNumber, massNumber, neutronsPerFission);
 }
 
 }  // namespace ostrel
