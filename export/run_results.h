@@ -45,6 +45,23 @@ struct ResultLine {
     std::vector<CIsotope> m_parents;                      // input nuclides it descends from
 };
 
+// The lines at or above a relative intensity floor, and what the floor left out.
+struct FlooredLines {
+    std::vector<ResultLine> m_kept;   // ascending energy
+    double m_floor = 0.0;             // a fraction of the strongest line
+    double m_reference = 0.0;         // the strongest line, photons/s/g
+    std::size_t m_leftOut = 0;        // lines weaker than m_floor * m_reference
+    double m_leftOutIntensity = 0.0;  // their photons/s/g, summed in energy order
+};
+
+// The lines of CollectLines at or above floor times the strongest line; a floor of 0 keeps
+// every line. Throws std::invalid_argument for a floor that is not a number from 0 to 1.
+FlooredLines LinesAboveFloor(std::vector<ResultLine> lines, double floor);
+
+// Throws std::invalid_argument naming the value when it is no relative intensity floor (a
+// number from 0 to 1).
+void CheckLineFloor(double floor);
+
 // One bremsstrahlung bin of the source.
 struct ResultBin {
     double m_low = 0.0;        // keV
@@ -73,14 +90,17 @@ std::optional<std::string> NonFiniteResult(const Result& source, const RunContex
 // Throws ResultRangeError naming the first number that is not finite (NonFiniteResult).
 void CheckResultRange(const Result& source, const RunContext& context);
 
-// The whole run as one JSON document (program, data, problem, composition, lines,
-// bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
+// The whole run as one JSON document (program, data, problem, composition, lines, with a floor
+// (WriterInputs::m_lineFloor) only those at or above it and "line_floor" saying what it left
+// out, bremsstrahlung, prompt_fission when the source fissions, totals, decay_power when the input
 // weighs something), units in every key.
 void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
-// parents", numbers with 9 significant digits. The context adds no column: the table is per
-// gram with or without a mass (the JSON document has the absolute values). A line with several
+// parents", numbers with 9 significant digits. With a floor (WriterInputs::m_lineFloor) only
+// the lines at or above it, and a last line "# below the floor ...": the floor, the strongest
+// line, how many lines it left out and their intensity. The context adds no column: the table is
+// per gram with or without a mass (the JSON document has the absolute values). A line with several
 // decays lists its emitters and daughters in pairs, separated by blanks.
 void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
