@@ -137,6 +137,7 @@ Json linesJson(const std::vector<ResultLine>& collected, const RunContext& conte
         }
         entry["decays"] = std::move(decays);
         entry["parents"] = nuclideNames(line.m_parents);
+        entry["type"] = PhotonKindsText(line.m_kinds);
         lines.push_back(std::move(entry));
     }
     return lines;
@@ -397,6 +398,7 @@ std::vector<ResultLine> CollectLines(const Result& source) {
         ResultLine result;
         result.m_energy = line->getEnergy();
         result.m_intensity = line->getIntensity();
+        result.m_kinds = line->getKinds();
         result.m_decays.assign(line->getDecays().begin(), line->getDecays().end());
         result.m_parents.assign(line->getChainParentIsotopes().begin(),
                                 line->getChainParentIsotopes().end());
@@ -525,7 +527,7 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
     CheckResultRange(source, context);
     const FlooredLines floored =
         LinesAboveFloor(CollectLines(source), inputs.m_lineFloor.value_or(0.0));
-    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
+    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type\n";
     for (const ResultLine& line : floored.m_kept) {
         std::string emitters;
         std::string daughters;
@@ -538,7 +540,7 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
             parents += (parents.empty() ? "" : " ") + parent.toString();
         }
         out << csvNumber(line.m_energy) << "," << csvNumber(line.m_intensity) << "," << emitters
-            << "," << daughters << "," << parents << "\n";
+            << "," << daughters << "," << parents << "," << PhotonKindsText(line.m_kinds) << "\n";
     }
     if (inputs.m_lineFloor) {
         out << "# below the floor of " << csvNumber(floored.m_floor) << " of the strongest line ("

@@ -41,6 +41,7 @@ void DescribeQuantities(const Result& source, RunContext& context);
 struct ResultLine {
     double m_energy = 0.0;     // keV
     double m_intensity = 0.0;  // photons per second per gram of the input material
+    PhotonKinds m_kinds = 0;   // gamma ray, X-ray, annihilation (PhotonKindsText)
     std::vector<std::pair<CIsotope, CIsotope>> m_decays;  // (emitter, daughter)
     std::vector<CIsotope> m_parents;                      // input nuclides it descends from
 };
@@ -97,11 +98,13 @@ void CheckResultRange(const Result& source, const RunContext& context);
 void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
-// parents", numbers with 9 significant digits. With a floor (WriterInputs::m_lineFloor) only
-// the lines at or above it, and a last line "# below the floor ...": the floor, the strongest
-// line, how many lines it left out and their intensity. The context adds no column: the table is
-// per gram with or without a mass (the JSON document has the absolute values). A line with several
-// decays lists its emitters and daughters in pairs, separated by blanks.
+// parents,type", numbers with 9 significant digits; the type is PhotonKindsText ("gamma",
+// "xray", "annihilation", blank-separated where kinds share an energy). With a floor
+// (WriterInputs::m_lineFloor) only the lines at or above it, and a last line "# below the floor
+// ...": the floor, the strongest line, how many lines it left out and their intensity. The context
+// adds no column: the table is per gram with or without a mass (the JSON document has the absolute
+// values). A line with several decays lists its emitters and daughters in pairs, separated by
+// blanks.
 void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The decay power of the aged mixture as a table: one row per aged nuclide that decays

@@ -152,6 +152,7 @@ void CPhotonComputer::buildGammas() {
                 CGammaEntryPrivate& line = m_lines[energy];
                 line.m_energy = energy;
                 line.m_intensity += decaysPerAtom * photon->getFraction();
+                line.m_kinds |= KindBit(photon->getKind());
                 line.m_decays.insert({data->getIsotope(), mode->getDaughter()});
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
