@@ -194,7 +194,7 @@ void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLab
             << "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"0.5\"/>\n";
         svg << "<text class=\"label\" x=\"" << coordinate(labelX) << "\" y=\""
             << coordinate(baseline) << "\" transform=\"rotate(-90 " << coordinate(labelX) << " "
-            << coordinate(baseline) << ")\" dominant-baseline=\"central\" font-size=\"10\" "
+            << coordinate(baseline) << ")\" dy=\"0.35em\" font-size=\"10\" "
             << "fill=\"#c00000\">" << EscapeMarkup(shown[i]->m_text) << "</text>\n";
     }
 }

@@ -539,7 +539,7 @@ CASES = {
         "absent": ["output.json"], "exist": NO_DECKS},
     "csv_to_standard_output": {
         "options": ["--csv", "-"], "status": 0, "stdout_once": [
-            "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n"],
+            "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type\n"],
         "stderr": ["Input composition"], "absent": ["output.csv"],
         "present": ["output_brem.csv", "output_power.csv"], "exist": NO_DECKS},
     "json_and_csv_to_standard_output": {

@@ -244,11 +244,12 @@ TEST(LinesCsv, OneRowPerLineWithNineDigitsAndPairedDecays) {
     WriteLinesCsv(out, computed.source(), RunContext());
     const std::vector<std::string> rows = RowsOf(out.str());
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], "energy_keV,intensity_per_s_per_g,emitter,daughter,parents");
+    EXPECT_EQ(rows[0], "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type");
     char intensity[32];
     std::snprintf(intensity, sizeof intensity, "%.9g",
                   computed.source().getPhotonComputer().beginGammas()->getIntensity());
-    EXPECT_EQ(rows[1], std::string("661.657,") + intensity + ",Ba-137m,Ba-137,Cs-137");
+    // The small library's files carry no spectrum tags: its lines are of no known type.
+    EXPECT_EQ(rows[1], std::string("661.657,") + intensity + ",Ba-137m,Ba-137,Cs-137,unknown");
 }
 
 // The tables keep their columns, per gram, when a mass is known.
