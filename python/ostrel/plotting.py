@@ -62,12 +62,15 @@ def lines_to_name(energy, intensity, regions=REGIONS, strongest=STRONGEST_NAMED,
 
 
 def plot_lines(lines, floor=DEFAULT_FLOOR, axes=None):
-    """A figure of the lines (Source.lines()) as stems on a logarithmic intensity axis; returns
-    (figure, axes). floor: the lowest share of the strongest line drawn (0: every line)."""
+    """A figure of the lines (Source.lines(), or anything with energy, intensity and emitter
+    columns, such as the program's output.csv) as stems on a logarithmic intensity axis;
+    returns (figure, axes). floor: the lowest share of the strongest line drawn (0: every
+    line)."""
     pyplot = _pyplot()
     energy = numpy.asarray(lines.energy, float)
     intensity = numpy.asarray(lines.intensity, float)
-    emitters = [str(text).split(",")[0] for text in lines.emitter]
+    # The first emitter of each line (Python lists them comma-separated, the CSV blank-separated).
+    emitters = [str(text).replace(",", " ").split(" ")[0] for text in lines.emitter]
     if axes is None:
         figure, axes = pyplot.subplots(figsize=(10, 6.5))
         figure.subplots_adjust(top=0.62, bottom=0.14)

@@ -5,8 +5,8 @@
 
 html: the HTML report rendered in headless Chromium; its label boxes, from the browser's DOM,
 do not overlap, Pa-234m's 1001 keV line is named, and the plot draws the lines down to eight
-decades below the strongest and no further. matplotlib: examples/plot_csv.py's picture, the
-same from the text artists' window extents. types: the CSV's type column against the data
+decades below the strongest and no further. matplotlib: examples/plot_csv.py's picture
+(ostrel.plotting), the same from the text artists' window extents. types: the CSV's type column against the data
 files' spectrum tags (Ba-137m's 661.657 keV gamma ray and 32.194 keV X-ray, Na-22's
 annihilation radiation), and the counts of --floor. Exit status 77 when the browser or
 matplotlib is missing (tools/install-deps.sh installs both); the data must be there.
@@ -15,7 +15,6 @@ matplotlib is missing (tools/install-deps.sh installs both); the data must be th
 import argparse
 import csv
 import html
-import importlib.util
 import json
 import os
 import pathlib
@@ -119,43 +118,42 @@ def check_html(options, work):
     return 0
 
 
-def load_example(options):
-    spec = importlib.util.spec_from_file_location("plot_csv", options.examples / "plot_csv.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def check_matplotlib(options, work):
     try:
-        import matplotlib  # noqa: F401
-    except ImportError:
-        print("no matplotlib for this Python (Debian package python3-matplotlib): check skipped")
+        import matplotlib
+        from matplotlib.text import Text
+        from ostrel.plotting import plot_lines
+    except ImportError as missing:
+        print(f"no matplotlib or no Python module ostrel ({missing}; tools/install-deps.sh "
+              "installs python3-matplotlib): check skipped")
         return SKIP
+    matplotlib.use("Agg")
     run_ostrel(options, DEPLETED_URANIUM, ["--csv"], work)
     example = subprocess.run([sys.executable, str(options.examples / "plot_csv.py")], cwd=work,
-                             capture_output=True, text=True, timeout=300)
+                             capture_output=True, text=True, timeout=300,
+                             env=dict(os.environ, MPLBACKEND="Agg"))
     expect(example.returncode == 0 and (work / "lines.png").stat().st_size > 0,
            f"plot_csv.py: {example.returncode}\n{example.stderr}")
-    plot_csv = load_example(options)
     rows = csv_lines(work / "output.csv")
-    energy = [float(row["energy_keV"]) for row in rows]
-    intensity = [float(row["intensity_per_s_per_g"]) for row in rows]
-    names = [row["emitter"].split(" ")[0] for row in rows]
-    figure, axes = plot_csv.plot_lines(energy, intensity, names)
+
+    class Lines:
+        energy = [float(row["energy_keV"]) for row in rows]
+        intensity = [float(row["intensity_per_s_per_g"]) for row in rows]
+        emitter = [row["emitter"] for row in rows]
+
+    figure, axes = plot_lines(Lines)
     figure.canvas.draw()
     renderer = figure.canvas.get_renderer()
     texts = [text for text in axes.texts if text.get_text()]
     expect(any(text.get_text() == "Pa-234m 1001.03 keV" for text in texts),
            f"no label of Pa-234m's 1001 keV line: {[text.get_text() for text in texts]}")
-    from matplotlib.text import Text
-    # The text's own box: an annotation's extent takes in its leader too.
+    # The text's own box (an annotation's extent takes in its leader too); window extents
+    # count y upwards, and (x0, y0, x1, y1) overlap as the browser's boxes do.
     boxes = [tuple(Text.get_window_extent(text, renderer).extents) for text in texts]
-    # Window extents count y upwards: (x0, y0, x1, y1) overlap as the browser's boxes do.
     pair = overlapping(boxes)
     expect(pair is None, f"labels overlap: {pair}")
     low, high = axes.get_ylim()
-    expect(low >= DEFAULT_FLOOR * max(intensity) * (1 - 1e-12),
+    expect(low >= DEFAULT_FLOOR * max(Lines.intensity) * (1 - 1e-12),
            f"the axis reaches {low:g}, below eight decades of the strongest line")
     expect(high / low <= 10 ** 8.5, f"the axis spans {high / low:g}")
     return 0
