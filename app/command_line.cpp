@@ -24,7 +24,7 @@ namespace ostrel {
 const char* const kUsageLine =
     "Usage: ostrel [-hq] [--help] [--version] [--output-dir DIR] [--json [-]]\n"
     "              [--csv [-]] [--html] [--mcpl N] [--mcpl-neutrons N]\n"
-    "              [--mcpl-sphere R] [--seed S] [config file]";
+    "              [--mcpl-sphere R] [--seed S] [--floor F] [config file]";
 
 namespace {
 
@@ -201,7 +201,7 @@ bool isOutputFlag(const std::string& name) {
 bool takesValue(const std::string& name) {
     const OutputFormat* format = OutputFormatOfSwitch(name);
     return (format != nullptr && format->m_countOf != nullptr) || name == "--output-dir" ||
-           name == "--mcpl-sphere" || name == "--seed";
+           name == "--mcpl-sphere" || name == "--seed" || name == "--floor";
 }
 
 // A switch of the output table: a flag, or the number of particles of a particle list.
@@ -239,6 +239,12 @@ void applyLongOption(const std::string& name, const std::string& value, Options&
             failWithValue(name, value, "a seed (a whole number from 0 to 18446744073709551615)");
         }
         exports.m_seed = seed;
+    } else if (name == "--floor") {
+        double floor = 0.0;
+        if (!parseRadius(value, floor) || floor > 1.0) {
+            failWithValue(name, value, "a fraction of the strongest line (a number from 0 to 1)");
+        }
+        exports.m_lineFloor = floor;
     }
 }
 
@@ -332,6 +338,11 @@ void PrintHelp(std::ostream& out) {
     out << "  --json -, --csv -: the JSON, or the CSV lines table, on standard output for a"
         << std::endl;
     out << "    pipe; the run's messages then go to standard error" << std::endl;
+    out << "  --floor F: the JSON and CSV list only the lines of at least F times the" << std::endl;
+    out << "    strongest line and say how many lines and how much intensity they left out;"
+        << std::endl;
+    out << "    the HTML plot draws down to F (default 1e-8); output.lin keeps every line"
+        << std::endl;
     out << "  --mcpl N: also write N source photons to output.mcpl (N may be written 1e6);"
         << std::endl;
     out << "    --mcpl-sphere R: uniform in a sphere of R cm; --seed S: reproducible" << std::endl;

@@ -162,8 +162,9 @@ void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& s
 }
 
 void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options) {
-    const WriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
+    WriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
     Options::ExportRequests& exports = options.m_exports;
+    inputs.m_lineFloor = exports.m_lineFloor;
     // A result for standard output is kept until the run has succeeded, like the files.
     std::ostringstream piped;
     for (const OutputFormat& format : OutputFormats()) {

@@ -1,5 +1,7 @@
-import csv, matplotlib.pyplot as plt
-rows = list(csv.DictReader(open("output.csv")))
-energy, intensity = [float(r["energy_keV"]) for r in rows], [float(r["intensity_per_s_per_g"]) for r in rows]
-plt.vlines(energy, min(intensity) / 10, intensity); plt.yscale("log")
-plt.xlabel("Energy (keV)"); plt.ylabel("Intensity (photons/s/g)"); plt.savefig("lines.png")
+import csv, types
+from ostrel.plotting import plot_lines
+rows = list(csv.DictReader(line for line in open("output.csv") if not line.startswith("#")))
+lines = types.SimpleNamespace(**{name: [row[column] for row in rows] for name, column in (
+    ("energy", "energy_keV"), ("intensity", "intensity_per_s_per_g"), ("emitter", "emitter"))})
+figure, axes = plot_lines(lines)  # eight decades below the strongest line, the strongest named
+figure.savefig("lines.png")

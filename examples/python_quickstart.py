@@ -1,5 +1,5 @@
-import matplotlib.pyplot as plt
 import ostrel
+from ostrel.plotting import plot_lines
 lines = ostrel.Source({"U238": 99.8, "U235": 0.2}, age=10).lines()
-plt.semilogy(lines.energy, lines.intensity, "|")
-plt.xlabel("keV"), plt.ylabel("photons / s / g"), plt.savefig("du_lines.png")
+figure, axes = plot_lines(lines)  # eight decades below the strongest line, the strongest named
+figure.savefig("du_lines.png")

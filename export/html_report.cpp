@@ -19,7 +19,13 @@ const char* const kHtmlReportTitle = "Ostrel gamma-ray source term";
 namespace {
 
 constexpr std::size_t kStrongestLinesListed = 25;
-constexpr std::size_t kStrongestLinesNamed = 6;
+// The plot names the strongest line of each of these parts of its energy axis and the
+// strongest lines overall.
+constexpr int kLabelRegions = 12;
+constexpr int kStrongestLinesNamed = 6;
+// A part of the axis whose lines are all weaker than this fraction of the strongest line
+// gets no name: four decades down are the lines an analyst looks for.
+constexpr double kNamedLinesFloor = 1e-4;
 
 const char* const kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}"
@@ -254,8 +260,9 @@ std::string emitterLabel(const Result& source, const ResultLine& line) {
 }
 
 SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
-                    const std::vector<ResultLine>& strongest) {
+                    const std::optional<double>& floor) {
     SpectrumPlot plot;
+    plot.m_floor = floor.value_or(kDefaultPlotFloor);
     for (const ResultLine& line : lines) {
         plot.m_stems.push_back({line.m_energy, line.m_intensity});
     }
@@ -275,9 +282,9 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
             plot.m_bins[k].m_intensity += shared[k].m_intensity;
         }
     }
-    const std::size_t named = std::min(strongest.size(), kStrongestLinesNamed);
-    for (std::size_t i = 0; i < named; ++i) {
-        const ResultLine& line = strongest[i];
+    for (const std::size_t i :
+         StemsToLabel(plot, kLabelRegions, kStrongestLinesNamed, kNamedLinesFloor)) {
+        const ResultLine& line = lines[i];
         plot.m_labels.push_back({line.m_energy, line.m_intensity,
                                  emitterLabel(source, line) + number(line.m_energy) + " keV"});
     }
@@ -302,7 +309,7 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
         << (continua ? " and the continuous gamma spectra" : "")
         << " as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
-    out << SpectrumSvg(plotOf(source, lines, strongest));
+    out << SpectrumSvg(plotOf(source, lines, inputs.m_lineFloor));
     writeTotals(out, source, context);
     writeComposition(out, source, context);
     writeStrongestLines(out, strongest);

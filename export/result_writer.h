@@ -68,6 +68,11 @@ struct WriterInputs {
     RunContext m_context;
     DeckChoices m_deck;       // the decks (output.mci, output.zek)
     McplRequest m_particles;  // the particle lists (output.mcpl, output-neutrons.mcpl)
+    // The relative intensity floor: the JSON and CSV leave out the lines weaker than this
+    // fraction of the strongest line (and say what they left out), the HTML plot draws down
+    // to it; empty, they list every line and the plot keeps its default range. The listing
+    // and the decks always hold every line.
+    std::optional<double> m_lineFloor;
 };
 
 // Every writer of a result to a stream: the stream, the computed result (Compute, or a

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "legacy/database_id.h"
 #include "legacy/legacy_collection.h"
@@ -124,9 +125,9 @@ Json compositionJson(const Result& source, const RunContext& context) {
                                      activities ? &activities->m_aged : nullptr, context)}};
 }
 
-Json linesJson(const Result& source, const RunContext& context) {
+Json linesJson(const std::vector<ResultLine>& collected, const RunContext& context) {
     Json lines = Json::array();
-    for (const ResultLine& line : CollectLines(source)) {
+    for (const ResultLine& line : collected) {
         Json entry;
         entry["energy_keV"] = line.m_energy;
         addIntensity(entry, "intensity", line.m_intensity, context);
@@ -136,9 +137,21 @@ Json linesJson(const Result& source, const RunContext& context) {
         }
         entry["decays"] = std::move(decays);
         entry["parents"] = nuclideNames(line.m_parents);
+        entry["type"] = PhotonKindsText(line.m_kinds);
         lines.push_back(std::move(entry));
     }
     return lines;
+}
+
+// What a floor left out of the lines: the floor, the strongest line it counts from, the
+// lines weaker than that and their intensity.
+Json lineFloorJson(const FlooredLines& floored, const RunContext& context) {
+    Json floor;
+    floor["relative"] = floored.m_floor;
+    addIntensity(floor, "strongest_line", floored.m_reference, context);
+    floor["lines_left_out"] = floored.m_leftOut;
+    addIntensity(floor, "intensity_left_out", floored.m_leftOutIntensity, context);
+    return floor;
 }
 
 Json bremJson(const Result& source, const RunContext& context) {
@@ -424,6 +437,7 @@ std::vector<ResultLine> CollectLines(const Result& source) {
         ResultLine result;
         result.m_energy = line->getEnergy();
         result.m_intensity = line->getIntensity();
+        result.m_kinds = line->getKinds();
         result.m_decays.assign(line->getDecays().begin(), line->getDecays().end());
         result.m_parents.assign(line->getChainParentIsotopes().begin(),
                                 line->getChainParentIsotopes().end());
@@ -433,6 +447,33 @@ std::vector<ResultLine> CollectLines(const Result& source) {
     std::sort(lines.begin(), lines.end(),
               [](const ResultLine& a, const ResultLine& b) { return a.m_energy < b.m_energy; });
     return lines;
+}
+
+void CheckLineFloor(double floor) {
+    if (!(floor >= 0.0 && floor <= 1.0)) {
+        throw std::invalid_argument("the line floor " + csvNumber(floor) +
+                                    " is no fraction of the strongest line (a number from 0 "
+                                    "to 1)");
+    }
+}
+
+FlooredLines LinesAboveFloor(std::vector<ResultLine> lines, double floor) {
+    CheckLineFloor(floor);
+    FlooredLines floored;
+    floored.m_floor = floor;
+    for (const ResultLine& line : lines) {
+        floored.m_reference = std::max(floored.m_reference, line.m_intensity);
+    }
+    const double lowest = floor * floored.m_reference;
+    for (ResultLine& line : lines) {
+        if (line.m_intensity >= lowest) {
+            floored.m_kept.push_back(std::move(line));
+        } else {
+            ++floored.m_leftOut;
+            floored.m_leftOutIntensity += line.m_intensity;
+        }
+    }
+    return floored;
 }
 
 std::vector<ResultBin> CollectBremBins(const Result& source) {
@@ -513,7 +554,13 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
     document["data"] = dataJson(context);
     document["problem"] = problemJson(source, context);
     document["composition"] = compositionJson(source, context);
-    document["lines"] = linesJson(source, context);
+    if (inputs.m_lineFloor) {
+        const FlooredLines floored = LinesAboveFloor(CollectLines(source), *inputs.m_lineFloor);
+        document["lines"] = linesJson(floored.m_kept, context);
+        document["line_floor"] = lineFloorJson(floored, context);
+    } else {
+        document["lines"] = linesJson(CollectLines(source), context);
+    }
     document["bremsstrahlung"] = bremJson(source, context);
     if (source.photons().getFissionRate() > 0.0) {
         document["prompt_fission"] = promptFissionJson(source, context);
@@ -535,8 +582,10 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
 void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
     const RunContext& context = inputs.m_context;
     CheckResultRange(source, context);
-    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n";
-    for (const ResultLine& line : CollectLines(source)) {
+    const FlooredLines floored =
+        LinesAboveFloor(CollectLines(source), inputs.m_lineFloor.value_or(0.0));
+    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type\n";
+    for (const ResultLine& line : floored.m_kept) {
         std::string emitters;
         std::string daughters;
         for (const auto& [emitter, daughter] : line.m_decays) {
@@ -548,7 +597,12 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
             parents += (parents.empty() ? "" : " ") + parent.toString();
         }
         out << csvNumber(line.m_energy) << "," << csvNumber(line.m_intensity) << "," << emitters
-            << "," << daughters << "," << parents << "\n";
+            << "," << daughters << "," << parents << "," << PhotonKindsText(line.m_kinds) << "\n";
+    }
+    if (inputs.m_lineFloor) {
+        out << "# below the floor of " << csvNumber(floored.m_floor) << " of the strongest line ("
+            << csvNumber(floored.m_reference) << " per s per g): " << floored.m_leftOut
+            << " lines, " << csvNumber(floored.m_leftOutIntensity) << " per s per g\n";
     }
 }
 

@@ -41,9 +41,27 @@ void DescribeQuantities(const Result& source, RunContext& context);
 struct ResultLine {
     double m_energy = 0.0;     // keV
     double m_intensity = 0.0;  // photons per second per gram of the input material
+    PhotonKinds m_kinds = 0;   // gamma ray, X-ray, annihilation (PhotonKindsText)
     std::vector<std::pair<CIsotope, CIsotope>> m_decays;  // (emitter, daughter)
     std::vector<CIsotope> m_parents;                      // input nuclides it descends from
 };
+
+// The lines at or above a relative intensity floor, and what the floor left out.
+struct FlooredLines {
+    std::vector<ResultLine> m_kept;   // ascending energy
+    double m_floor = 0.0;             // a fraction of the strongest line
+    double m_reference = 0.0;         // the strongest line, photons/s/g
+    std::size_t m_leftOut = 0;        // lines weaker than m_floor * m_reference
+    double m_leftOutIntensity = 0.0;  // their photons/s/g, summed in energy order
+};
+
+// The lines of CollectLines at or above floor times the strongest line; a floor of 0 keeps
+// every line. Throws std::invalid_argument for a floor that is not a number from 0 to 1.
+FlooredLines LinesAboveFloor(std::vector<ResultLine> lines, double floor);
+
+// Throws std::invalid_argument naming the value when it is no relative intensity floor (a
+// number from 0 to 1).
+void CheckLineFloor(double floor);
 
 // One bremsstrahlung bin of the source.
 struct ResultBin {
@@ -78,16 +96,21 @@ std::optional<std::string> NonFiniteResult(const Result& source, const RunContex
 // Throws ResultRangeError naming the first number that is not finite (NonFiniteResult).
 void CheckResultRange(const Result& source, const RunContext& context);
 
-// The whole run as one JSON document (program, data, problem, composition, lines,
-// bremsstrahlung, prompt_fission when the source fissions, gamma_continuum when it has
+// The whole run as one JSON document (program, data, problem, composition, lines, with a floor
+// (WriterInputs::m_lineFloor) only those at or above it and "line_floor" saying what it left
+// out, bremsstrahlung, prompt_fission when the source fissions, gamma_continuum when it has
 // continuous gamma spectra, totals, decay_power when the input weighs something), units in
 // every key.
 void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The lines, one a row under the header "energy_keV,intensity_per_s_per_g,emitter,daughter,
-// parents", numbers with 9 significant digits. The context adds no column: the table is per
-// gram with or without a mass (the JSON document has the absolute values). A line with several
-// decays lists its emitters and daughters in pairs, separated by blanks.
+// parents,type", numbers with 9 significant digits; the type is PhotonKindsText ("gamma",
+// "xray", "annihilation", blank-separated where kinds share an energy). With a floor
+// (WriterInputs::m_lineFloor) only the lines at or above it, and a last line "# below the floor
+// ...": the floor, the strongest line, how many lines it left out and their intensity. The context
+// adds no column: the table is per gram with or without a mass (the JSON document has the absolute
+// values). A line with several decays lists its emitters and daughters in pairs, separated by
+// blanks.
 void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs);
 
 // The decay power of the aged mixture as a table: one row per aged nuclide that decays

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace ostrel {
@@ -152,36 +153,93 @@ void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem
     }
 }
 
-constexpr double kLegendRow = 16.0;
-constexpr int kLegendColumns = 3;
+// The band above the plot that holds the upright labels, the room one label takes across, and
+// the row under the axes that states the floor.
+constexpr double kLabelBand = 170.0;
+constexpr double kLabelWidth = 13.0;
+constexpr double kNoteRow = 18.0;
 
-int plottableLabelCount(const std::vector<PlotLabel>& labels) {
-    return static_cast<int>(std::count_if(labels.begin(), labels.end(), [](const PlotLabel& l) {
-        return isPlottable(l.m_intensity) && std::isfinite(l.m_energy);
-    }));
+bool isPlottableStem(const PlotStem& stem) {
+    return isPlottable(stem.m_intensity) && std::isfinite(stem.m_energy);
 }
 
-// Each named line gets a numbered marker at its top, and a legend below the plot names the
-// numbers, so that neither names of lines close in energy nor the legend cover the spectrum.
-void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels) {
-    const double columnWidth = Frame::plotWidth() / kLegendColumns;
-    int number = 0;
+// Each label stands upright above the plot, where SpreadApart put it, and a thin leader joins
+// it to the top of its line, so that names of lines close in energy neither overlap each
+// other nor cover the spectrum.
+void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels,
+                double lowest) {
+    std::vector<const PlotLabel*> shown;
     for (const PlotLabel& label : labels) {
-        if (!isPlottable(label.m_intensity) || !std::isfinite(label.m_energy)) {
+        if (isPlottable(label.m_intensity) && std::isfinite(label.m_energy) &&
+            label.m_intensity >= lowest) {
+            shown.push_back(&label);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const PlotLabel* a, const PlotLabel* b) {
+        return a->m_energy < b->m_energy;
+    });
+    std::vector<double> wanted;
+    for (const PlotLabel* label : shown) {
+        wanted.push_back(frame.x(label->m_energy) - kLabelWidth / 2);
+    }
+    const std::vector<double> placed = SpreadApart(wanted, kLabelWidth, 0.0, kWidth - kLabelWidth);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const double stemX = frame.x(shown[i]->m_energy);
+        const double stemTop = frame.y(shown[i]->m_intensity);
+        const double labelX = placed[i] + kLabelWidth / 2;
+        const double baseline = kTop - 8;
+        svg << "<polyline class=\"leader\" points=\"" << coordinate(stemX) << ","
+            << coordinate(stemTop - 1) << " " << coordinate(stemX) << "," << coordinate(kTop) << " "
+            << coordinate(labelX) << "," << coordinate(baseline + 4)
+            << "\" fill=\"none\" stroke=\"#c00000\" stroke-width=\"0.5\"/>\n";
+        svg << "<text class=\"label\" x=\"" << coordinate(labelX) << "\" y=\""
+            << coordinate(baseline) << "\" transform=\"rotate(-90 " << coordinate(labelX) << " "
+            << coordinate(baseline) << ")\" dy=\"0.35em\" font-size=\"10\" "
+            << "fill=\"#c00000\">" << EscapeMarkup(shown[i]->m_text) << "</text>\n";
+    }
+}
+
+// What the floor left out: the count and the share of the line intensity.
+struct LeftOut {
+    std::size_t m_lines = 0;
+    double m_intensity = 0.0;
+    double m_lineTotal = 0.0;
+};
+
+LeftOut leftOutBelow(const std::vector<PlotStem>& stems, double lowest) {
+    LeftOut left;
+    for (const PlotStem& stem : stems) {
+        if (!isPlottableStem(stem)) {
             continue;
         }
-        const double px = frame.x(label.m_energy);
-        const double py = std::max(kTop + 10, frame.y(label.m_intensity) - 3);
-        svg << "<text class=\"marker\" x=\"" << coordinate(px) << "\" y=\"" << coordinate(py)
-            << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#c00000\">" << number + 1
-            << "</text>\n";
-        const double lx = kLeft + columnWidth * (number % kLegendColumns);
-        const double ly = kHeight + kLegendRow * (number / kLegendColumns);
-        svg << "<text class=\"label\" x=\"" << coordinate(lx) << "\" y=\"" << coordinate(ly)
-            << "\"><tspan fill=\"#c00000\">" << number + 1 << "</tspan> "
-            << EscapeMarkup(label.m_text) << "</text>\n";
-        ++number;
+        left.m_lineTotal += stem.m_intensity;
+        if (stem.m_intensity < lowest) {
+            ++left.m_lines;
+            left.m_intensity += stem.m_intensity;
+        }
     }
+    return left;
+}
+
+void drawFloorNote(std::ostream& svg, const SpectrumPlot& plot, double reference, double lowest) {
+    std::string note;
+    if (!(plot.m_floor > 0.0) || !(reference > 0.0)) {
+        note = "Every line and bin drawn.";
+    } else {
+        const LeftOut left = leftOutBelow(plot.m_stems, lowest);
+        note = "Drawn down to " + formatNumber("%g", plot.m_floor) + " of the strongest " +
+               (plot.m_stems.empty() ? "bin" : "line") + " (" + formatNumber("%.3g", lowest) + " " +
+               plot.m_intensityUnit + "); ";
+        if (left.m_lines == 0) {
+            note += "no line is weaker.";
+        } else {
+            note += std::to_string(left.m_lines) + " weaker line" + (left.m_lines == 1 ? "" : "s") +
+                    ", " + formatNumber("%.3g", left.m_intensity / left.m_lineTotal) +
+                    " of the line intensity, not drawn.";
+        }
+    }
+    svg << "<text class=\"floor\" x=\"" << coordinate(kLeft) << "\" y=\"" << coordinate(kHeight + 6)
+        << "\">" << EscapeMarkup(note) << "</text>\n";
 }
 
 // U+FFFD REPLACEMENT CHARACTER in UTF-8, written for each ill-formed sequence.
@@ -307,12 +365,98 @@ DecadeAxis IntensityAxis(double smallest, double largest) {
     return axis;
 }
 
+double PlotReference(const SpectrumPlot& plot) {
+    double strongest = 0.0;
+    for (const PlotStem& stem : plot.m_stems) {
+        if (isPlottableStem(stem)) {
+            strongest = std::max(strongest, stem.m_intensity);
+        }
+    }
+    if (strongest > 0.0) {
+        return strongest;
+    }
+    for (const PlotBin& bin : plot.m_bins) {
+        if (isPlottable(bin.m_intensity) && std::isfinite(bin.m_high)) {
+            strongest = std::max(strongest, bin.m_intensity);
+        }
+    }
+    return strongest;
+}
+
+std::vector<std::size_t> StemsToLabel(const SpectrumPlot& plot, int regions, int strongest,
+                                      double labelFloor) {
+    const double lowest = PlotReference(plot) * std::max({plot.m_floor, labelFloor, 0.0});
+    std::vector<std::size_t> drawn;
+    double largestEnergy = 0.0;
+    for (std::size_t i = 0; i < plot.m_stems.size(); ++i) {
+        const PlotStem& stem = plot.m_stems[i];
+        if (isPlottableStem(stem) && stem.m_intensity >= lowest) {
+            drawn.push_back(i);
+            largestEnergy = std::max(largestEnergy, stem.m_energy);
+        }
+    }
+    std::vector<std::size_t> chosen;
+    if (drawn.empty()) {
+        return chosen;
+    }
+    const double regionWidth = EnergyAxis(largestEnergy).m_high / std::max(regions, 1);
+    std::map<long, std::size_t> strongestOfRegion;
+    for (const std::size_t i : drawn) {
+        const long region = static_cast<long>(std::floor(plot.m_stems[i].m_energy / regionWidth));
+        const auto found = strongestOfRegion.find(region);
+        if (found == strongestOfRegion.end() ||
+            plot.m_stems[i].m_intensity > plot.m_stems[found->second].m_intensity) {
+            strongestOfRegion[region] = i;
+        }
+    }
+    for (const auto& entry : strongestOfRegion) {
+        chosen.push_back(entry.second);
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [&plot](std::size_t a, std::size_t b) {
+        return plot.m_stems[a].m_intensity > plot.m_stems[b].m_intensity;
+    });
+    const std::size_t overall =
+        std::min(drawn.size(), static_cast<std::size_t>(std::max(0, strongest)));
+    chosen.insert(chosen.end(), drawn.begin(), drawn.begin() + static_cast<long>(overall));
+    std::sort(chosen.begin(), chosen.end(), [&plot](std::size_t a, std::size_t b) {
+        return plot.m_stems[a].m_energy < plot.m_stems[b].m_energy;
+    });
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    return chosen;
+}
+
+std::vector<double> SpreadApart(const std::vector<double>& wanted, double width, double low,
+                                double high) {
+    std::vector<double> placed(wanted);
+    if (placed.empty()) {
+        return placed;
+    }
+    // Push right past each left neighbour, then back left from the upper end, then right
+    // again from the lower end: each box ends as close to where it was wanted as its
+    // neighbours allow.
+    placed.front() = std::max(placed.front(), low);
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        placed[i] = std::max({placed[i], placed[i - 1] + width, low});
+    }
+    placed.back() = std::min(placed.back(), high);
+    for (std::size_t i = placed.size() - 1; i > 0; --i) {
+        placed[i - 1] = std::min(placed[i - 1], placed[i] - width);
+    }
+    placed.front() = std::max(placed.front(), low);
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        placed[i] = std::max(placed[i], placed[i - 1] + width);
+    }
+    return placed;
+}
+
 std::string SpectrumSvg(const SpectrumPlot& plot) {
+    const double reference = PlotReference(plot);
+    const double lowest = reference * std::max(plot.m_floor, 0.0);
     double largestEnergy = 0.0;
     double smallest = std::numeric_limits<double>::infinity();
     double largest = 0.0;
     auto take = [&](double energy, double intensity) {
-        if (!isPlottable(intensity) || !std::isfinite(energy)) {
+        if (!isPlottable(intensity) || !std::isfinite(energy) || intensity < lowest) {
             return;
         }
         largestEnergy = std::max(largestEnergy, energy);
@@ -325,12 +469,22 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
     for (const PlotBin& bin : plot.m_bins) {
         take(bin.m_high, bin.m_intensity);
     }
+    std::vector<PlotStem> stems;
+    for (const PlotStem& stem : plot.m_stems) {
+        if (stem.m_intensity >= lowest) {
+            stems.push_back(stem);
+        }
+    }
+    std::vector<PlotBin> bins;
+    for (const PlotBin& bin : plot.m_bins) {
+        if (bin.m_intensity >= lowest) {
+            bins.push_back(bin);
+        }
+    }
     const LinearAxis x = EnergyAxis(largestEnergy);
     const DecadeAxis y = IntensityAxis(smallest, largest);
     const Frame frame(x, y);
-    const int legendRows =
-        (plottableLabelCount(plot.m_labels) + kLegendColumns - 1) / kLegendColumns;
-    const double height = kHeight + kLegendRow * legendRows;
+    const double height = kLabelBand + kHeight + kNoteRow;
 
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
@@ -338,16 +492,18 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
         << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg << "<title>Gamma-ray spectrum</title>\n";
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    drawHistogram(svg, frame, plot.m_bins);
-    drawStems(svg, frame, plot.m_stems);
-    drawLabels(svg, frame, plot.m_labels);
+    svg << "<g transform=\"translate(0 " << kLabelBand << ")\">\n";
+    drawHistogram(svg, frame, bins);
+    drawStems(svg, frame, stems);
+    drawLabels(svg, frame, plot.m_labels, lowest);
     drawAxes(svg, frame, x, y, plot.m_intensityUnit);
+    drawFloorNote(svg, plot, reference, lowest);
     if (largest == 0.0) {
         svg << "<text x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
             << coordinate(kTop + Frame::plotHeight() / 2)
             << "\" text-anchor=\"middle\">No photons in the source</text>\n";
     }
-    svg << "</svg>\n";
+    svg << "</g>\n</svg>\n";
     return svg.str();
 }
 

@@ -1,6 +1,7 @@
 // SpectrumSvg: an inline SVG picture of a gamma-ray spectrum, with its axis ticks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,40 @@ struct PlotLabel {
     std::string m_text;
 };
 
+// How far below its strongest line a picture of a spectrum reaches by default: eight decades
+// keep every line an analyst looks for and drop the wall of weak fission-product lines.
+constexpr double kDefaultPlotFloor = 1e-8;
+
 struct SpectrumPlot {
     std::vector<PlotStem> m_stems;  // the lines
     std::vector<PlotBin> m_bins;    // the bremsstrahlung
     std::vector<PlotLabel> m_labels;
     std::string m_intensityUnit = "photons/s/g";
+    // Lines and bins weaker than this fraction of the strongest line (of the strongest bin
+    // without lines) are not drawn; 0 draws them all.
+    double m_floor = kDefaultPlotFloor;
 };
 
+// The strongest intensity the floor of a picture counts from: that of the strongest line, of
+// the strongest bin where there is no line; 0 when nothing is plottable.
+double PlotReference(const SpectrumPlot& plot);
+
+// The stems worth a label: in each of `regions` equal parts of the energy axis the strongest
+// stem of at least `labelFloor` times the strongest line, and the `strongest` strongest stems
+// overall; indices into plot.m_stems, ascending energy, each once. Labelling by region names the
+// lines an analyst looks for across the spectrum (Pa-234m's 1001 keV beside uranium's X-rays).
+std::vector<std::size_t> StemsToLabel(const SpectrumPlot& plot, int regions, int strongest,
+                                      double labelFloor);
+
+// Left edges for boxes of `width` wanted at `wanted` (ascending), moved apart as little as
+// needed so that no two overlap, inside [low, high] where the range holds them all.
+std::vector<double> SpreadApart(const std::vector<double>& wanted, double width, double low,
+                                double high);
+
 // The spectrum as a self-contained <svg> element: lines as stems and the bins as a histogram on
-// a logarithmic intensity axis against energy in keV. Values that are not positive and finite
+// a logarithmic intensity axis against energy in keV, down to the plot's floor (stated under
+// the axes with what it left out). Labels stand upright in a band above the plot, spread so
+// that none overlaps another, each joined to its line. Values that are not positive and finite
 // cannot be placed on the axis and are left out.
 std::string SpectrumSvg(const SpectrumPlot& plot);
 

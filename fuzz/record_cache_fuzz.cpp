@@ -136,7 +136,8 @@ bool sameRecord(const ostrel::CIsotopeData& a, const ostrel::CIsotopeData& b) {
         }
         for (auto p = x->beginPhotons(), q = y->beginPhotons(); p != x->endPhotons(); ++p, ++q) {
             if (p->getEnergy() != q->getEnergy() || p->getFraction() != q->getFraction() ||
-                CDatabaseBuilder::relError(*p) != CDatabaseBuilder::relError(*q)) {
+                CDatabaseBuilder::relError(*p) != CDatabaseBuilder::relError(*q) ||
+                p->getKind() != q->getKind()) {
                 return false;
             }
         }
@@ -199,7 +200,8 @@ bool isAcceptedRecord(const ostrel::CIsotopeData& record) {
         for (auto p = mode->beginPhotons(); p != mode->endPhotons(); ++p) {
             if (!isQuantity(p->getEnergy()) || !(p->getFraction() > 0.0) ||
                 !std::isfinite(p->getFraction()) ||
-                !isQuantity(ostrel::CDatabaseBuilder::relError(*p))) {
+                !isQuantity(ostrel::CDatabaseBuilder::relError(*p)) ||
+                p->getKind() > ostrel::PhotonKind::kAnnihilation) {
                 return false;
             }
         }

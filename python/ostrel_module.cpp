@@ -645,7 +645,8 @@ class PySource {
     double age() const { return decay().getAge() / CDecayComputer::m_secs_per_year; }
 
     // Columns of the line table in energy order: energies, intensities, and per line the
-    // emitters, daughters, input nuclides and the listing's description. Lines of the same
+    // emitters, daughters, input nuclides, the listing's description and the type ("gamma",
+    // "xray", "annihilation"). Lines of the same
     // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
         const LineList byEnergy = m_source->linesByEnergy();
@@ -655,6 +656,8 @@ class PySource {
         auto energy = energies.mutable_unchecked<1>();
         auto intensity = intensities.mutable_unchecked<1>();
         py::list emitters(count), daughters(count), parents(count), descriptions(count);
+        py::list types(count);
+        std::map<PhotonKinds, py::str> typeTexts;
         std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
         py::ssize_t i = 0;
         for (auto line = byEnergy.begin(); line != byEnergy.end(); ++line, ++i) {
@@ -672,8 +675,16 @@ class PySource {
             daughters[i] = texts.m_daughter;
             parents[i] = texts.m_parents;
             descriptions[i] = texts.m_description;
+            auto type = typeTexts.find(line->getKinds());
+            if (type == typeTexts.end()) {
+                type =
+                    typeTexts.emplace(line->getKinds(), py::str(PhotonKindsText(line->getKinds())))
+                        .first;
+            }
+            types[i] = type->second;
         }
-        return py::make_tuple(energies, intensities, emitters, daughters, parents, descriptions);
+        return py::make_tuple(energies, intensities, emitters, daughters, parents, descriptions,
+                              types);
     }
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
@@ -757,13 +768,24 @@ class PySource {
     // the data directory this source was read from: the JSON document, the CSV tables, the
     // HTML report, the line listing. The decks take their choices (deck()); the recording of
     // the program's dialogue and the particle lists are no text of a source.
-    std::string output(const std::string& name) const {
+    // The text of a format; floor: the relative intensity floor of the JSON and CSV lines
+    // and of the HTML plot (WriterInputs::m_lineFloor).
+    std::string output(const std::string& name, const std::optional<double>& floor) const {
         const OutputFormat& format = streamFormat(name);
         if (format.m_when == OutputWhen::kWithDecks) {
             throw py::value_error("the " + std::string(format.m_what) +
                                   " takes the deck's choices: use " + name + "_deck()");
         }
-        return written(format, *m_source, WriterInputs(context()));
+        WriterInputs inputs(context());
+        if (floor) {
+            try {
+                CheckLineFloor(*floor);
+            } catch (const std::invalid_argument& error) {
+                throw py::value_error(error.what());
+            }
+        }
+        inputs.m_lineFloor = floor;
+        return written(format, *m_source, inputs);
     }
 
     // A deck ("mcnp" or "zek") of this problem run anew with the deck's binnings, in keV: the
@@ -1034,7 +1056,7 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
         .def("report", &PySource::report)
         .def_property_readonly("diagnostics", &PySource::diagnostics)
-        .def("output", &PySource::output, py::arg("name"))
+        .def("output", &PySource::output, py::arg("name"), py::arg("floor") = py::none())
         .def("deck", &PySource::deck, py::arg("name"), py::arg("window"), py::arg("brem_edges"),
              py::arg("gamma_edges"), py::arg("discrete_lines"), py::arg("tally_edges"))
         .def("decay_power", &PySource::decayPower, py::arg("absolute"))

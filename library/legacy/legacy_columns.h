@@ -26,6 +26,10 @@ constexpr std::size_t kEnergy = 5;        // keV
 constexpr std::size_t kIntensity = 17;    // photons per 100 decays
 constexpr std::size_t kUncertainty = 28;  // same unit
 constexpr std::size_t kTag = 41;          // where the line comes from, optional
+// The tags of the spectrum a line comes from: the evaluation's gamma spectrum (STYP 0) and its
+// X-ray spectrum (STYP 9), which holds the annihilation radiation too.
+constexpr char kGammaTag[] = "gamma";
+constexpr char kXrayTag[] = "xray";
 
 // Decay data file, chain section.
 constexpr std::size_t kChainCount = 26;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "legacy/data_library_info.h"
+#include "legacy/legacy_columns.h"
 #include "legacy/legacy_index_reader.h"
 #include "legacy/legacy_line_io.h"
 #include "legacy/on_demand_database.h"
@@ -79,11 +80,32 @@ double relativeError(const CLegacyGamma& gamma, double commonRelError) {
     return std::sqrt(own * own + commonRelError * commonRelError);
 }
 
+// The electron's rest energy (CODATA 2018: 510.99895 keV), where the X-ray spectrum of a
+// positron emitter holds its annihilation radiation; no X-ray of any element comes within
+// this tolerance of it (K X-rays stay below 150 keV), while evaluations round the energy.
+constexpr double kAnnihilationEnergy = 510.99895;  // keV
+constexpr double kAnnihilationTolerance = 1.0;     // keV
+
+// The kind of a line from its spectrum's tag: the X-ray spectrum's line at the electron's rest
+// energy is annihilation radiation; a line without a known tag has no kind.
+PhotonKind kindOf(const CLegacyGamma& gamma) {
+    if (std::strcmp(gamma.m_tag, legacy_columns::kGammaTag) == 0) {
+        return PhotonKind::kGamma;
+    }
+    if (std::strcmp(gamma.m_tag, legacy_columns::kXrayTag) == 0) {
+        return std::fabs(gamma.m_energy - kAnnihilationEnergy) <= kAnnihilationTolerance
+                   ? PhotonKind::kAnnihilation
+                   : PhotonKind::kXRay;
+    }
+    return PhotonKind::kUnknown;
+}
+
 void addPhotons(CDecayMode& mode, const CLegacyData& gammaFile, double commonRelError) {
     for (const CLegacyGamma& gamma : gammaFile.m_gammas) {
         if (isUsableGamma(gamma)) {
-            CDatabaseBuilder::addPhoton(mode, CPhoton(gamma.m_energy, gamma.m_intensity,
-                                                      relativeError(gamma, commonRelError)));
+            CDatabaseBuilder::addPhoton(
+                mode, CPhoton(gamma.m_energy, gamma.m_intensity,
+                              relativeError(gamma, commonRelError), kindOf(gamma)));
         }
     }
 }

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Version of the layout below; a cache of another version is not read.
-constexpr char kMagic[] = "ostrel records 6\n";
+constexpr char kMagic[] = "ostrel records 7\n";
 // Written as they are in memory: a cache is read only where the same number layout reads them
 // back the same (checked with these two values).
 constexpr std::uint32_t kIntProbe = 0x01020304u;
@@ -219,6 +219,7 @@ void writeRecord(CWriter& out, const CIsotopeData& record) {
             out.put(photon->getEnergy());
             out.put(photon->getFraction());
             out.put(CDatabaseBuilder::relError(*photon));
+            out.put(static_cast<std::uint8_t>(photon->getKind()));
         }
         const CDecayMode::CBrem* brem = CDatabaseBuilder::brem(*mode);
         out.put(static_cast<std::uint8_t>(brem != nullptr ? 1 : 0));
@@ -273,7 +274,7 @@ struct SCachedRecord {
 
 constexpr std::size_t kMinRecordBytes = 3 * 4 + 2 * 8 + 8 + 2 * 8 + 8 + 1 + 3 * 8 + 2 * 8;
 constexpr std::size_t kMinModeBytes = 3 * 4 + 8 + 4 + 8 + 1;
-constexpr std::size_t kPhotonBytes = 3 * 8;
+constexpr std::size_t kPhotonBytes = 3 * 8 + 1;
 constexpr std::size_t kFissionProductBytes = 3 * 4 + 8;
 
 SCachedRecord readRecord(CReader& in) {
@@ -291,7 +292,8 @@ SCachedRecord readRecord(CReader& in) {
             const auto energy = in.get<double>();
             const auto fraction = in.get<double>();
             const auto relError = in.get<double>();
-            photon = CPhoton(energy, fraction, relError);
+            const auto kind = in.get<std::uint8_t>();
+            photon = CPhoton(energy, fraction, relError, static_cast<PhotonKind>(kind));
         }
         mode.hasBrem = in.get<std::uint8_t>() != 0;
         if (mode.hasBrem) {
@@ -366,7 +368,8 @@ bool isValidMode(const SCachedMode& mode) {
     }
     for (const CPhoton& photon : mode.photons) {
         if (!isQuantity(photon.getEnergy()) || !isQuantity(photon.getFraction()) ||
-            !(photon.getFraction() > 0.0) || !isQuantity(CDatabaseBuilder::relError(photon))) {
+            !(photon.getFraction() > 0.0) || !isQuantity(CDatabaseBuilder::relError(photon)) ||
+            photon.getKind() > PhotonKind::kAnnihilation) {
             return false;
         }
     }

@@ -192,6 +192,10 @@ double CPhotonComputer::CGammaEntry::getIntensity() const {
     return m_entry->m_intensity;
 }
 
+PhotonKinds CPhotonComputer::CGammaEntry::getKinds() const {
+    return m_entry->m_kinds;
+}
+
 const std::set<std::pair<CIsotope, CIsotope>>& CPhotonComputer::CGammaEntry::getDecays() const {
     return m_entry->m_decays;
 }

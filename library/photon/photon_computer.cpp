@@ -71,6 +71,7 @@ void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& co
 struct SLineContribution {
     double m_energy;
     double m_intensity;
+    PhotonKinds m_kinds;
     CIsotope m_emitter;
     CIsotope m_daughter;
 };
@@ -92,6 +93,7 @@ void AddLines(std::vector<SLineContribution>& contributions,
         }
         line->second.m_energy = photon.m_energy;
         line->second.m_intensity += photon.m_intensity;
+        line->second.m_kinds |= photon.m_kinds;
         line->second.m_decays.insert({photon.m_emitter, photon.m_daughter});
     }
 }
@@ -188,7 +190,8 @@ void CPhotonComputer::buildGammas() {
                     continue;
                 }
                 contributions.push_back({energy, decaysPerAtom * photon->getFraction(),
-                                         data->getIsotope(), mode->getDaughter()});
+                                         KindBit(photon->getKind()), data->getIsotope(),
+                                         mode->getDaughter()});
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
             if (mode->getNBremBins() != 0 && weighs) {

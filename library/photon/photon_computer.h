@@ -16,6 +16,7 @@
 #include "decay/decay_computer.h"
 #include "nuclide/decay_mode.h"
 #include "nuclide/isotope.h"
+#include "nuclide/photon.h"
 #include "photon/guide_table.h"
 #include "photon/uniform_deviate.h"
 
@@ -51,6 +52,8 @@ class CPhotonComputer {
 
         double m_energy = 0.0;
         double m_intensity = 0.0;
+        // The kinds of the photons at this energy (gamma rays, X-rays, annihilation).
+        PhotonKinds m_kinds = 0;
         // Every (emitter, daughter) decay that contributes photons to the line.
         std::set<std::pair<CIsotope, CIsotope>> m_decays;
         // Worked out when the table is built, from the solutions of the aging it is built for
@@ -93,6 +96,9 @@ class CPhotonComputer {
         void newPosition(const CGammaEntryPrivate* line);
         double getEnergy() const;
         double getIntensity() const;
+        // Whether the line is a gamma ray, an X-ray or annihilation radiation (a set of
+        // PhotonKind bits: several where photons of several kinds share the energy).
+        PhotonKinds getKinds() const;
         const std::set<std::pair<CIsotope, CIsotope>>& getDecays() const;
         const std::set<CIsotope>& getParentIsotopes() const;
         const std::set<CIsotope>& getChainParentIsotopes() const;

@@ -41,8 +41,8 @@ __version__ = _ostrel.__version__
 # The input units of the configuration language; atom percent is the language's default.
 UNITS = tuple(_ostrel.units)
 
-Lines = namedtuple("Lines", "energy intensity emitter daughter parents description")
-Lines.__doc__ = """The gamma and X-ray lines of a source, one entry per line energy.
+class Lines(namedtuple("Lines", "energy intensity emitter daughter parents description type")):
+    """The gamma and X-ray lines of a source, one entry per line energy.
 
 energy, intensity: float arrays (keV; photons per second per gram of the input material).
 emitter, daughter: arrays of str, the decays that give the line ("Cs-137"; a line that several
@@ -50,9 +50,20 @@ decays give lists them all, comma-separated, emitters and daughters in the same 
 parents: array of str, the input nuclides the emitters descend from, comma-separated.
 description: array of str, the line's origin as the program's line listing writes it,
 "[ Cs-137 ] Ba-137m -> Ba-137".
+type: array of str, what the line is, as the evaluation's spectrum type says: "gamma" (a
+gamma ray), "xray" (an X-ray) or "annihilation" (the 511 keV radiation of positrons, which
+the evaluation keeps in its X-ray spectrum); several, blank-separated ("gamma xray"), where
+photons of several kinds share the energy; "unknown" where the data do not say.
 The arrays of str have dtype object, each text taking its own length: an array of fixed
 width would give every line the room of the longest text.
+floor, lines_left_out, intensity_left_out (attributes, not fields of the tuple): with
+Source.lines(floor=F), the floor F, how many lines weaker than F times the strongest line
+were left out and their intensity (photons per second per gram); None, 0 and 0.0 without.
 """
+
+    floor = None
+    lines_left_out = 0
+    intensity_left_out = 0.0
 
 # A file the program can write: its name (Source.output), file name, description in the
 # program's file list, when the program writes it ("always", "with decks", "on request") and the
@@ -78,6 +89,17 @@ class AgeSeries(namedtuple("AgeSeries", "nuclides ages amounts")):
     """
 
     decay_power = None
+
+def _line_floor(floor):
+    """A relative intensity floor, a number from 0 to 1, as a float; ValueError otherwise."""
+    try:
+        value = float(floor)
+    except (TypeError, ValueError):
+        raise ValueError(f"floor must be a number from 0 to 1, not {floor!r}") from None
+    if not 0.0 <= value <= 1.0:
+        raise ValueError(f"floor must be a number from 0 to 1, not {floor!r}")
+    return value
+
 
 _BUNDLED_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 
@@ -344,21 +366,35 @@ class Source:
         """The input mixture: a dict of nuclide name to atom fraction."""
         return self._core.input_composition()
 
-    def lines(self, order="energy"):
+    def lines(self, order="energy", floor=None):
         """The gamma and X-ray lines as a Lines tuple of arrays, by energy (ascending) or by
-        intensity (descending; order="intensity")."""
-        energy, intensity, emitter, daughter, parents, description = self._core.lines()
+        intensity (descending; order="intensity"). floor: a relative intensity floor from 0
+        to 1; only the lines of at least floor times the strongest line, and the Lines say
+        how many lines and how much intensity were left out (None: every line)."""
+        energy, intensity, emitter, daughter, parents, description, kind = self._core.lines()
         # The texts as arrays of str objects: an array of fixed width would give every line the
         # room of the longest text (tens of thousands of characters in a large mixture).
-        columns = [energy, intensity] + [_text_array(column)
-                                         for column in (emitter, daughter, parents, description)]
+        columns = [energy, intensity] + [_text_array(column) for column in
+                                         (emitter, daughter, parents, description, kind)]
+        left_out, left_out_intensity = 0, 0.0
+        if floor is not None:
+            floor = _line_floor(floor)
+            kept = intensity >= floor * (intensity.max() if len(intensity) else 0.0)
+            left_out = int(numpy.count_nonzero(~kept))
+            left_out_intensity = float(intensity[~kept].sum())
+            columns = [column[kept] for column in columns]
+            intensity = columns[1]
         if order == "intensity":
             # Stable, like the listing's sort: equal intensities keep their energy order.
             ranks = numpy.argsort(-intensity, kind="stable")
             columns = [column[ranks] for column in columns]
         elif order != "energy":
             raise ValueError(f"order must be 'energy' or 'intensity', not {order!r}")
-        return Lines(*columns)
+        lines = Lines(*columns)
+        if floor is not None:
+            lines.floor, lines.lines_left_out = floor, left_out
+            lines.intensity_left_out = left_out_intensity
+        return lines
 
     def bremsstrahlung(self, edges_keV):
         """The bremsstrahlung continuum binned on the given ascending edges (keV): an array of
@@ -414,18 +450,21 @@ class Source:
         with a mass, the emission of the mass)."""
         return self._core.report()
 
-    def to_json(self):
+    def to_json(self, floor=None):
         """The whole run as the program's --json document (a str): problem, data, input and
-        aged compositions with their activities, lines, bremsstrahlung, totals."""
-        return self._core.output("json")
+        aged compositions with their activities, lines, bremsstrahlung, totals. floor: as the
+        program's --floor, only the lines of at least floor times the strongest line, and
+        "line_floor" says what was left out (None: every line)."""
+        return self._core.output("json", None if floor is None else _line_floor(floor))
 
-    def to_csv(self, table="lines"):
+    def to_csv(self, table="lines", floor=None):
         """A table of the program's --csv output as a str: "lines" (energy, intensity per
-        gram, emitter, daughter, parents), "bremsstrahlung" (bin edges and intensity) or
-        "power" (decay power by nuclide and component, W per gram)."""
+        gram, emitter, daughter, parents, type), "bremsstrahlung" (bin edges and intensity)
+        or "power" (decay power by nuclide and component, W per gram). floor: as the
+        program's --floor (the lines table then ends with a "# below the floor" line)."""
         if table not in _CSV_FORMATS:
             raise ValueError(f"table must be 'lines', 'bremsstrahlung' or 'power', not '{table}'")
-        return self._core.output(_CSV_FORMATS[table])
+        return self._core.output(_CSV_FORMATS[table], None if floor is None else _line_floor(floor))
 
     def output(self, name):
         """The text of a file the program writes, by its name in OUTPUT_FORMATS: "listing"

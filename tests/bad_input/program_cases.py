@@ -212,6 +212,16 @@ CASES = {
         "status": 255,
         "stderr": ["--mcpl-sphere: '1e300' is not a radius the particle file can hold "
                    "(single-precision positions: at most 3.40282e+38 cm)"], "exist": []},
+    "floor_beyond_one": {
+        "args": ["--json", "--floor", "2", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["--floor: '2' is not a fraction of the strongest line (a number from 0 to 1)"],
+        "exist": []},
+    "floor_not_a_number": {
+        "args": ["--csv", "--floor=-1e-8", "run.cfg"], "files": {"run.cfg": PLAIN},
+        "status": 255,
+        "stderr": ["--floor: '-1e-8' is not a fraction of the strongest line (a number from 0 "
+                   "to 1)"], "exist": []},
     "mcpl_neutrons_zero": {
         "args": ["--mcpl-neutrons", "0", "run.cfg"], "files": {"run.cfg": PLAIN},
         "status": 255,
@@ -547,7 +557,7 @@ CASES = {
         "absent": ["output.json"], "exist": NO_DECKS},
     "csv_to_standard_output": {
         "options": ["--csv", "-"], "status": 0, "stdout_once": [
-            "energy_keV,intensity_per_s_per_g,emitter,daughter,parents\n"],
+            "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type\n"],
         "stderr": ["Input composition"], "absent": ["output.csv"],
         "present": ["output_brem.csv", "output_power.csv"], "exist": NO_DECKS},
     "json_and_csv_to_standard_output": {

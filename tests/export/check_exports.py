@@ -247,13 +247,14 @@ def read_csv(path):
 
 def check_csv(problem, out, document, report):
     header, rows = read_csv(out / "output.csv")
-    expect(header == "energy_keV,intensity_per_s_per_g,emitter,daughter,parents",
+    expect(header == "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type",
            f"{problem}: CSV header {header}")
     expect(len(rows) == len(document["lines"]), f"{problem}: CSV rows")
     for row, line in zip(rows, document["lines"]):
         expect(math.isclose(float(row[0]), line["energy_keV"], rel_tol=1e-8),
                f"{problem}: CSV energy {row[0]}")
         expect(row[4] == " ".join(line["parents"]), f"{problem}: CSV parents {row[4]}")
+        expect(row[5] == line["type"], f"{problem}: CSV type {row[5]}")
     line_sum = sum(float(row[1]) for row in rows)
     expect("%g" % line_sum == report_value(report, "Total Gamma Line Intensity: "),
            f"{problem}: CSV intensities sum to {line_sum:g}")

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,11 +246,12 @@ TEST(LinesCsv, OneRowPerLineWithNineDigitsAndPairedDecays) {
     WriteLinesCsv(out, computed.source(), RunContext());
     const std::vector<std::string> rows = RowsOf(out.str());
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], "energy_keV,intensity_per_s_per_g,emitter,daughter,parents");
+    EXPECT_EQ(rows[0], "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type");
     char intensity[32];
     std::snprintf(intensity, sizeof intensity, "%.9g",
                   computed.source().getPhotonComputer().beginGammas()->getIntensity());
-    EXPECT_EQ(rows[1], std::string("661.657,") + intensity + ",Ba-137m,Ba-137,Cs-137");
+    // The small library's files carry no spectrum tags: its lines are of no known type.
+    EXPECT_EQ(rows[1], std::string("661.657,") + intensity + ",Ba-137m,Ba-137,Cs-137,unknown");
 }
 
 // The tables keep their columns, per gram, when a mass is known.
@@ -419,6 +422,61 @@ TEST(HtmlReport, NamesASharedLineAfterItsMostActiveEmitter) {
     WriteHtmlReport(out, source, DescribedRun(source));
     EXPECT_NE(out.str().find("Ba-137m (+1 more) 661.657 keV"), std::string::npos);
     EXPECT_EQ(out.str().find("Kr-85 (+1 more)"), std::string::npos);
+}
+
+// Cs-137's 661.657 keV line is the strongest of the three; a floor between the shares of
+// Co-60's two lines keeps its 1332 keV line and leaves out the slightly weaker 1173 keV line.
+TEST(LineFloor, JsonAndCsvListTheLinesAboveItAndSayWhatItLeftOut) {
+    ComputedSource computed("Cs137 99.999 Co60 0.001 age 1");
+    const std::vector<ResultLine> lines = CollectLines(computed.source().result());
+    ASSERT_EQ(lines.size(), 3u);
+    double strongest = 0.0;
+    for (const ResultLine& line : lines) {
+        strongest = std::max(strongest, line.m_intensity);
+    }
+    const double floor = (lines[1].m_intensity + lines[2].m_intensity) / 2 / strongest;
+    const FlooredLines floored = LinesAboveFloor(lines, floor);
+    WriterInputs inputs;
+    inputs.m_lineFloor = floor;
+    std::ostringstream json;
+    WriteResultsJson(json, computed.source(), inputs);
+    const Json document = Json::parse(json.str());
+    EXPECT_EQ(document["lines"].size(), floored.m_kept.size());
+    EXPECT_EQ(document["line_floor"]["lines_left_out"], floored.m_leftOut);
+    EXPECT_EQ(document["line_floor"]["relative"], floor);
+    EXPECT_EQ(document["line_floor"]["strongest_line_per_s_per_g"], strongest);
+    EXPECT_EQ(document["line_floor"]["intensity_left_out_per_s_per_g"], floored.m_leftOutIntensity);
+    EXPECT_EQ(floored.m_kept.size() + floored.m_leftOut, lines.size());
+    EXPECT_GT(floored.m_leftOut, 0u);
+    EXPECT_GT(floored.m_kept.size(), 1u);
+    std::ostringstream csv;
+    WriteLinesCsv(csv, computed.source(), inputs);
+    const std::vector<std::string> rows = RowsOf(csv.str());
+    ASSERT_EQ(rows.size(), 1 + floored.m_kept.size() + 1);
+    EXPECT_EQ(rows.back().rfind("# below the floor of ", 0), 0u) << rows.back();
+    EXPECT_NE(rows.back().find(": " + std::to_string(floored.m_leftOut) + " lines, "),
+              std::string::npos)
+        << rows.back();
+}
+
+TEST(LineFloor, WithoutAFloorTheOutputsListEveryLineAndNoFloor) {
+    ComputedSource computed("Cs137 99.999 Co60 0.001 age 1");
+    std::ostringstream json;
+    WriteResultsJson(json, computed.source(), RunContext());
+    const Json document = Json::parse(json.str());
+    EXPECT_EQ(document["lines"].size(), 3u);
+    EXPECT_FALSE(document.contains("line_floor"));
+    std::ostringstream csv;
+    WriteLinesCsv(csv, computed.source(), RunContext());
+    EXPECT_EQ(csv.str().find('#'), std::string::npos);
+}
+
+TEST(LineFloor, RefusesWhatIsNoFractionOfTheStrongestLine) {
+    for (const double floor : {-1e-8, 1.5, std::nan("")}) {
+        EXPECT_THROW(CheckLineFloor(floor), std::invalid_argument) << floor;
+    }
+    EXPECT_NO_THROW(CheckLineFloor(0.0));
+    EXPECT_NO_THROW(CheckLineFloor(1.0));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "svg_plot.h"
 
@@ -118,6 +120,80 @@ TEST(SpectrumSvg, DrawsOnlyPlottableValuesAndEscapesText) {
 
 TEST(SpectrumSvg, AnEmptySourceSaysSo) {
     EXPECT_NE(SpectrumSvg(SpectrumPlot()).find("No photons in the source"), std::string::npos);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+struct SpreadCase {
+    const char* name;
+    std::vector<double> wanted;
+    double low;
+    double high;
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpreadApartCases : public ::testing::TestWithParam<SpreadCase> {};
+
+TEST_P(SpreadApartCases, LeavesNoTwoBoxesOverlappingInsideTheRange) {
+    const SpreadCase& c = GetParam();
+    constexpr double kWidth = 10.0;
+    const std::vector<double> placed = SpreadApart(c.wanted, kWidth, c.low, c.high);
+    ASSERT_EQ(placed.size(), c.wanted.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_GE(placed[i], c.low - 1e-9) << i;
+        EXPECT_LE(placed[i], c.high + 1e-9) << i;
+        if (i > 0) {
+            EXPECT_GE(placed[i] - placed[i - 1], kWidth - 1e-9) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SpreadApartCases,
+    ::testing::Values(SpreadCase{"AllAtOnePlace", {50, 50, 50, 50, 50}, 0, 200},
+                      SpreadCase{"CrowdedAtTheLowEnd", {0, 1, 2, 3, 4, 5}, 0, 200},
+                      SpreadCase{"CrowdedAtTheHighEnd", {195, 196, 197, 198, 199, 200}, 0, 200},
+                      SpreadCase{"AlreadyApart", {0, 20, 40}, 0, 200},
+                      SpreadCase{"ExactlyFilling", {0, 0, 0}, 0, 20}),
+    [](const ::testing::TestParamInfo<SpreadCase>& info) { return info.param.name; });
+
+TEST(SpreadApart, KeepsBoxesThatAreApartWhereTheyWere) {
+    EXPECT_EQ(SpreadApart({0.0, 20.0, 40.0}, 10.0, 0.0, 200.0),
+              (std::vector<double>{0.0, 20.0, 40.0}));
+}
+
+// Uranium's X-rays dwarf Pa-234m's 1001 keV line; labelled by energy region, it is named.
+TEST(StemsToLabel, NamesTheStrongestLineOfEachRegionAboveTheLabelFloor) {
+    SpectrumPlot plot;
+    plot.m_stems = {{13.0, 1000.0}, {16.0, 800.0}, {63.3, 500.0},  {92.4, 300.0},
+                    {1001.0, 10.0}, {1003.0, 1.0}, {2500.0, 1e-6}, {3000.0, 50.0}};
+    const std::vector<std::size_t> chosen = StemsToLabel(plot, 3, 2, 1e-4);
+    // Regions of 1000 keV: 13 and 16 keV as the strongest overall, 1001 keV of the second,
+    // 3000 keV of the third; 2500 keV (below 1e-4 of the strongest) and 1003 keV are not named.
+    EXPECT_EQ(chosen, (std::vector<std::size_t>{0, 1, 4, 7}));
+}
+
+TEST(SpectrumSvg, DrawsDownToTheFloorAndSaysWhatItLeftOut) {
+    SpectrumPlot plot;
+    plot.m_stems = {{100.0, 1e3}, {200.0, 1e-4}, {300.0, 2e-5}, {400.0, 1e-9}};
+    const std::string byDefault = SpectrumSvg(plot);
+    EXPECT_EQ(CountOf(byDefault, "class=\"line\""), 3u);
+    EXPECT_NE(byDefault.find("Drawn down to 1e-08 of the strongest line"), std::string::npos);
+    EXPECT_NE(byDefault.find("1 weaker line, 1e-12 of the line intensity, not drawn."),
+              std::string::npos);
+    plot.m_floor = 0.0;
+    const std::string whole = SpectrumSvg(plot);
+    EXPECT_EQ(CountOf(whole, "class=\"line\""), 4u);
+    EXPECT_NE(whole.find("Every line and bin drawn."), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ void ExpectSameRecord(const CIsotopeData& whole, const CIsotopeData& lazy) {
             EXPECT_EQ(lp->getEnergy(), wp->getEnergy());
             EXPECT_EQ(lp->getFraction(), wp->getFraction());
             EXPECT_EQ(CDatabaseBuilder::relError(*lp), CDatabaseBuilder::relError(*wp));
+            EXPECT_EQ(lp->getKind(), wp->getKind());
         }
         const CDecayMode::CBrem* wb = CDatabaseBuilder::brem(*w);
         const CDecayMode::CBrem* lb = CDatabaseBuilder::brem(*l);
@@ -165,6 +167,17 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
         whole->getIsotopeData(Nuclide("Tc-108"))->getGammaContinuum();
     ASSERT_EQ(continuum.m_photons.size(), 764u);
     EXPECT_NEAR(continuum.totalPhotons(), 3.061282, 1e-6);
+    // Ba-137m's lines keep the spectrum of their data file through the cache: 661.657 keV of
+    // the gamma spectrum, its 32 keV K X-rays.
+    std::map<double, PhotonKind> kinds;
+    const CIsotopeData* barium = whole->getIsotopeData(Nuclide("Ba-137m"));
+    for (auto mode = barium->decaysBegin(); mode != barium->decaysEnd(); ++mode) {
+        for (auto photon = mode->beginPhotons(); photon != mode->endPhotons(); ++photon) {
+            kinds[photon->getEnergy()] = photon->getKind();
+        }
+    }
+    EXPECT_EQ(kinds.at(661.657), PhotonKind::kGamma);
+    EXPECT_EQ(kinds.at(32.194), PhotonKind::kXRay);
     const std::string cache = RecordCachePath(dir.str());
     ASSERT_FALSE(Exists(cache));
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));

@@ -447,7 +447,7 @@ def test_json_and_csv_are_the_programs_results():
             for entry in document["composition"]["aged"]} == source.activities()
     assert len(document["lines"]) == len(source.lines().energy)
     lines = source.to_csv().splitlines()
-    assert lines[0] == "energy_keV,intensity_per_s_per_g,emitter,daughter,parents"
+    assert lines[0] == "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type"
     assert len(lines) == 1 + len(source.lines().energy)
     brem = source.to_csv("bremsstrahlung").splitlines()
     assert brem[0] == "low_keV,high_keV,intensity_per_s_per_g"
