@@ -209,7 +209,8 @@ class Oracle:
         elif total == 0:
             lost = BASE_DIGITS if any(terms) else 0
         else:
-            largest = max(map(abs, terms))
+            # The largest magnitude from the two extremes: no absolute value made per term.
+            largest = max(max(terms), -min(terms))
             # The digits lost are at most those between the exponents plus one: the quotient
             # is needed only where that comes near the guard.
             lost = largest.adjusted() - total.adjusted() + 1
@@ -278,6 +279,14 @@ class Oracle:
             groups[rate] = groups.get(rate, 0) + 1
         terms = []
         for mu, m in groups.items():
+            if m == 1:
+                # A rate of its own: its residue is the product of the others' d^(-n).
+                product = Decimal(1)
+                for other, multiplicity in groups.items():
+                    if other != mu:
+                        product *= (other - mu) ** -multiplicity
+                terms.append(scale * self._exp(mu, seconds) * product)
+                continue
             g = [Decimal(1)] + [Decimal(0)] * (m - 1)
             for other, multiplicity in groups.items():
                 if other == mu:
@@ -286,9 +295,10 @@ class Oracle:
                 # (d + e)^(-n) = d^(-n) sum_q (-1)^q C(n + q - 1, q) (e / d)^q
                 series = []
                 factor = d ** -multiplicity
-                for q in range(m):
-                    series.append(factor)
+                series.append(factor)
+                for q in range(m - 1):
                     factor = -factor * (multiplicity + q) / ((q + 1) * d)
+                    series.append(factor)
                 g = [sum(g[a] * series[n - a] for a in range(n + 1)) for n in range(m)]
             e = self._exp(mu, seconds)
             power = Decimal(1)
