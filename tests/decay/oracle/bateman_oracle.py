@@ -119,13 +119,20 @@ class Oracle:
     its terms w_i = exp(-l_i t) / prod_{j!=i} (l_j - l_i), so that its last member's amount is
     S sum_i w_i. A daughter extends its parent's terms by one node: each term is multiplied by
     1 / (l_k - l_i), and the new one is exp(-l_k t) times the product of the 1 / (l_i - l_k);
-    the exponentials are made once per nuclide and age, the inverse differences once per pair."""
+    the exponentials are made once per nuclide and age, the inverse differences once per pair.
+    Below a fissioning nuclide the same nuclide ends many paths (each of its isobars' chains
+    reaches it), so the start of that product, over the members down to the fissioning one, is
+    made once per nuclide there and the product continued from it: the same multiplications in
+    the same order."""
 
     def __init__(self, data):
         self.data = data
         self.exp_cache = {}
         self.inverse_differences = {}
         self.steps_cache = {}
+        # The fissioning prefix (label, member count) the partial products are for, and they.
+        self.partial_anchor = None
+        self.partial_products = {}
 
     def _exp(self, rate, seconds):
         context = decimal.getcontext()
@@ -168,36 +175,56 @@ class Oracle:
         rates = self.data.rates
         exps = {}
         # Each entry: the prefix's names (joined, and as a tuple), its rates as floats (equal
-        # exactly when the rates are), branch fractions, scale, and its parent's terms (None
-        # once a rate repeats).
-        stack = [(head, (head,), [float(rates[head])], [], Decimal(1), [])]
+        # exactly when the rates are), branch fractions, scale, its parent's terms (None
+        # once a rate repeats), and the fissioning prefix it lies below (None above any).
+        self.partial_anchor = None
+        self.partial_products = {}
+        stack = [(head, (head,), [float(rates[head])], [], Decimal(1), [], None)]
         while stack:
-            label, names, float_rates, fractions, scale, terms = stack.pop()
+            label, names, float_rates, fractions, scale, terms, anchor = stack.pop()
             nuclide = names[-1]
             if terms is not None:
                 exponential = exps.get(nuclide)
                 if exponential is None:
                     exponential = exps[nuclide] = self._exp(rates[nuclide], seconds)
-                terms = self._extend(names, terms, exponential)
+                terms = self._extend(names, terms, exponential, anchor)
                 amount = self._distinct_amount(terms, scale, names, fractions, seconds)
             else:
                 amount = self._confluent_amount(names, fractions, seconds)
             yield label, nuclide, amount
+            if nuclide in self.data.products:
+                anchor = (label, len(names))
             for daughter, fraction, feed, rate in self._steps(nuclide):
                 stack.append((label + ' ' + daughter, names + (daughter,), float_rates + [rate],
                               fractions + [fraction], scale * feed,
-                              None if terms is None or rate in float_rates else terms))
+                              None if terms is None or rate in float_rates else terms, anchor))
 
-    def _extend(self, names, parent_terms, exponential):
+    def _extend(self, names, parent_terms, exponential, anchor):
         """The terms of a prefix of distinct rates from its parent's (none for a head)."""
         if len(names) == 1:
             return [exponential]
         row = self._inverse_row(names[-1])
         inverses = list(map(row.__getitem__, names[:-1]))
         terms = list(map(operator.mul, parent_terms, inverses))
-        own = math.prod(inverses, start=exponential)
+        if anchor is None:
+            own = math.prod(inverses, start=exponential)
+        else:
+            own = math.prod(inverses[anchor[1]:], start=self._partial(names[-1], inverses,
+                                                                        exponential, anchor))
         terms.append(own if len(inverses) % 2 == 0 else -own)
         return terms
+
+    def _partial(self, nuclide, inverses, exponential, anchor):
+        """exp(-l t) times the inverse differences to the members down to the anchor's
+        fissioning nuclide, once per nuclide below it."""
+        if anchor != self.partial_anchor:
+            self.partial_anchor = anchor
+            self.partial_products = {}
+        partial = self.partial_products.get(nuclide)
+        if partial is None:
+            partial = self.partial_products[nuclide] = math.prod(inverses[:anchor[1]],
+                                                                 start=exponential)
+        return partial
 
     def _distinct_amount(self, terms, scale, names, fractions, seconds):
         try:
@@ -209,7 +236,8 @@ class Oracle:
         elif total == 0:
             lost = BASE_DIGITS if any(terms) else 0
         else:
-            largest = max(map(abs, terms))
+            # The largest magnitude from the two extremes: no absolute value made per term.
+            largest = max(max(terms), -min(terms))
             # The digits lost are at most those between the exponents plus one: the quotient
             # is needed only where that comes near the guard.
             lost = largest.adjusted() - total.adjusted() + 1
@@ -278,6 +306,14 @@ class Oracle:
             groups[rate] = groups.get(rate, 0) + 1
         terms = []
         for mu, m in groups.items():
+            if m == 1:
+                # A rate of its own: its residue is the product of the others' d^(-n).
+                product = Decimal(1)
+                for other, multiplicity in groups.items():
+                    if other != mu:
+                        product *= (other - mu) ** -multiplicity
+                terms.append(scale * self._exp(mu, seconds) * product)
+                continue
             g = [Decimal(1)] + [Decimal(0)] * (m - 1)
             for other, multiplicity in groups.items():
                 if other == mu:
@@ -286,9 +322,10 @@ class Oracle:
                 # (d + e)^(-n) = d^(-n) sum_q (-1)^q C(n + q - 1, q) (e / d)^q
                 series = []
                 factor = d ** -multiplicity
-                for q in range(m):
-                    series.append(factor)
+                series.append(factor)
+                for q in range(m - 1):
                     factor = -factor * (multiplicity + q) / ((q + 1) * d)
+                    series.append(factor)
                 g = [sum(g[a] * series[n - a] for a in range(n + 1)) for n in range(m)]
             e = self._exp(mu, seconds)
             power = Decimal(1)
