@@ -109,6 +109,10 @@ void putReportBremBinning(Problem& problem, const Options& options) {
 Result computeLines(const Problem& problem, const Aging& aging) {
     try {
         return ostrel::Compute(problem, aging, ostrel::LineOrder::kByIntensity);
+    } catch (const ostrel::ProblemRefusal& refusal) {
+        // A source body the attenuation tables cannot serve: the reason, not a range error.
+        std::cerr << "Problem computing the source body: " << refusal.what() << std::endl;
+        throw ProgramExit{-1};
     } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
         const double meanMass = aging.decay().getInputMixture().computeAverageMass();
