@@ -133,6 +133,14 @@ void checkResultRange(const Result& result) {
     }
 }
 
+// What leaves the source body and its dose rate, as the report gives them.
+void printEscape(const ostrel::SourceEscape& escape) {
+    for (const std::string& line : ostrel::EscapeReportLines(escape)) {
+        std::cout << line;
+    }
+    std::cout << std::flush;
+}
+
 void printLineSummary(const Result& result, const Options& options) {
     const CPhotonComputer& photons = result.photons();
     std::cout << result.lineCount() << " lines computed";
@@ -291,6 +299,9 @@ int run(int argc, const char* const* argv) {
     checkResultRange(result);
     if (options.m_interactive) {
         printLineSummary(result, options);
+    }
+    if (!options.m_quiet && result.escape() != nullptr) {
+        printEscape(*result.escape());
     }
     MCInput mc;
     if (options.m_makeDecks) {

@@ -504,6 +504,12 @@ void AgeProblemOn(CDecayComputer& decay, const Problem& problem) {
     });
 }
 
+std::vector<std::string> EscapeReportLines(const SourceEscape& escape) {
+    std::vector<std::string> lines;
+    appendEscapeLines(escape, lines);
+    return lines;
+}
+
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
                                    const std::optional<AgeAsGiven>& ageAsGiven) {
     return reportOf(decay, photons, photons.getLineIntensity(), ageAsGiven);

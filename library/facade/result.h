@@ -229,6 +229,10 @@ Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhoton
 // copy to put back).
 void AgeProblemOn(CDecayComputer& decay, const Problem& problem);
 
+// The report's lines of what leaves a source body and its dose rate (the block the run report
+// gives after its totals), each ending with its line end.
+std::vector<std::string> EscapeReportLines(const SourceEscape& escape);
+
 // The run report of the engines, one element per line, each ending with its line end.
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
                                    const std::optional<AgeAsGiven>& ageAsGiven);

@@ -68,6 +68,10 @@ struct SourceEscape {
 // The statement every output carries with these figures.
 constexpr const char* kUncollidedNote =
     "uncollided photons only: scattered photons, buildup and the room are not included";
+// What the decks and particle lists of a problem with a source body say of their source.
+constexpr const char* kEmittedSourceNote =
+    "Source: the photons the bare material emits; the source body's self-absorption and shells "
+    "are not applied here (a transport code does its own attenuation)";
 // What the dose rates leave out.
 constexpr const char* kDoseCoverageNote =
     "photons below 10 keV (or above 10 MeV) are not counted in the dose rates (ICRP 74)";
