@@ -1,9 +1,12 @@
 // ComputeSourceEscape: a problem's lines and continua through its source body and to a distance.
 #include "facade/source_escape.h"
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "legacy/legacy_collection.h"
@@ -65,9 +68,9 @@ void addTotals(DoseTotals& totals, const SLineDoseRate& line) {
 }
 
 // Each photon line's escape and, with a distance, dose: a bare point lets out every photon.
-std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* source,
-                                    const CAttenuationData* data,
-                                    const std::vector<SPhotonLine>& lines) {
+std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const SSourceBody* source,
+                                         const CAttenuationData* data,
+                                         const std::vector<SPhotonLine>& lines) {
     if (body.m_distance) {
         const SDoseRate dose = source != nullptr
                                    ? BodyDoseRate(*data, *source, lines, *body.m_distance)
@@ -85,6 +88,38 @@ std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* 
         entry.m_escaping = entry.m_emitted * entry.m_escapeFraction;
         entry.m_counted = IcrpCoefficientsCover(line.m_energyKeV);
         escape.push_back(entry);
+    }
+    return escape;
+}
+
+// Lines are independent and the tables immutable, so a body's many lines (a cylinder's
+// quadrature takes milliseconds each) are shared out among threads in contiguous pieces, joined
+// back in their order; an exception of any piece reaches the caller.
+constexpr std::size_t kLinesPerThreadAtLeast = 256;
+
+std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* source,
+                                    const CAttenuationData* data,
+                                    const std::vector<SPhotonLine>& lines) {
+    const std::size_t threads = std::min<std::size_t>(
+        std::max(1u, std::thread::hardware_concurrency()), lines.size() / kLinesPerThreadAtLeast);
+    if (source == nullptr || threads < 2) {
+        return escapeOfLines(body, source, data, lines);
+    }
+    std::vector<std::future<std::vector<SLineDoseRate>>> pieces;
+    const std::size_t size = (lines.size() + threads - 1) / threads;
+    for (std::size_t start = 0; start < lines.size(); start += size) {
+        const std::vector<SPhotonLine> piece(
+            lines.begin() + static_cast<std::ptrdiff_t>(start),
+            lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), start + size)));
+        pieces.push_back(std::async(std::launch::async, [&body, source, data, piece] {
+            return escapeOfLines(body, source, data, piece);
+        }));
+    }
+    std::vector<SLineDoseRate> escape;
+    escape.reserve(lines.size());
+    for (std::future<std::vector<SLineDoseRate>>& piece : pieces) {
+        const std::vector<SLineDoseRate> part = piece.get();
+        escape.insert(escape.end(), part.begin(), part.end());
     }
     return escape;
 }

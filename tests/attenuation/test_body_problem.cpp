@@ -50,6 +50,27 @@ TEST(BodyProblem, KilogramPlutoniumSphereLetsOutItsLinesAsTheEvaluation) {
     EXPECT_LT(escape.m_lineEscaping, escape.m_lineEmitted);
 }
 
+// The lines are shared out among threads: each keeps its own energy and escape, in order.
+TEST(BodyProblem, EachLineIsWorkedOutAsAlone) {
+    const Result result = ComputeText(
+        "units weight Pu238 0.012 Pu239 93.8 Pu240 5.8 Pu241 0.35 Pu242 0.038 density 19.84 "
+        "sphere 2.2914 shell steel 0.2 age 20");
+    const SourceEscape& escape = *result.escape();
+    ASSERT_EQ(escape.m_lines.size(), result.lineCount());
+    const SSourceBody body = SourceBodyOf(result.problem().m_body, result.agedComposition(),
+                                          *SharedAttenuationData(kBundledDataDir));
+    std::size_t k = 0;
+    for (const auto& line : result.linesByEnergy()) {
+        if (k % 997 == 0) {
+            const SLineDoseRate& worked = escape.m_lines[k];
+            EXPECT_EQ(worked.m_energyKeV, line.getEnergy());
+            EXPECT_EQ(worked.m_escapeFraction,
+                      BodyEscapeProbability(BundledAttenuation(), body, line.getEnergy()));
+        }
+        ++k;
+    }
+}
+
 TEST(BodyProblem, ShellsAndDistanceLowerTheDoseOfTheSameBody) {
     const Result bare = ComputeText("Cs137 100 density 1.0 sphere 1 distance 100 age 0");
     const Result shelled = ComputeText(
