@@ -361,6 +361,14 @@ void PrintHelp(std::ostream& out) {
     out << "Shares are atom percent unless units say weight percent or activities;" << std::endl;
     out << "an age without a unit is in years, and nothing else follows it on its line."
         << std::endl;
+    out << "A source body (cm, cm2, g/cm3): density <g/cm3> with sphere <radius>," << std::endl;
+    out << "  cylinder <radius> <height> or slab <thickness> <area>; shell <material>" << std::endl;
+    out << "  <thickness> [<density>] ... from the inside out; distance <cm> from its centre"
+        << std::endl;
+    out << "  (alone: the bare point source). The body gives what leaves it uncollided and"
+        << std::endl;
+    out << "  the dose rate at the distance; scattered photons and buildup are not included."
+        << std::endl;
     out << "Data: $OSTREL_DATA, else ./data, $OSTREL_HOME/data and the data of the program's"
         << std::endl;
     out << "distribution (its installation, or the source tree it was built in)." << std::endl;

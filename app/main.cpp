@@ -109,6 +109,10 @@ void putReportBremBinning(Problem& problem, const Options& options) {
 Result computeLines(const Problem& problem, const Aging& aging) {
     try {
         return ostrel::Compute(problem, aging, ostrel::LineOrder::kByIntensity);
+    } catch (const ostrel::ProblemRefusal& refusal) {
+        // A source body the attenuation tables cannot serve: the reason, not a range error.
+        std::cerr << "Problem computing the source body: " << refusal.what() << std::endl;
+        throw ProgramExit{-1};
     } catch (const ostrel::COstrelException& error) {
         std::cerr << "Problem computing gamma distributions from aged mixture." << std::endl;
         const double meanMass = aging.decay().getInputMixture().computeAverageMass();
@@ -127,6 +131,14 @@ void checkResultRange(const Result& result) {
         ostrel::PrintRangeError(*what);
         throw ProgramExit{-1};
     }
+}
+
+// What leaves the source body and its dose rate, as the report gives them.
+void printEscape(const ostrel::SourceEscape& escape) {
+    for (const std::string& line : ostrel::EscapeReportLines(escape)) {
+        std::cout << line;
+    }
+    std::cout << std::flush;
 }
 
 void printLineSummary(const Result& result, const Options& options) {
@@ -294,6 +306,9 @@ int run(int argc, const char* const* argv) {
     checkResultRange(result);
     if (options.m_interactive) {
         printLineSummary(result, options);
+    }
+    if (!options.m_quiet && result.escape() != nullptr) {
+        printEscape(*result.escape());
     }
     MCInput mc;
     if (options.m_makeDecks) {

@@ -34,6 +34,7 @@ set(OSTREL_SUPPORT_HEADERS
   library/decay/divided_difference.h
   library/decay/wide_number.h
   library/facade/result_range.h
+  library/facade/source_escape.h
   library/legacy/data_library_info.h
   library/legacy/database_id.h
   library/legacy/installed_distribution.h

@@ -63,4 +63,13 @@ std::string FitComments(const std::string& text, const std::string& prefix) {
     return fitted;
 }
 
+std::string DeckComment(const Result& result, const std::string& prefix) {
+    std::string comment = result.report(prefix);
+    const SourceEscape* escape = result.escape();
+    if (escape != nullptr && escape->m_hasBody) {
+        comment += prefix + kEmittedSourceNote + "\n";
+    }
+    return comment;
+}
+
 }  // namespace ostrel

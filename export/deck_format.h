@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <string>
+
 #include <vector>
+#include "facade/result.h"
 
 namespace ostrel {
 
@@ -27,5 +29,9 @@ constexpr std::size_t kDeckColumns = 80;
 // none), and the rest continues on lines led by the prefix and two blanks. Every word and
 // number is kept; lines that fit stay as they are, and the text keeps its final line end.
 std::string FitComments(const std::string& text, const std::string& prefix);
+
+// A deck's opening comment: the run report, each line led by the prefix, and for a problem
+// with a source body the line saying the deck's source is the emitted one.
+std::string DeckComment(const Result& result, const std::string& prefix);
 
 }  // namespace ostrel

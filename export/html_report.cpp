@@ -291,6 +291,51 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
     return plot;
 }
 
+// What leaves the source body, per gram of the input as the emitted spectrum above it, so the
+// two read on the same scale; the strongest escaping lines are named.
+SpectrumPlot escapePlotOf(const SourceEscape& escape) {
+    SpectrumPlot plot;
+    const double perGram = 1.0 / escape.m_mass;
+    for (const SLineDoseRate& line : escape.m_lines) {
+        plot.m_stems.push_back({line.m_energyKeV, line.m_escaping * perGram});
+    }
+    for (const ContinuumEscape& continuum : escape.m_continua) {
+        for (std::size_t k = 0; k < continuum.m_bins.size(); ++k) {
+            plot.m_bins.push_back({continuum.m_edges[k], continuum.m_edges[k + 1],
+                                   continuum.m_bins[k].m_escaping * perGram});
+        }
+    }
+    // Named as the emitted spectrum's lines are: by region and the strongest, spread apart.
+    for (const std::size_t i :
+         StemsToLabel(plot, kLabelRegions, kStrongestLinesNamed, kNamedLinesFloor)) {
+        const PlotStem& stem = plot.m_stems[i];
+        plot.m_labels.push_back({stem.m_energy, stem.m_intensity, number(stem.m_energy) + " keV"});
+    }
+    return plot;
+}
+
+void writeEscape(std::ostream& out, const SourceEscape& escape) {
+    out << "<h2>What leaves the source body</h2>\n<p>" << EscapeMarkup(escape.m_body)
+        << ". The photons that leave it without any interaction, per gram of the input as the "
+           "emitted spectrum above: "
+        << EscapeMarkup(kUncollidedNote) << ".</p>\n";
+    out << SpectrumSvg(escapePlotOf(escape));
+    out << "<table>\n<tr><th></th><th>Emitted (photons/s)</th><th>Escaping (photons/s)</th></tr>\n"
+        << "<tr><td>Gamma lines</td><td class=\"n\">" << number(escape.m_lineEmitted)
+        << "</td><td class=\"n\">" << number(escape.m_lineEscaping) << "</td></tr>\n"
+        << "<tr><td>Continua</td><td class=\"n\">" << number(escape.m_continuumEmitted)
+        << "</td><td class=\"n\">" << number(escape.m_continuumEscaping) << "</td></tr>\n"
+        << "</table>\n";
+    if (escape.m_distance) {
+        const DoseTotals dose = escape.totalDose();
+        out << "<p>At " << number(*escape.m_distance)
+            << " cm from the body's centre: uncollided fluence rate " << number(dose.m_fluenceRate)
+            << " /cm\xc2\xb2/s, air kerma rate " << number(dose.m_airKermaRate)
+            << " \xc2\xb5Gy/h, H*(10) rate " << number(dose.m_ambientDoseRate) << " \xc2\xb5Sv/h; "
+            << EscapeMarkup(kDoseCoverageNote) << ".</p>\n";
+    }
+}
+
 }  // namespace
 
 void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs& inputs) {
@@ -310,6 +355,9 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
         << " as a histogram of the content of each bin; "
         << "the strongest lines are named.</p>\n";
     out << SpectrumSvg(plotOf(source, lines, inputs.m_lineFloor));
+    if (const SourceEscape* escape = source.escape(); escape != nullptr && escape->m_hasBody) {
+        writeEscape(out, *escape);
+    }
     writeTotals(out, source, context);
     writeComposition(out, source, context);
     writeStrongestLines(out, strongest);

@@ -60,11 +60,17 @@ std::string intensityField(double intensity) {
     return Field(intensity, std::chars_format::scientific, 5, 12, "%12.5e");
 }
 
-// A listed line's two fields, as both listings write them.
+// A listed line's fields, as both listings write them; with a source body, its escape
+// fraction and escaping rate after its emission (empty without one).
 struct SListedLine {
     std::string m_energy;
     std::string m_intensity;
+    std::string m_escape;
 };
+
+std::string escapeFields(const SLineDoseRate& line) {
+    return ' ' + intensityField(line.m_escapeFraction) + ' ' + intensityField(line.m_escaping);
+}
 
 // Rows are put together in `rows` and handed to the stream some 64 kB at a time.
 constexpr std::size_t kRowChunk = 1 << 16;
@@ -107,8 +113,18 @@ void WriteLineListing(std::ostream& out, const std::string& report, const Result
     const CPhotonComputer::CPhotonIterator end = byEnergy.end();
     std::string rows;
     rows.reserve(2 * kRowChunk);
-    out << " Energy   Intensity   Originating Initial Isotopes and Decay(s)\n";
-    out << "-------- ------------ ----------------------------------------------\n";
+    const SourceEscape* escape = result.escape();
+    const bool body = escape != nullptr && escape->m_hasBody;
+    const std::string escapeHeads = body ? "   Escape    Escaping ph/s" : "";
+    const std::string escapeRules = body ? " ------------ ------------" : "";
+    if (body) {
+        out << "Escape: the uncollided escape fraction of each line from the source body, and the "
+               "photons per second of the whole body that leave it ("
+            << kUncollidedNote << ")\n";
+    }
+    out << " Energy   Intensity" << escapeHeads << "   Originating Initial Isotopes and Decay(s)\n";
+    out << "-------- ------------" << escapeRules
+        << " ----------------------------------------------\n";
     // Each line's fields are formatted once, for both listings; the table holds one line per
     // energy, so the second listing finds them by energy among the first listing's, which are
     // in increasing energy.
@@ -116,20 +132,23 @@ void WriteLineListing(std::ostream& out, const std::string& report, const Result
     std::vector<double> energies;
     fields.reserve(result.lineCount());
     energies.reserve(fields.capacity());
-    for (auto line = byEnergy.begin(); line != end; ++line) {
+    std::size_t index = 0;
+    for (auto line = byEnergy.begin(); line != end; ++line, ++index) {
         if (!listed(*line)) {
             continue;
         }
         energies.push_back(line->getEnergy());
-        fields.push_back({energyField(line->getEnergy()), intensityField(line->getIntensity())});
-        WriteRow(out, fields.back().m_energy, fields.back().m_intensity,
+        fields.push_back({energyField(line->getEnergy()), intensityField(line->getIntensity()),
+                          body ? escapeFields(escape->m_lines[index]) : std::string()});
+        WriteRow(out, fields.back().m_energy, fields.back().m_intensity + fields.back().m_escape,
                  line->getParentDescription(), rows);
     }
     FlushRows(out, rows);
 
     out << "Sorted by Intensity:\n";
-    out << " Intensity    Energy  Originating Initial Isotopes and Decay(s)\n";
-    out << "------------ -------- ----------------------------------------------\n";
+    out << " Intensity    Energy " << escapeHeads << " Originating Initial Isotopes and Decay(s)\n";
+    out << "------------ --------" << escapeRules
+        << " ----------------------------------------------\n";
     const LineList byIntensity = result.linesByIntensity();
     for (auto line = byIntensity.begin(); line != byIntensity.end(); ++line) {
         if (!listed(*line)) {
@@ -137,7 +156,8 @@ void WriteLineListing(std::ostream& out, const std::string& report, const Result
         }
         const auto place = std::lower_bound(energies.begin(), energies.end(), line->getEnergy());
         const SListedLine& known = fields[static_cast<std::size_t>(place - energies.begin())];
-        WriteRow(out, known.m_intensity, known.m_energy, line->getParentDescription(), rows);
+        WriteRow(out, known.m_intensity, known.m_energy + known.m_escape,
+                 line->getParentDescription(), rows);
     }
     FlushRows(out, rows);
 }

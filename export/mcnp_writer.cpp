@@ -175,7 +175,7 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc, const std::string& 
 void WriteMcnpDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
     MCInput mc;
     FillMCInput(result, inputs.m_deck, mc);
-    MCNPWriter().write(out, mc, result.report(kCommentPrefix));
+    MCNPWriter().write(out, mc, DeckComment(result, kCommentPrefix));
 }
 
 }  // namespace ostrel

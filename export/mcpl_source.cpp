@@ -137,6 +137,10 @@ void writeHeader(mcpl_outfile_t file, const Result& source, const RunContext& co
              << "; isotropic directions; positions ";
     sampling << positionsAndSeed(request);
     mcpl_hdr_add_comment(file, sampling.str().c_str());
+    const SourceEscape* escape = source.escape();
+    if (escape != nullptr && escape->m_hasBody) {
+        mcpl_hdr_add_comment(file, kEmittedSourceNote);
+    }
     mcpl_enable_universal_pdgcode(file, kPhotonPdgCode);
     mcpl_enable_universal_weight(file, weight);
 }

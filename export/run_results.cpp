@@ -298,6 +298,73 @@ Json neutronsJson(const Result& source, const RunContext& context) {
     return neutrons;
 }
 
+// What leaves the source body (or the bare point source) and its dose at the distance; present
+// only for a problem with a body or a distance.
+Json doseJson(const DoseTotals& dose) {
+    return Json{{"fluence_rate_per_cm2_s", dose.m_fluenceRate},
+                {"air_kerma_rate_uGy_per_h", dose.m_airKermaRate},
+                {"ambient_dose_equivalent_rate_uSv_per_h", dose.m_ambientDoseRate},
+                {"not_counted_fluence_rate_per_cm2_s", dose.m_uncountedFluenceRate}};
+}
+
+Json escapeEntryJson(const SLineDoseRate& line, bool withDose) {
+    Json entry;
+    entry["energy_keV"] = line.m_energyKeV;
+    entry["emitted_per_s"] = line.m_emitted;
+    entry["escape_fraction"] = line.m_escapeFraction;
+    entry["escaping_per_s"] = line.m_escaping;
+    if (withDose) {
+        entry["fluence_rate_per_cm2_s"] = line.m_fluenceRate;
+        entry["air_kerma_rate_uGy_per_h"] = line.m_airKermaRate;
+        entry["ambient_dose_equivalent_rate_uSv_per_h"] = line.m_ambientDoseRate;
+        entry["dose_counted"] = line.m_counted;
+    }
+    return entry;
+}
+
+Json sourceEscapeJson(const SourceEscape& escape) {
+    const bool withDose = escape.m_distance.has_value();
+    Json body;
+    body["note"] = kUncollidedNote;
+    body["body"] = escape.m_hasBody ? Json(escape.m_body) : Json();
+    body["rates_per_gram"] = escape.m_perGram;
+    body["mass_g"] = escape.m_perGram ? Json() : Json(escape.m_mass);
+    Json lines = Json::array();
+    for (const SLineDoseRate& line : escape.m_lines) {
+        lines.push_back(escapeEntryJson(line, withDose));
+    }
+    body["lines"] = std::move(lines);
+    Json continua = Json::array();
+    for (const ContinuumEscape& continuum : escape.m_continua) {
+        Json bins = Json::array();
+        for (std::size_t k = 0; k < continuum.m_bins.size(); ++k) {
+            Json bin = escapeEntryJson(continuum.m_bins[k], withDose);
+            bin["low_keV"] = continuum.m_edges[k];
+            bin["high_keV"] = continuum.m_edges[k + 1];
+            bins.push_back(std::move(bin));
+        }
+        continua.push_back({{"name", continuum.m_name},
+                            {"emitted_per_s", continuum.m_emitted},
+                            {"escaping_per_s", continuum.m_escaping},
+                            {"bins", std::move(bins)}});
+    }
+    body["continua"] = std::move(continua);
+    body["totals"] = {{"line_emitted_per_s", escape.m_lineEmitted},
+                      {"line_escaping_per_s", escape.m_lineEscaping},
+                      {"continuum_emitted_per_s", escape.m_continuumEmitted},
+                      {"continuum_escaping_per_s", escape.m_continuumEscaping},
+                      {"emitted_per_s", escape.totalEmitted()},
+                      {"escaping_per_s", escape.totalEscaping()}};
+    if (withDose) {
+        body["dose"] = {{"distance_cm", *escape.m_distance},
+                        {"note", kDoseCoverageNote},
+                        {"lines", doseJson(escape.m_lineDose)},
+                        {"continua", doseJson(escape.m_continuumDose)},
+                        {"total", doseJson(escape.totalDose())}};
+    }
+    return body;
+}
+
 Json totalsJson(const Result& source, const RunContext& context) {
     const CPhotonComputer& photons = source.photons();
     Json totals;
@@ -575,6 +642,9 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
     if (Json neutrons = neutronsJson(source, context); !neutrons.is_null()) {
         document["neutrons"] = std::move(neutrons);
     }
+    if (const SourceEscape* escape = source.escape()) {
+        document["source_body"] = sourceEscapeJson(*escape);
+    }
     // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
@@ -584,7 +654,14 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
     CheckResultRange(source, context);
     const FlooredLines floored =
         LinesAboveFloor(CollectLines(source), inputs.m_lineFloor.value_or(0.0));
-    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type\n";
+    // With a source body, each line's escape after its origin: the listing's two columns. The
+    // body's lines are every line in ascending energy, the floor's a part of them in the same
+    // order.
+    const SourceEscape* escape = source.escape();
+    const bool body = escape != nullptr && escape->m_hasBody;
+    out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type"
+        << (body ? ",escape_fraction,escaping_per_s" : "") << "\n";
+    std::size_t index = 0;
     for (const ResultLine& line : floored.m_kept) {
         std::string emitters;
         std::string daughters;
@@ -597,7 +674,17 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
             parents += (parents.empty() ? "" : " ") + parent.toString();
         }
         out << csvNumber(line.m_energy) << "," << csvNumber(line.m_intensity) << "," << emitters
-            << "," << daughters << "," << parents << "," << PhotonKindsText(line.m_kinds) << "\n";
+            << "," << daughters << "," << parents << "," << PhotonKindsText(line.m_kinds);
+        if (body) {
+            while (index < escape->m_lines.size() &&
+                   escape->m_lines[index].m_energyKeV != line.m_energy) {
+                ++index;
+            }
+            const SLineDoseRate& escaped = escape->m_lines.at(index);
+            out << "," << csvNumber(escaped.m_escapeFraction) << ","
+                << csvNumber(escaped.m_escaping);
+        }
+        out << "\n";
     }
     if (inputs.m_lineFloor) {
         out << "# below the floor of " << csvNumber(floored.m_floor) << " of the strongest line ("

@@ -151,7 +151,7 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc, const std::string& c
 void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
     MCInput mc;
     FillMCInput(result, inputs.m_deck, mc);
-    ZEKWriter().write(out, mc, result.report(kCommentPrefix));
+    ZEKWriter().write(out, mc, DeckComment(result, kCommentPrefix));
 }
 
 }  // namespace ostrel

@@ -314,6 +314,72 @@ std::string PythonWord(double value) {
     return py::repr(py::float_(value)).cast<std::string>();
 }
 
+// The source body of a mixture's arguments: "shape" ("sphere", "cylinder" or "slab") with its
+// "sizes" (radius; radius and height; thickness and area, cm and cm2), "density", "shells" (a
+// list of (material, thickness, density or None)) and "distance" (cm or None), any of them None
+// where not given. CheckBody checks them as the text's words are checked.
+ProblemBody BodyOfValues(const py::dict& values) {
+    ProblemBody body;
+    if (!values["shape"].is_none()) {
+        const std::string shape = values["shape"].cast<std::string>();
+        const std::vector<double> sizes = values["sizes"].cast<std::vector<double>>();
+        SBodyGeometry geometry;
+        const std::size_t needed = shape == "sphere" ? 1 : 2;
+        if (sizes.size() != needed) {
+            throw py::value_error("a " + shape + " takes " + std::to_string(needed) + " size" +
+                                  (needed == 1 ? "" : "s") + ", not " +
+                                  std::to_string(sizes.size()));
+        }
+        for (const double size : sizes) {
+            if (!(size > 0.0)) {
+                throw ProblemRefusal("the size " + PythonWord(size) + " of the " + shape +
+                                     " is not a positive number");
+            }
+        }
+        if (shape == "sphere") {
+            geometry.m_shape = EBodyShape::Sphere;
+            geometry.m_radius = sizes[0];
+        } else if (shape == "cylinder") {
+            geometry.m_shape = EBodyShape::Cylinder;
+            geometry.m_radius = sizes[0];
+            geometry.m_height = sizes[1];
+        } else if (shape == "slab") {
+            geometry.m_shape = EBodyShape::Slab;
+            geometry.m_thickness = sizes[0];
+            geometry.m_area = sizes[1];
+        } else {
+            throw py::value_error("unknown shape '" + shape + "' (sphere, cylinder or slab)");
+        }
+        body.m_shape = geometry;
+    }
+    const auto positive = [](const py::handle value, const std::string& what) {
+        const double number = value.cast<double>();
+        if (!(number > 0.0)) {
+            throw ProblemRefusal(what + " " + PythonWord(number) + " is not a positive number");
+        }
+        return number;
+    };
+    if (!values["density"].is_none()) {
+        body.m_density = positive(values["density"], "the density (g/cm3)");
+    }
+    for (const py::handle item : values["shells"].cast<py::list>()) {
+        const py::tuple shell = item.cast<py::tuple>();
+        ProblemShell entry;
+        entry.m_material = shell[0].cast<std::string>();
+        entry.m_thickness =
+            positive(shell[1], "the thickness (cm) of the shell of " + entry.m_material);
+        if (!shell[2].is_none()) {
+            entry.m_density =
+                positive(shell[2], "the density (g/cm3) of the shell of " + entry.m_material);
+        }
+        body.m_shells.push_back(entry);
+    }
+    if (!values["distance"].is_none()) {
+        body.m_distance = positive(values["distance"], "the distance (cm)");
+    }
+    return body;
+}
+
 // The problem of a mixture's arguments, checked by the language's own rules as the value is
 // built (Python has refused what is no finite number): "shares", a list of (canonical name,
 // share); "units"; "mass" (grams or None); "brem"; "line_range" ((low, high) keV or None);
@@ -354,6 +420,10 @@ Problem ProblemOfValues(const py::dict& values) {
     const auto [age, unit] = values["age"].cast<std::pair<double, std::string>>();
     problem.m_age = AgeOf(age, unit, PythonWord(age) + unit);
     CheckMassWithUnits(problem);
+    if (values.contains("body") && !values["body"].is_none()) {
+        problem.m_body = BodyOfValues(values["body"].cast<py::dict>());
+    }
+    CheckBody(problem);
     return problem;
 }
 
@@ -372,7 +442,7 @@ Aging AgedValues(const std::string& text, const py::dict& values,
 
 // The aged problem's lines, and the bremsstrahlung binned on the edges (and the lines a deck
 // bins on the gamma edges).
-Result ComputedProblem(const std::string& text, const Aging& aging,
+Result ComputedProblem(const std::string& text, const std::string& directory, const Aging& aging,
                        const std::vector<double>& bremEdges,
                        const std::vector<double>& gammaEdges = std::vector<double>()) {
     Problem problem = aging.problem();
@@ -380,7 +450,11 @@ Result ComputedProblem(const std::string& text, const Aging& aging,
     problem.m_gammaEdges = gammaEdges;
     std::optional<Result> computed;
     try {
-        computed.emplace(WithoutLock(text, [&] { return Compute(problem, aging); }));
+        // A source body takes the attenuation tables of the source's own data directory.
+        computed.emplace(WithoutLock(text, [&] {
+            return Compute(problem, aging, LineOrder::kByEnergy,
+                           problem.m_body.hasBody() ? SharedAttenuationData(directory) : nullptr);
+        }));
     } catch (const COstrelException& refusal) {
         throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
     }
@@ -396,9 +470,10 @@ Result ComputedProblem(const std::string& text, const Aging& aging,
 
 // The problem of the text, or of the mixture's arguments when given, aged and computed.
 Result RunProblem(const std::string& text, const std::optional<py::dict>& values,
-                  const CIsotopeDatabase* database, const std::vector<double>& bremEdges) {
-    const Aging aging = values ? AgedValues(text, *values, database) : AgedProblem(text, database);
-    return ComputedProblem(text, aging, bremEdges);
+                  const SelectedData& data, const std::vector<double>& bremEdges) {
+    const Aging aging =
+        values ? AgedValues(text, *values, data.m_database) : AgedProblem(text, data.m_database);
+    return ComputedProblem(text, data.m_directory, aging, bremEdges);
 }
 
 // Bin edges in keV for a spectrum: at least two, finite, ascending.
@@ -525,7 +600,7 @@ class PySource {
     PySource(const std::string& text, const std::optional<std::string>& data,
              const std::string& bundled, const std::optional<py::dict>& values)
         : m_text(text), m_data(SelectDatabase(data, bundled)) {
-        m_source = RunProblem(m_text, values, m_data.m_database, DefaultBremBinning());
+        m_source = RunProblem(m_text, values, m_data, DefaultBremBinning());
     }
 
     // The same source aged to another age from the decay network this one prepared, with the
@@ -544,6 +619,67 @@ class PySource {
     const std::string& text() const { return m_text; }
     // The bin edges (keV) the bremsstrahlung of this source is binned on.
     const std::vector<double>& bremEdges() const { return m_source->problem().m_bremEdges; }
+
+    // What leaves the source body and its dose at the distance, or None without either.
+    py::object escape() const {
+        const SourceEscape* escape = m_source->escape();
+        if (escape == nullptr) {
+            return py::none();
+        }
+        const auto column = [](const std::vector<SLineDoseRate>& rows, auto field) {
+            std::vector<double> values;
+            values.reserve(rows.size());
+            for (const SLineDoseRate& row : rows) {
+                values.push_back(field(row));
+            }
+            return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+        };
+        const auto table = [&column](const std::vector<SLineDoseRate>& rows) {
+            py::dict entries;
+            entries["energy_keV"] =
+                column(rows, [](const SLineDoseRate& r) { return r.m_energyKeV; });
+            entries["emitted"] = column(rows, [](const SLineDoseRate& r) { return r.m_emitted; });
+            entries["escape_fraction"] =
+                column(rows, [](const SLineDoseRate& r) { return r.m_escapeFraction; });
+            entries["escaping"] = column(rows, [](const SLineDoseRate& r) { return r.m_escaping; });
+            entries["fluence_rate"] =
+                column(rows, [](const SLineDoseRate& r) { return r.m_fluenceRate; });
+            entries["air_kerma_rate"] =
+                column(rows, [](const SLineDoseRate& r) { return r.m_airKermaRate; });
+            entries["ambient_dose_rate"] =
+                column(rows, [](const SLineDoseRate& r) { return r.m_ambientDoseRate; });
+            return entries;
+        };
+        const auto dose = [](const DoseTotals& totals) {
+            py::dict entries;
+            entries["fluence_rate"] = totals.m_fluenceRate;
+            entries["air_kerma_rate"] = totals.m_airKermaRate;
+            entries["ambient_dose_rate"] = totals.m_ambientDoseRate;
+            entries["not_counted_fluence_rate"] = totals.m_uncountedFluenceRate;
+            return entries;
+        };
+        py::dict result;
+        result["note"] = kUncollidedNote;
+        result["body"] = escape->m_hasBody ? py::object(py::str(escape->m_body)) : py::none();
+        result["per_gram"] = escape->m_perGram;
+        result["lines"] = table(escape->m_lines);
+        py::dict continua;
+        for (const ContinuumEscape& continuum : escape->m_continua) {
+            py::dict entry = table(continuum.m_bins);
+            entry["edges_keV"] = py::array_t<double>(
+                static_cast<py::ssize_t>(continuum.m_edges.size()), continuum.m_edges.data());
+            continua[py::str(continuum.m_name)] = entry;
+        }
+        result["continua"] = continua;
+        result["line_emitted"] = escape->m_lineEmitted;
+        result["line_escaping"] = escape->m_lineEscaping;
+        result["continuum_emitted"] = escape->m_continuumEmitted;
+        result["continuum_escaping"] = escape->m_continuumEscaping;
+        result["distance_cm"] =
+            escape->m_distance ? py::object(py::float_(*escape->m_distance)) : py::none();
+        result["dose"] = escape->m_distance ? py::object(dose(escape->totalDose())) : py::none();
+        return result;
+    }
     const std::string& units() const {
         return UnitNames().at(static_cast<std::size_t>(m_source->problem().units()));
     }
@@ -821,7 +957,7 @@ class PySource {
                 "discrete_lines choose the lines kept out of the gamma "
                 "binning: give gamma_edges too");
         }
-        const Result source = ComputedProblem(m_text, m_source->aging(),
+        const Result source = ComputedProblem(m_text, m_data.m_directory, m_source->aging(),
                                               bremEdges ? *bremEdges : DefaultBremBinning(),
                                               gammaEdges ? *gammaEdges : std::vector<double>());
         WriterInputs inputs(context());
@@ -853,7 +989,7 @@ class PySource {
                                     const CPhotonComputer::CBinnedData& (Result::*continuum)()
                                         const) const {
         CheckEdges(edges);
-        const Result binned = ComputedProblem(m_text, m_source->aging(), edges);
+        const Result binned = ComputedProblem(m_text, m_data.m_directory, m_source->aging(), edges);
         const std::vector<double>& values = (binned.*continuum)().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
@@ -1035,6 +1171,7 @@ PYBIND11_MODULE(_ostrel, module) {
         .def("aged_to", &PySource::agedTo, py::arg("years"), py::arg("text"))
         .def_property_readonly("text", &PySource::text)
         .def_property_readonly("brem_edges", &PySource::bremEdges)
+        .def_property_readonly("escape", &PySource::escape)
         .def_property_readonly("age", &PySource::age)
         .def_property_readonly("age_as_given", &PySource::ageAsGiven)
         .def_property_readonly("units", &PySource::units)

@@ -50,6 +50,14 @@ bool COstrel::runProblem(const std::function<Problem()>& parse) {
         }
         return false;
     }
+    // The facade's engines give the emission of the bare material only; a body left out
+    // silently would pass its figures off as what leaves the body.
+    if (!problem.m_body.empty()) {
+        m_configError =
+            "a source body or distance is worked out by Compute (facade/result.h), not by "
+            "COstrel: give the problem to ParseProblem and Compute";
+        return false;
+    }
     // The engine as it was, put back when the problem is refused or its aging fails: a refused
     // problem leaves nothing of itself behind (no shares added to the next problem's).
     const CDecayComputer before = m_decayComputer;

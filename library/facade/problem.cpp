@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "attenuation/attenuation_data.h"
 #include "nuclide/elements.h"
 
 namespace ostrel {
@@ -302,6 +303,139 @@ LineRange readRange(std::istream& in) {
     return RangeOf(low, high);
 }
 
+// The source body's words. A size, density or distance is a positive finite decimal number
+// (a zero or negative body has no volume, a zero distance lies inside it).
+double readBodyNumber(std::istream& in, const std::string& what) {
+    std::string word;
+    ReadProblemWord(in, word);
+    const DecimalWord decimal = readDecimal(word);
+    if (!decimal.m_isNumber || !decimal.m_rest.empty() || !std::isfinite(decimal.m_value)) {
+        refuse(what + " " + quoted(word) + " " + notANumber(word));
+    }
+    if (!(decimal.m_value > 0.0) || decimal.m_value < std::numeric_limits<double>::min()) {
+        refuse(what + " " + quoted(word) + " is not a positive number");
+    }
+    return decimal.m_value;
+}
+
+bool isPlainNumber(const std::string& word) {
+    const DecimalWord decimal = readDecimal(word);
+    return decimal.m_isNumber && decimal.m_rest.empty();
+}
+
+SBodyGeometry readShape(std::istream& in, EBodyShape shape) {
+    SBodyGeometry geometry;
+    geometry.m_shape = shape;
+    switch (shape) {
+        case EBodyShape::Sphere:
+            geometry.m_radius = readBodyNumber(in, "the radius (cm) of 'sphere'");
+            break;
+        case EBodyShape::Cylinder:
+            geometry.m_radius = readBodyNumber(in, "the radius (cm) of 'cylinder'");
+            geometry.m_height = readBodyNumber(in, "the height (cm) of 'cylinder'");
+            break;
+        case EBodyShape::Slab:
+            geometry.m_thickness = readBodyNumber(in, "the thickness (cm) of 'slab'");
+            geometry.m_area = readBodyNumber(in, "the area (cm2) of 'slab'");
+            break;
+    }
+    return geometry;
+}
+
+std::optional<EBodyShape> shapeOfKeyword(const std::string& word) {
+    if (isKeyword(word, "sphere")) {
+        return EBodyShape::Sphere;
+    }
+    if (isKeyword(word, "cylinder")) {
+        return EBodyShape::Cylinder;
+    }
+    if (isKeyword(word, "slab")) {
+        return EBodyShape::Slab;
+    }
+    return std::nullopt;
+}
+
+// A shell's density is optional: a number after its thickness is the density, any other word
+// is the next item of the problem, handed back in `next`.
+ProblemShell readShell(std::istream& in, std::optional<std::string>& next) {
+    ProblemShell shell;
+    ReadProblemWord(in, shell.m_material);
+    shell.m_thickness =
+        readBodyNumber(in, "the thickness (cm) of 'shell " + shell.m_material + "'");
+    std::string word;
+    ReadProblemWord(in, word);
+    if (!isPlainNumber(word)) {
+        next = word;
+        return shell;
+    }
+    std::istringstream density(word);
+    shell.m_density =
+        readBodyNumber(density, "the density (g/cm3) of 'shell " + shell.m_material + "'");
+    return shell;
+}
+
+// Reads a body item when the word is one of the body's keywords; false otherwise.
+bool readBodyItem(std::istream& in, const std::string& word, ProblemBody& body,
+                  std::optional<std::string>& next) {
+    if (const std::optional<EBodyShape> shape = shapeOfKeyword(word)) {
+        if (body.m_shape) {
+            refuse("a second shape " + quoted(word) + ": a problem's body has one shape");
+        }
+        body.m_shape = readShape(in, *shape);
+    } else if (isKeyword(word, "density")) {
+        refuseRepeat(body.m_density, "density");
+        body.m_density = readBodyNumber(in, "the density (g/cm3) after 'density'");
+    } else if (isKeyword(word, "shell")) {
+        body.m_shells.push_back(readShell(in, next));
+    } else if (isKeyword(word, "distance")) {
+        refuseRepeat(body.m_distance, "distance");
+        body.m_distance = readBodyNumber(in, "the distance (cm) after 'distance'");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* shapeName(EBodyShape shape) {
+    switch (shape) {
+        case EBodyShape::Cylinder:
+            return "cylinder";
+        case EBodyShape::Slab:
+            return "slab";
+        default:
+            return "sphere";
+    }
+}
+
+// How far the body and its shells reach from the centre towards the dose point: a sphere's
+// radius, a cylinder's radius (the point lies on its mid-plane), half a slab's thickness (on
+// its normal), each with the shells' thicknesses.
+double outerReach(const ProblemBody& body) {
+    const SBodyGeometry& shape = *body.m_shape;
+    double reach = shape.m_shape == EBodyShape::Slab ? shape.m_thickness / 2.0 : shape.m_radius;
+    for (const ProblemShell& shell : body.m_shells) {
+        reach += shell.m_thickness;
+    }
+    return reach;
+}
+
+// A shell's material must be known (a named material or an element) and have a density.
+void checkShellMaterial(ProblemShell& shell) {
+    try {
+        if (!shell.m_density) {
+            shell.m_density = NamedMaterialDensity(shell.m_material);
+        } else {
+            (void)NamedMaterialDensity(shell.m_material);
+        }
+    } catch (const CAttenuationError& error) {
+        const std::string reason = error.what();
+        const bool unknown = reason.rfind("unknown material", 0) == 0;
+        if (unknown || !shell.m_density) {
+            refuse("'shell " + shell.m_material + "': " + reason);
+        }
+    }
+}
+
 // A nuclide named twice is refused rather than summed or replaced: the second share may be a
 // correction, a second source or a slip, and the text does not say which.
 void addShare(std::istream& in, const std::string& word, Problem& problem) {
@@ -320,8 +454,14 @@ void addShare(std::istream& in, const std::string& word, Problem& problem) {
 
 void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
     std::string word;
+    std::optional<std::string> next;  // a word read ahead (after a shell without density)
     while (true) {
-        ReadProblemWord(in, word);
+        if (next) {
+            word = *next;
+            next.reset();
+        } else {
+            ReadProblemWord(in, word);
+        }
         if (isAgeKeyword(word)) {
             problem.m_age = readAge(in, wholeText);
             return;
@@ -341,6 +481,7 @@ void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
         } else if (isMassKeyword(word)) {
             refuseRepeat(problem.m_mass, "mass");
             problem.m_mass = readMass(in);
+        } else if (readBodyItem(in, word, problem.m_body, next)) {
         } else {
             addShare(in, word, problem);
         }
@@ -360,6 +501,7 @@ Problem readProblem(std::istream& in, bool wholeText) {
         throw ProblemRefusal(kTextEndsEarly, true);
     }
     CheckMassWithUnits(problem);
+    CheckBody(problem);
     return problem;
 }
 
@@ -389,6 +531,51 @@ void CheckMassWithUnits(const Problem& problem) {
     if (AreActivities(units) && problem.m_mass) {
         refuse("a mass cannot be given with activities (units " + std::string(UnitsName(units)) +
                "): the activities fix the mass");
+    }
+}
+
+double BodyMassOf(const ProblemBody& body) {
+    return BodyVolume(*body.m_shape) * body.m_density.value_or(0.0);
+}
+
+void CheckBody(Problem& problem) {
+    ProblemBody& body = problem.m_body;
+    if (!body.m_shape) {
+        if (body.m_density) {
+            refuse("'density " + text(*body.m_density) +
+                   "' without a shape: give the body as 'sphere <radius>', 'cylinder <radius> "
+                   "<height>' or 'slab <thickness> <area>'");
+        }
+        if (!body.m_shells.empty()) {
+            refuse("'shell " + body.m_shells.front().m_material +
+                   "' without a body: a shell surrounds a sphere, cylinder or slab");
+        }
+        return;
+    }
+    const std::string shape = shapeName(body.m_shape->m_shape);
+    if (!body.m_density) {
+        refuse("the " + shape + " has no density: give 'density <g/cm3>' of its material");
+    }
+    for (ProblemShell& shell : body.m_shells) {
+        checkShellMaterial(shell);
+    }
+    if (body.m_distance && !(*body.m_distance > outerReach(body))) {
+        refuse("the distance " + text(*body.m_distance) + " cm lies inside the " + shape +
+               " and its shells, which reach " + text(outerReach(body)) +
+               " cm from its centre towards the dose point");
+    }
+    const double bodyMass = BodyMassOf(body);
+    if (!std::isfinite(bodyMass) || bodyMass < std::numeric_limits<double>::min()) {
+        refuse("the " + shape + "'s mass, " + text(bodyMass) + " g, is not a usable number");
+    }
+    if (problem.m_mass) {
+        if (std::fabs(*problem.m_mass - bodyMass) > kBodyMassTolerance * bodyMass) {
+            refuse("the mass " + text(*problem.m_mass) + " g disagrees with the " + shape + "'s " +
+                   text(bodyMass) + " g (volume x density) by more than " +
+                   text(kBodyMassTolerance * 100.0) + " %");
+        }
+    } else if (!AreActivities(problem.units())) {
+        problem.m_mass = bodyMass;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "attenuation/uncollided_escape.h"
 #include "decay/decay_computer.h"
 #include "nuclide/isotope.h"
 #include "nuclide/ostrel_exception.h"
@@ -76,6 +77,31 @@ struct LineRange {
     double m_high = 0.0;
 };
 
+// A shell around the source body as a problem gives it: a named material (or an element by
+// its symbol), its thickness (cm) and density (g/cm3; the material's nominal one when none).
+struct ProblemShell {
+    std::string m_material;
+    double m_thickness = 0.0;
+    std::optional<double> m_density;
+};
+
+// The body the problem's material fills, its shells and the distance (cm, from the body's
+// centre) of a dose point. Empty by default: the material is bare (its emission per gram) and
+// no dose is asked for. A distance without a body asks for the dose of the bare point source.
+struct ProblemBody {
+    std::optional<SBodyGeometry> m_shape;  // sphere, cylinder or slab with its sizes (cm, cm2)
+    std::optional<double> m_density;       // g/cm3 of the material in the body
+    std::vector<ProblemShell> m_shells;    // from the body outwards
+    std::optional<double> m_distance;
+
+    bool hasBody() const { return m_shape.has_value(); }
+    bool empty() const { return !m_shape && !m_density && m_shells.empty() && !m_distance; }
+};
+
+// A mass given with a body may differ from the body's (volume x density) by this fraction of
+// the body's; a larger difference refuses the problem with both values.
+constexpr double kBodyMassTolerance = 0.01;
+
 // Everything a run computes from: the material (shares, their units, its mass), its age, the
 // bremsstrahlung switch, the line range, and the binnings the run's spectra are counted on.
 // An item the text did not give is empty: atom percent, no mass (answers per gram), the
@@ -94,6 +120,7 @@ struct Problem {
     // the problem names one ("matrix Pb", "matrix 82"); otherwise they stop in the material
     // itself, by its effective atomic number.
     std::optional<int> m_matrix;
+    ProblemBody m_body;  // the source body and dose point (none: bare material)
 
     int units() const { return m_units.value_or(CDecayComputer::ATOM_FRACTIONS); }
     // The share of the nuclide, or nullptr when the problem does not name it.
@@ -124,6 +151,15 @@ LineRange RangeOf(double low, double high);
 // The atomic number of a bremsstrahlung matrix word: an element symbol in any case (Pb, pb) or
 // an atomic number of the element table (82). Refuses anything else, naming the word.
 int MatrixOf(const std::string& word);
+// The checks of a problem's body, shells and distance (ProblemRefusal naming the word and
+// value): a shape and a density together, positive finite sizes, densities and thicknesses,
+// shells only around a body, a known material with a density (given or nominal), a distance
+// outside the body and its shells. With a body, the mass is the body's: a mass given must agree
+// within kBodyMassTolerance; without one the problem is given the body's (not with activities,
+// whose mass Compute compares with the body's).
+void CheckBody(Problem& problem);
+// The body's mass (g), volume x density; the problem must have a body.
+double BodyMassOf(const ProblemBody& body);
 ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word);
 
 // Reads the next word and returns the character that ended it (0 at the end of the input);
@@ -139,10 +175,13 @@ char ReadProblemWord(std::istream& in, std::string& word);
 // electrons of the bremsstrahlung stop in: a symbol or an atomic number; the problem's own
 // material without it), "range <low> <high>" in keV, ended
 // by "age <number> [s|min|h|d|y]" (years without a unit; the unit right after the number or
-// after blanks). Keywords and units take any case. Numbers are decimal (no hexadecimal, no
-// inf or nan); a share may end with "%", a mass with "g". Each nuclide and each keyword item
-// is given once, and a mass is not given with activities. The age's line ends the problem:
-// nothing but the time unit and a comment may follow the number. Throws ProblemRefusal.
+// after blanks). A source body: "density <g/cm3>" with one of "sphere <radius>", "cylinder
+// <radius> <height>", "slab <thickness> <area>" (cm, cm2), each "shell <material> <thickness>
+// [<density>]" around it from the inside out, and "distance <cm>" from its centre (CheckBody).
+// Keywords and units take any case. Numbers are decimal (no hexadecimal, no inf or nan); a share
+// may end with "%", a mass with "g". Each nuclide and each keyword item is given once, and a mass
+// is not given with activities. The age's line ends the problem: nothing but the time unit and a
+// comment may follow the number. Throws ProblemRefusal.
 Problem ParseProblem(std::istream& in);
 
 // The problem of a whole text: as ParseProblem, and any word on a line after the age's is

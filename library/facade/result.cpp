@@ -312,10 +312,48 @@ void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>
                     " n/s/gm (nu-bar x fissions)\n");
 }
 
+void appendDoseLines(const std::string& what, const DoseTotals& dose, const std::string& unit,
+                     std::vector<std::string>& lines) {
+    lines.push_back(what + ": uncollided fluence rate " + text(dose.m_fluenceRate) + " /cm2/s" +
+                    unit + ", air kerma rate " + text(dose.m_airKermaRate) + " uGy/h" + unit +
+                    ", H*(10) rate " + text(dose.m_ambientDoseRate) + " uSv/h" + unit + "\n");
+}
+
+// What leaves the body (or the bare point source) and its dose rate at the distance.
+void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lines) {
+    const std::string unit = escape.m_perGram ? " per gram" : "";
+    const std::string rate = escape.m_perGram ? " ph/s/gm" : " ph/s";
+    if (escape.m_hasBody) {
+        lines.push_back("Source Body: " + escape.m_body + "\n");
+        lines.push_back("Escaping Gamma Line Intensity: " + text(escape.m_lineEscaping) + rate +
+                        " of " + text(escape.m_lineEmitted) + " emitted\n");
+        if (!escape.m_continua.empty()) {
+            lines.push_back("Escaping Continuum Intensity: " + text(escape.m_continuumEscaping) +
+                            rate + " of " + text(escape.m_continuumEmitted) + " emitted\n");
+        }
+        lines.push_back("Total Escaping Intensity: " + text(escape.totalEscaping()) + rate +
+                        " of " + text(escape.totalEmitted()) + " emitted\n");
+    }
+    if (escape.m_distance) {
+        lines.push_back("Dose Rate at " + text(*escape.m_distance) + " cm from the " +
+                        (escape.m_hasBody ? "body's centre" : "bare point source") + "\n");
+        appendDoseLines("  Gamma lines", escape.m_lineDose, unit, lines);
+        if (!escape.m_continua.empty()) {
+            appendDoseLines("  Continua", escape.m_continuumDose, unit, lines);
+        }
+        appendDoseLines("  Total", escape.totalDose(), unit, lines);
+        lines.push_back(
+            "  Not counted in the dose rates (below 10 keV or above 10 MeV): "
+            "fluence rate " +
+            text(escape.totalDose().m_uncountedFluenceRate) + " /cm2/s" + unit + "\n");
+    }
+    lines.push_back(std::string("Attenuation: ") + kUncollidedNote + "\n");
+}
+
 // The run report of the engines, with the line total given.
 std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComputer& photons,
-                                  double lineIntensity,
-                                  const std::optional<AgeAsGiven>& ageAsGiven) {
+                                  double lineIntensity, const std::optional<AgeAsGiven>& ageAsGiven,
+                                  const SourceEscape* escape = nullptr) {
     std::vector<std::string> lines;
     lines.push_back(dateLine());
     lines.push_back("\n");
@@ -355,6 +393,9 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
                     " ph/s/gm\n");
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lineIntensity, lines);
+    }
+    if (escape != nullptr) {
+        appendEscapeLines(*escape, lines);
     }
     appendActivityLines(decay, lines);
     appendDecayPowerLines(decay, lines);
@@ -412,6 +453,20 @@ bool agesProblem(const Aging& aging, const Problem& problem) {
            aged.m_mass == problem.m_mass && aged.m_age.m_years == problem.m_age.m_years;
 }
 
+// Activities fix the mass themselves; with a body it must be the body's.
+void checkBodyMassOfActivities(const Problem& problem, const CDecayComputer& decay) {
+    if (!problem.m_body.hasBody() || !AreActivities(problem.units()) || !decay.hasInputMass()) {
+        return;
+    }
+    const double bodyMass = BodyMassOf(problem.m_body);
+    const double fixed = decay.getInputMass();
+    if (std::fabs(fixed - bodyMass) > kBodyMassTolerance * bodyMass) {
+        refuse("the mass the activities fix, " + text(fixed) + " g, disagrees with the body's " +
+               text(bodyMass) + " g (volume x density) by more than " +
+               text(kBodyMassTolerance * 100.0) + " %");
+    }
+}
+
 using LinePointers = std::vector<const CPhotonComputer::CGammaEntryPrivate*>;
 
 }  // namespace
@@ -467,6 +522,12 @@ void AgeProblemOn(CDecayComputer& decay, const Problem& problem) {
     });
 }
 
+std::vector<std::string> EscapeReportLines(const SourceEscape& escape) {
+    std::vector<std::string> lines;
+    appendEscapeLines(escape, lines);
+    return lines;
+}
+
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
                                    const std::optional<AgeAsGiven>& ageAsGiven) {
     return reportOf(decay, photons, photons.getLineIntensity(), ageAsGiven);
@@ -499,6 +560,12 @@ Aging Aging::agedTo(const ProblemAge& age) const {
 }
 
 Result Compute(const Problem& problem, const Aging& aging, LineOrder order) {
+    return Compute(problem, aging, order,
+                   problem.m_body.hasBody() ? SharedAttenuationData("") : nullptr);
+}
+
+Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
+               std::shared_ptr<const CAttenuationData> attenuation) {
     if (!agesProblem(aging, problem)) {
         throw COstrelException(
             "the aging given to Compute is not of the problem's material and age");
@@ -526,6 +593,13 @@ Result Compute(const Problem& problem, const Aging& aging, LineOrder order) {
     }
     result.m_order = order;
     result.m_diagnostics = diagnosticsOf(aging.decay());
+    if (!problem.m_body.empty()) {
+        checkBodyMassOfActivities(problem, aging.decay());
+        result.m_escape = std::make_shared<const SourceEscape>(
+            ComputeSourceEscape(problem.m_body, aging.decay().getAgedMixture(), *result.m_byEnergy,
+                                *photons, result.mass(), attenuation.get()));
+    }
+    result.m_attenuation = std::move(attenuation);
     result.m_photons = std::move(photons);
     return result;
 }
@@ -557,7 +631,7 @@ LineList Result::linesByIntensity() const {
 const std::vector<std::string>& Result::reportLines() const {
     std::call_once(m_derived->m_reportOnce, [this] {
         m_derived->m_report =
-            reportOf(decay(), photons(), m_lineIntensity, problem().m_age.m_asGiven);
+            reportOf(decay(), photons(), m_lineIntensity, problem().m_age.m_asGiven, escape());
     });
     return m_derived->m_report;
 }
@@ -603,7 +677,7 @@ std::string Result::report(const std::string& prefix) const {
 Result Result::agedTo(const ProblemAge& age) const {
     Problem problem = *m_problem;
     problem.m_age = age;
-    return Compute(problem, m_aging.agedTo(age), m_order);
+    return Compute(problem, m_aging.agedTo(age), m_order, m_attenuation);
 }
 
 }  // namespace ostrel

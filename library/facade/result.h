@@ -21,6 +21,7 @@
 #include "decay/cancel_check.h"
 #include "decay/decay_computer.h"
 #include "facade/problem.h"
+#include "facade/source_escape.h"
 #include "nuclide/diagnostics.h"
 #include "photon/photon_computer.h"
 
@@ -165,6 +166,11 @@ class Result {
     double fissionRate() const { return photons().getFissionRate(); }
     double fissionNeutrons() const { return photons().getFissionNeutrons(); }
 
+    // What leaves the problem's source body uncollided and its dose rate at the distance (or
+    // the bare point source's dose rate), for a problem with a body or a distance; null
+    // otherwise (the figures above are then all there is: the bare material's emission).
+    const SourceEscape* escape() const { return m_escape.get(); }
+
     // The messages of the data read up to the end of the computation and of the aging.
     const CDiagnostics& diagnostics() const { return m_diagnostics; }
     // The run report, one element per line, each ending with its line end; and as one text,
@@ -177,7 +183,8 @@ class Result {
     Result agedTo(const ProblemAge& age) const;
 
   private:
-    friend Result Compute(const Problem&, const Aging&, LineOrder);
+    friend Result Compute(const Problem&, const Aging&, LineOrder,
+                          std::shared_ptr<const CAttenuationData>);
     friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
                                 CDiagnostics);
     explicit Result(Aging aging) : m_aging(std::move(aging)) {}
@@ -193,6 +200,8 @@ class Result {
     CDiagnostics m_diagnostics;
     double m_lineIntensity = 0.0;
     LineOrder m_order = LineOrder::kByEnergy;
+    std::shared_ptr<const SourceEscape> m_escape;
+    std::shared_ptr<const CAttenuationData> m_attenuation;
 };
 
 // Computes the aged problem's lines and continua with the problem's photon settings (the
@@ -200,7 +209,14 @@ class Result {
 // and age (AgeProblem of a problem that differs from this one at most in those settings and
 // binnings); COstrelException otherwise, and for an input that weighs nothing and intensities
 // beyond the range of double (kIntensityNotFinite).
+// A problem with a source body takes its attenuation tables from the default data directory
+// (SharedAttenuationData("")); the second form from the tables given (for another directory).
+// The body's figures (escape()) are worked out here, once; ProblemRefusal for a body the tables
+// cannot serve (no tables, an element without one) or, with activities, whose mass disagrees
+// with the mass they fix (kBodyMassTolerance).
 Result Compute(const Problem& problem, const Aging& aging, LineOrder order = LineOrder::kByEnergy);
+Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
+               std::shared_ptr<const CAttenuationData> attenuation);
 
 // AgeProblem, then Compute.
 Result Compute(const Problem& problem, const CIsotopeDatabase& database,
@@ -217,6 +233,10 @@ Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhoton
 // with every check of AgeProblem; ProblemRefusal leaves the engine changed (the caller keeps a
 // copy to put back).
 void AgeProblemOn(CDecayComputer& decay, const Problem& problem);
+
+// The report's lines of what leaves a source body and its dose rate (the block the run report
+// gives after its totals), each ending with its line end.
+std::vector<std::string> EscapeReportLines(const SourceEscape& escape);
 
 // The run report of the engines, one element per line, each ending with its line end.
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,

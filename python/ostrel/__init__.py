@@ -204,6 +204,55 @@ def _age_value(age):
     return float(_number(age, "the age")), ""
 
 
+_SHAPES = {"sphere": 1, "cylinder": 2, "slab": 2}
+
+
+def _body(body, distance):
+    """The words and values of a source body (a mapping: "density" and one shape, "sphere":
+    radius, "cylinder": (radius, height) or "slab": (thickness, area), optionally "shells", a
+    list of (material, thickness) or (material, thickness, density)) and a distance in cm."""
+    words = []
+    values = {"shape": None, "sizes": [], "density": None, "shells": [], "distance": None}
+    if body is not None:
+        if not hasattr(body, "items"):
+            raise TypeError(f"a body is a mapping (density, a shape, shells), not {body!r}")
+        unknown = set(body) - set(_SHAPES) - {"density", "shells"}
+        if unknown:
+            raise ValueError(f"unknown body keys {sorted(unknown)}: density, sphere, cylinder, "
+                             f"slab, shells")
+        shapes = [shape for shape in _SHAPES if shape in body]
+        if len(shapes) != 1:
+            raise ValueError("a body has one shape: sphere, cylinder or slab")
+        shape = shapes[0]
+        sizes = body[shape]
+        sizes = list(sizes) if isinstance(sizes, (tuple, list)) else [sizes]
+        if len(sizes) != _SHAPES[shape]:
+            raise ValueError(f"a {shape} takes {_SHAPES[shape]} size(s), not {sizes!r}")
+        size_words = [_number(size, f"the size of the {shape}") for size in sizes]
+        values["shape"] = shape
+        values["sizes"] = [float(word) for word in size_words]
+        if "density" in body:
+            density = _number(body["density"], "the density")
+            words += ["density", density]
+            values["density"] = float(density)
+        words += [shape] + size_words
+        for shell in body.get("shells", []):
+            material, thickness, *rest = shell
+            thickness = _number(thickness, f"the thickness of the shell of {material!r}")
+            words += ["shell", str(material), thickness]
+            density = None
+            if rest:
+                density = _number(rest[0], f"the density of the shell of {material!r}")
+                words.append(density)
+            values["shells"].append((str(material), float(thickness),
+                                     None if density is None else float(density)))
+    if distance is not None:
+        word = _number(distance, "the distance")
+        words += ["distance", word]
+        values["distance"] = float(word)
+    return words, values
+
+
 def _problem_text(words, age):
     return " ".join(words + ["age", _age_word(age)])
 
@@ -227,6 +276,12 @@ class Source:
     source. line_range: (low, high) keV, the only lines kept. data: a nuclear data directory.
     matrix: the element the electrons of the bremsstrahlung stop in, by symbol ("Pb") or
     atomic number (82); None for the mixture itself, by its effective atomic number.
+    body: the source body the material fills, a mapping {"density": g/cm3, and one of
+    "sphere": radius, "cylinder": (radius, height), "slab": (thickness, area), optionally
+    "shells": [(material, thickness[, density]), ...]} (cm, cm2); its mass is then the body's
+    (a mass given must agree within 1 %). distance: cm from the body's centre (without a body,
+    from the bare point source) for the dose rate. escape gives what leaves the body
+    uncollided and the dose rate (scattered photons and buildup are not included).
 
     Bad input raises ValueError (TypeError for an argument of the wrong kind) with the reason;
     missing nuclear data raises RuntimeError. Ctrl-C stops a long construction or sample()
@@ -234,10 +289,11 @@ class Source:
     """
 
     def __init__(self, mixture, age=None, units="atom", mass=None, brem=True,
-                 line_range=None, data=None, matrix=None):
+                 line_range=None, data=None, matrix=None, body=None, distance=None):
         if isinstance(mixture, str):
             if age is not None or units != "atom" or mass is not None or brem is not True \
-                    or line_range is not None or matrix is not None:
+                    or line_range is not None or matrix is not None or body is not None \
+                    or distance is not None:
                 raise ValueError("a configuration text carries the whole problem: pass only "
                                  "data= beside it")
             text = mixture
@@ -264,6 +320,9 @@ class Source:
             if matrix is not None:
                 words += ["matrix", str(matrix)]
                 values["matrix"] = str(matrix)
+            if body is not None or distance is not None:
+                body_words, values["body"] = _body(body, distance)
+                words += body_words
             # The text is what config shows and refusals name; the library builds the problem
             # of the values.
             text = _problem_text(words, age)
@@ -274,6 +333,17 @@ class Source:
         # The words of the problem without its age, which decay() writes anew (None for a
         # configuration text).
         self._words = words
+
+    @property
+    def escape(self):
+        """What leaves the source body without any interaction, and the dose rate at the
+        distance, or None for a problem without a body or distance: a dict with "lines" (numpy
+        arrays by energy: energy_keV, emitted, escape_fraction, escaping in photons/s, and at the
+        distance fluence_rate /cm2/s, air_kerma_rate uGy/h, ambient_dose_rate uSv/h H*(10)),
+        "continua" (the same by bin, with edges_keV), the totals, "dose" (the totals at the
+        distance) and "note". Uncollided photons only: scattered photons, buildup and the room
+        are not included; photons below 10 keV are not counted in the dose rates."""
+        return self._core.escape
 
     @property
     def config(self):

@@ -319,6 +319,44 @@ CASES = {
         "config": "Co60 100\nage 36hours\nn\n", "status": 255,
         "stderr": ["run.cfg: unknown time unit 'hours' in the age '36hours' (s, min, h, d or "
                    "y)\n" + PARSE_ERROR], "exist": []},
+    # -- the source body
+    "body_density_not_positive": {
+        "config": "Co60 100 density 0 sphere 2\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the density (g/cm3) after 'density' '0' is not a positive number\n"
+                   + PARSE_ERROR], "exist": []},
+    "body_size_negative": {
+        "config": "Co60 100 density 8 sphere -1\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the radius (cm) of 'sphere' '-1' is not a positive number\n"
+                   + PARSE_ERROR], "exist": []},
+    "body_shape_without_its_dimensions": {
+        "config": "Co60 100 density 8 cylinder 2\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the height (cm) of 'cylinder' 'age' is not a number\n"
+                   + PARSE_ERROR], "exist": []},
+    "body_shape_without_density": {
+        "config": "Co60 100 sphere 2\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the sphere has no density: give 'density <g/cm3>' of its "
+                   "material\n" + PARSE_ERROR], "exist": []},
+    "body_shell_material_unknown": {
+        "config": "Co60 100 density 8 sphere 2 shell unobtainium 1\nage 1\nn\n",
+        "status": 255,
+        "stderr": ["run.cfg: 'shell unobtainium': unknown material 'unobtainium': expected air, "
+                   "water, concrete, steel, aluminium, glass, polyethylene, lead, tungsten, "
+                   "uranium or an element symbol\n" + PARSE_ERROR], "exist": []},
+    "body_distance_inside": {
+        "config": "Co60 100 density 8 sphere 2 shell steel 1 distance 2.5\nage 1\nn\n",
+        "status": 255,
+        "stderr": ["run.cfg: the distance 2.5 cm lies inside the sphere and its shells, which "
+                   "reach 3 cm from its centre towards the dose point\n" + PARSE_ERROR],
+        "exist": []},
+    "body_mass_disagrees": {
+        "config": "Co60 100 mass 10 density 8 sphere 2\nage 1\nn\n", "status": 255,
+        "stderr": ["run.cfg: the mass 10 g disagrees with the sphere's 268.083 g (volume x "
+                   "density) by more than 1 %\n" + PARSE_ERROR], "exist": []},
+    "body_without_attenuation_tables": {
+        "config": "Co60 100 density 8 sphere 2\nage 1\nn\n", "status": 255,
+        "stderr": ["Problem computing the source body: a source body needs "
+                   "the attenuation tables (SY.ATN) of the data directory, which it does not "
+                   "hold"], "exist": []},
     # -- the configuration file
     "config_missing": {
         "args": ["nosuch.cfg"], "status": 255,

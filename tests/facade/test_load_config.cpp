@@ -100,6 +100,16 @@ TEST_F(LoadConfigTest, AnUpperCaseMAfterTheMassNumberNamesTheIsomer) {
     EXPECT_DOUBLE_EQ(inputAmount("Cs137"), 1.0);
 }
 
+// The facade's engines give the bare material's emission only: a body or distance is refused
+// with the way to it, never dropped.
+TEST_F(LoadConfigTest, ASourceBodyIsRefusedWithTheWayToIt) {
+    for (const char* text : {"Co60 100 density 8 sphere 1 age 1", "Co60 100 distance 100 age 1"}) {
+        EXPECT_FALSE(run(text)) << text;
+        EXPECT_NE(m_source.getConfigError().find("Compute"), std::string::npos) << text;
+        EXPECT_TRUE(m_source.getDecayComputer().getInputMixture().empty()) << text;
+    }
+}
+
 TEST_F(LoadConfigTest, HashGluedToANuclideWordIsIgnoredByTheNameParser) {
     ASSERT_TRUE(run("U238#x 100 age 1"));
     EXPECT_DOUBLE_EQ(inputAmount("U238"), 1.0);

@@ -796,3 +796,37 @@ def test_matrix_names_an_element():
     assert "stopping in Pb (Z = 82)" in in_lead.report()
     with pytest.raises(ValueError, match="unknown matrix 'lead' after 'matrix'"):
         ostrel.Source({"Sr90": 100}, age=0, matrix="lead", data=BUNDLED_DATA)
+
+
+def test_a_source_body_by_keywords_is_the_same_problem_as_its_words():
+    mixture = {"Pu238": 0.012, "Pu239": 93.8, "Pu240": 5.8, "Pu241": 0.35, "Pu242": 0.038}
+    body = {"density": 19.84, "sphere": 2.2914, "shells": [("lead", 0.5)]}
+    source = ostrel.Source(mixture, age=20, units="weight", body=body, distance=100,
+                           data=BUNDLED_DATA)
+    text = ostrel.Source(source.config, data=BUNDLED_DATA)
+    assert source.mass == pytest.approx(1000.0, rel=1e-3)
+    escape = source.escape
+    assert escape["note"].startswith("uncollided photons only")
+    energies = escape["lines"]["energy_keV"]
+    fraction = escape["lines"]["escape_fraction"][numpy.argmin(abs(energies - 413.713))]
+    assert 0.0 < fraction < 0.056
+    assert text.escape["dose"] == pytest.approx(escape["dose"])
+    assert "Attenuation: uncollided photons only" in source.report()
+    assert "source_body" in json.loads(source.to_json())
+
+
+def test_a_distance_alone_gives_the_bare_point_source_dose():
+    source = ostrel.Source({"Co60": 1e6}, age=0, units="Bq", distance=100, data=BUNDLED_DATA)
+    assert source.escape["body"] is None
+    assert source.escape["dose"]["ambient_dose_rate"] == pytest.approx(0.35, abs=0.01)
+    assert ostrel.Source({"Co60": 100}, age=0, data=BUNDLED_DATA).escape is None
+
+
+@pytest.mark.parametrize("body, reason", [
+    ({"density": 8, "sphere": -1}, "the size -1.0 of the sphere is not a positive number"),
+    ({"sphere": 2}, "the sphere has no density"),
+    ({"density": 8, "sphere": 2, "shells": [("unobtainium", 1)]}, "unknown material"),
+])
+def test_a_bad_source_body_raises_with_the_reason(body, reason):
+    with pytest.raises(ValueError, match=re.escape(reason)):
+        ostrel.Source({"Co60": 100}, age=0, body=body, data=BUNDLED_DATA)
