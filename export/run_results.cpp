@@ -183,19 +183,14 @@ Json bremJson(const Result& source, const RunContext& context) {
     return brem;
 }
 
-// The prompt fission photons: the model, its cut, the whole total above it and the part on
-// the binning, bin by bin.
-Json promptFissionJson(const Result& source, const RunContext& context) {
-    const CPhotonComputer& photons = source.photons();
-    Json prompt;
-    prompt["model"] = kPromptFissionSources;
-    prompt["cut_keV"] = kPromptFissionCut;
-    addIntensity(prompt, "total", photons.getPromptFissionIntensity(), context);
+// A continuum on the binning: its part on the bins ("binned"), the edges and the bins' contents
+// per gram, and of the mass when it is known.
+void addBinnedJson(Json& entry, const std::vector<ResultBin>& bins, const RunContext& context) {
     Json edges = Json::array();
     Json perGram = Json::array();
     Json absolute = Json::array();
     double binned = 0.0;
-    for (const ResultBin& bin : CollectPromptFissionBins(source)) {
+    for (const ResultBin& bin : bins) {
         if (edges.empty()) {
             edges.push_back(bin.m_low);
         }
@@ -206,12 +201,23 @@ Json promptFissionJson(const Result& source, const RunContext& context) {
             absolute.push_back(bin.m_intensity * *context.m_massGrams);
         }
     }
-    addIntensity(prompt, "binned", binned, context);
-    prompt["edges_keV"] = std::move(edges);
-    prompt["intensity_per_s_per_g"] = std::move(perGram);
+    addIntensity(entry, "binned", binned, context);
+    entry["edges_keV"] = std::move(edges);
+    entry["intensity_per_s_per_g"] = std::move(perGram);
     if (context.m_massGrams) {
-        prompt["intensity_per_s"] = std::move(absolute);
+        entry["intensity_per_s"] = std::move(absolute);
     }
+}
+
+// The prompt fission photons: the model, its cut, the whole total above it and the part on
+// the binning, bin by bin.
+Json promptFissionJson(const Result& source, const RunContext& context) {
+    const CPhotonComputer& photons = source.photons();
+    Json prompt;
+    prompt["model"] = kPromptFissionSources;
+    prompt["cut_keV"] = kPromptFissionCut;
+    addIntensity(prompt, "total", photons.getPromptFissionIntensity(), context);
+    addBinnedJson(prompt, CollectPromptFissionBins(source), context);
     return prompt;
 }
 
@@ -225,27 +231,7 @@ Json gammaContinuumJson(const Result& source, const RunContext& context) {
     if (context.m_massGrams) {
         continuum["energy_keV_per_s"] = photons.getGammaContinuumEnergy() * *context.m_massGrams;
     }
-    Json edges = Json::array();
-    Json perGram = Json::array();
-    Json absolute = Json::array();
-    double binned = 0.0;
-    for (const ResultBin& bin : CollectGammaContinuumBins(source)) {
-        if (edges.empty()) {
-            edges.push_back(bin.m_low);
-        }
-        edges.push_back(bin.m_high);
-        perGram.push_back(bin.m_intensity);
-        binned += bin.m_intensity;
-        if (context.m_massGrams) {
-            absolute.push_back(bin.m_intensity * *context.m_massGrams);
-        }
-    }
-    addIntensity(continuum, "binned", binned, context);
-    continuum["edges_keV"] = std::move(edges);
-    continuum["intensity_per_s_per_g"] = std::move(perGram);
-    if (context.m_massGrams) {
-        continuum["intensity_per_s"] = std::move(absolute);
-    }
+    addBinnedJson(continuum, CollectGammaContinuumBins(source), context);
     return continuum;
 }
 

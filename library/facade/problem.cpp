@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "attenuation/attenuation_data.h"
+#include "facade/number_text.h"
 #include "nuclide/elements.h"
 
 namespace ostrel {
@@ -38,14 +39,6 @@ bool isKeyword(const std::string& word, const char* keyword) {
         }
     }
     return true;
-}
-
-// Formats a number as the standard stream does by default (six significant digits, %g).
-template <typename T>
-std::string text(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -522,7 +515,7 @@ void CheckMass(double grams, const std::string& word) {
     }
     if (grams < std::numeric_limits<double>::min()) {
         refuse("the mass " + quoted(word) + " is too small to count with (below " +
-               text(std::numeric_limits<double>::min()) + " g)");
+               NumberText(std::numeric_limits<double>::min()) + " g)");
     }
 }
 
@@ -542,7 +535,7 @@ void CheckBody(Problem& problem) {
     ProblemBody& body = problem.m_body;
     if (!body.m_shape) {
         if (body.m_density) {
-            refuse("'density " + text(*body.m_density) +
+            refuse("'density " + NumberText(*body.m_density) +
                    "' without a shape: give the body as 'sphere <radius>', 'cylinder <radius> "
                    "<height>' or 'slab <thickness> <area>'");
         }
@@ -560,19 +553,19 @@ void CheckBody(Problem& problem) {
         checkShellMaterial(shell);
     }
     if (body.m_distance && !(*body.m_distance > outerReach(body))) {
-        refuse("the distance " + text(*body.m_distance) + " cm lies inside the " + shape +
-               " and its shells, which reach " + text(outerReach(body)) +
+        refuse("the distance " + NumberText(*body.m_distance) + " cm lies inside the " + shape +
+               " and its shells, which reach " + NumberText(outerReach(body)) +
                " cm from its centre towards the dose point");
     }
     const double bodyMass = BodyMassOf(body);
     if (!std::isfinite(bodyMass) || bodyMass < std::numeric_limits<double>::min()) {
-        refuse("the " + shape + "'s mass, " + text(bodyMass) + " g, is not a usable number");
+        refuse("the " + shape + "'s mass, " + NumberText(bodyMass) + " g, is not a usable number");
     }
     if (problem.m_mass) {
         if (std::fabs(*problem.m_mass - bodyMass) > kBodyMassTolerance * bodyMass) {
-            refuse("the mass " + text(*problem.m_mass) + " g disagrees with the " + shape + "'s " +
-                   text(bodyMass) + " g (volume x density) by more than " +
-                   text(kBodyMassTolerance * 100.0) + " %");
+            refuse("the mass " + NumberText(*problem.m_mass) + " g disagrees with the " + shape +
+                   "'s " + NumberText(bodyMass) + " g (volume x density) by more than " +
+                   NumberText(kBodyMassTolerance * 100.0) + " %");
         }
     } else if (!AreActivities(problem.units())) {
         problem.m_mass = bodyMass;
@@ -583,7 +576,7 @@ void CheckBody(Problem& problem) {
 // range nothing can lie in.
 LineRange RangeOf(double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
-        refuse("the line range " + text(low) + " to " + text(high) +
+        refuse("the line range " + NumberText(low) + " to " + NumberText(high) +
                " keV is refused: its bounds must be finite, the upper above 0 and not below the "
                "lower");
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "facade/number_text.h"
 #include "neutron/neutron_emission.h"
 #include "nuclide/elements.h"
 #include "nuclide/ostrel_exception.h"
@@ -17,14 +18,6 @@
 namespace ostrel {
 
 namespace {
-
-// Formats a number as the standard stream does by default (six significant digits, %g).
-template <typename T>
-std::string text(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 [[noreturn]] void refuse(const std::string& message) {
     throw ProblemRefusal(message);
@@ -88,12 +81,12 @@ void checkShareTotal(const CIsotopeMixture& input) {
     // Below the smallest normal double the fractions keep too few digits (a weight share's
     // w / M, and every line and activity per gram, would be off far beyond rounding).
     if (total < std::numeric_limits<double>::min()) {
-        refuse("the shares total " + text(total * 100.0) + " %, too small to count with");
+        refuse("the shares total " + NumberText(total * 100.0) + " %, too small to count with");
     }
     if (total > 1.0 + kShareTotalTolerance) {
         const double percent = total * 100.0;
         refuse("the shares total " +
-               (std::isfinite(percent) ? text(percent) + " %"
+               (std::isfinite(percent) ? NumberText(percent) + " %"
                                        : std::string("beyond the range of double")) +
                ", more than 100 %");
     }
@@ -104,12 +97,12 @@ void checkShareTotal(const CIsotopeMixture& input) {
 void checkAbsolute(double perGram, double grams, const std::string& what) {
     const double absolute = perGram * grams;
     if (!std::isfinite(absolute)) {
-        refuse(what + " of the mass, " + text(perGram) + " per gram times " + text(grams) +
-               " g, leaves the range of double");
+        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
+               NumberText(grams) + " g, leaves the range of double");
     }
     if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
-        refuse(what + " of the mass, " + text(perGram) + " per gram times " + text(grams) +
-               " g, is too small to count with");
+        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
+               NumberText(grams) + " g, is too small to count with");
     }
 }
 
@@ -124,7 +117,8 @@ void checkMass(const CDecayComputer& decay) {
         refuse("the mass the activities fix leaves the range of double");
     }
     if (grams < std::numeric_limits<double>::min()) {
-        refuse("the mass the activities fix, " + text(grams) + " g, is too small to count with");
+        refuse("the mass the activities fix, " + NumberText(grams) +
+               " g, is too small to count with");
     }
     if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return;  // weighs nothing: refused by the photon engine, no activity per gram
@@ -153,7 +147,7 @@ std::string dateLine() {
 }
 
 std::string agedEntryLine(const CDecayComputer& decay, const CIsotope& isotope, double amount) {
-    std::string line = isotope.toString() + "  " + text(amount * 100.0) + "% ( from ";
+    std::string line = isotope.toString() + "  " + NumberText(amount * 100.0) + "% ( from ";
     const CBatemanSolution* solution = decay.getSolution(isotope);
     if (solution == nullptr) {
         line += "Huh? No entry for this isotope in the database!";
@@ -169,9 +163,9 @@ std::string lineCountLine(const CPhotonComputer& photons) {
     double low = 0.0;
     double high = 0.0;
     photons.getLinesRange(low, high);
-    std::string line = text(photons.getNGammas()) + " lines computed";
+    std::string line = NumberText(photons.getNGammas()) + " lines computed";
     if (high != 0.0) {
-        line += " between " + text(low) + " kev and " + text(high) + " kev";
+        line += " between " + NumberText(low) + " kev and " + NumberText(high) + " kev";
     }
     return line + ".\n";
 }
@@ -189,14 +183,15 @@ void appendDecayPowerLines(const CDecayComputer& decay, std::vector<std::string>
     }
     const CDecayPower power = decay.getDecayPower();
     lines.push_back(std::string("Decay Power (from the ") + kDecayPowerNote + ")\n");
-    lines.push_back("Alpha and Heavy Particle Power: " + text(power.m_heavyParticles) + " W/gm\n");
-    lines.push_back("Electron and Light Particle Power: " + text(power.m_lightParticles) +
+    lines.push_back("Alpha and Heavy Particle Power: " + NumberText(power.m_heavyParticles) +
                     " W/gm\n");
-    lines.push_back("Photon Power: " + text(power.m_electromagnetic) + " W/gm\n");
-    lines.push_back("Total Decay Power: " + text(power.total()) + " W/gm\n");
+    lines.push_back("Electron and Light Particle Power: " + NumberText(power.m_lightParticles) +
+                    " W/gm\n");
+    lines.push_back("Photon Power: " + NumberText(power.m_electromagnetic) + " W/gm\n");
+    lines.push_back("Total Decay Power: " + NumberText(power.total()) + " W/gm\n");
     if (decay.hasInputMass()) {
         lines.push_back("Total Decay Power of the Mass: " +
-                        text(decay.getAbsoluteDecayPower().total()) + " W\n");
+                        NumberText(decay.getAbsoluteDecayPower().total()) + " W\n");
     }
 }
 
@@ -206,10 +201,10 @@ void appendActivityLines(const CDecayComputer& decay, std::vector<std::string>& 
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return;
     }
-    lines.push_back("Total Activity: " + text(decay.getTotalActivity()) + " Bq/gm\n");
+    lines.push_back("Total Activity: " + NumberText(decay.getTotalActivity()) + " Bq/gm\n");
     if (decay.hasInputMass()) {
-        lines.push_back("Total Activity of the Mass: " + text(decay.getTotalAbsoluteActivity()) +
-                        " Bq\n");
+        lines.push_back("Total Activity of the Mass: " +
+                        NumberText(decay.getTotalAbsoluteActivity()) + " Bq\n");
     }
 }
 
@@ -220,8 +215,8 @@ void appendContinuumLines(const CPhotonComputer& photons, std::vector<std::strin
         return;
     }
     lines.push_back(
-        "Total Continuous Gamma Intensity: " + text(photons.getGammaContinuumIntensity()) +
-        " ph/s/gm, " + text(photons.getGammaContinuumEnergy() / 1000.0) +
+        "Total Continuous Gamma Intensity: " + NumberText(photons.getGammaContinuumIntensity()) +
+        " ph/s/gm, " + NumberText(photons.getGammaContinuumEnergy() / 1000.0) +
         " MeV/s/gm (continuous gamma spectra of the evaluation)\n");
 }
 
@@ -234,27 +229,28 @@ double totalIntensity(const CPhotonComputer& photons, double lineIntensity) {
 
 void appendMassLines(double grams, const CPhotonComputer& photons, double lineIntensity,
                      std::vector<std::string>& lines) {
-    lines.push_back("Mass: " + text(grams) + " g\n");
-    lines.push_back("Gamma Line Emission of the Mass: " + text(lineIntensity * grams) + " ph/s\n");
+    lines.push_back("Mass: " + NumberText(grams) + " g\n");
+    lines.push_back("Gamma Line Emission of the Mass: " + NumberText(lineIntensity * grams) +
+                    " ph/s\n");
     if (photons.sampleBrem()) {
         lines.push_back("Bremsstrahlung Emission of the Mass: " +
-                        text(photons.getBremIntensity() * grams) + " ph/s\n");
+                        NumberText(photons.getBremIntensity() * grams) + " ph/s\n");
     }
     if (photons.getFissionRate() > 0.0) {
         lines.push_back("Prompt Fission Photon Emission of the Mass: " +
-                        text(photons.getPromptFissionIntensity() * grams) + " ph/s\n");
+                        NumberText(photons.getPromptFissionIntensity() * grams) + " ph/s\n");
     }
     if (photons.getGammaContinuumIntensity() > 0.0) {
         lines.push_back("Continuous Gamma Emission of the Mass: " +
-                        text(photons.getGammaContinuumIntensity() * grams) + " ph/s\n");
+                        NumberText(photons.getGammaContinuumIntensity() * grams) + " ph/s\n");
     }
     lines.push_back("Total Emission of the Mass: " +
-                    text(totalIntensity(photons, lineIntensity) * grams) + " ph/s\n");
+                    NumberText(totalIntensity(photons, lineIntensity) * grams) + " ph/s\n");
     if (photons.getFissionRate() > 0.0) {
         lines.push_back("Spontaneous Fissions of the Mass: " +
-                        text(photons.getFissionRate() * grams) + " /s\n");
+                        NumberText(photons.getFissionRate() * grams) + " /s\n");
         lines.push_back("Spontaneous Fission Neutron Emission of the Mass: " +
-                        text(photons.getFissionNeutrons() * grams) + " n/s\n");
+                        NumberText(photons.getFissionNeutrons() * grams) + " n/s\n");
     }
 }
 
@@ -268,28 +264,31 @@ void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& l
             "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, T = F nu3)\n");
         for (const SNeutronSource& source : emission.m_nuclides) {
             const SFissionNeutronModel& model = source.m_model;
-            lines.push_back(source.m_isotope.toString() + "  S " + text(source.m_singles) + "  D " +
-                            text(source.m_doubles) + "  T " + text(source.m_triples) + "  nu " +
-                            text(model.m_nu1) + " " + text(model.m_nu2) + " " + text(model.m_nu3) +
-                            " (" + model.momentsSource() + ")  " + model.m_spectrumSource +
-                            ", mean " + text(model.meanEnergy()) + " MeV\n");
+            lines.push_back(source.m_isotope.toString() + "  S " + NumberText(source.m_singles) +
+                            "  D " + NumberText(source.m_doubles) + "  T " +
+                            NumberText(source.m_triples) + "  nu " + NumberText(model.m_nu1) + " " +
+                            NumberText(model.m_nu2) + " " + NumberText(model.m_nu3) + " (" +
+                            model.momentsSource() + ")  " + model.m_spectrumSource + ", mean " +
+                            NumberText(model.meanEnergy()) + " MeV\n");
         }
         const SNeutronSource& total = emission.m_total;
-        lines.push_back("Neutron Source Totals: S " + text(total.m_singles) + "  D " +
-                        text(total.m_doubles) + "  T " + text(total.m_triples) + " n/s/gm\n");
+        lines.push_back("Neutron Source Totals: S " + NumberText(total.m_singles) + "  D " +
+                        NumberText(total.m_doubles) + "  T " + NumberText(total.m_triples) +
+                        " n/s/gm\n");
         lines.push_back(std::string("Neutron model: ") + kFissionNeutronSources + "\n");
         const std::vector<double>& edges = FissionNeutronBinEdges();
         std::string bins = "Neutron Spectrum (n/s/gm per bin, MeV):";
         for (std::size_t k = 0; k < total.m_spectrum.size(); ++k) {
-            bins += " " + text(edges[k]) + "-" + text(edges[k + 1]) + ": " +
-                    text(total.m_spectrum[k]) + ";";
+            bins += " " + NumberText(edges[k]) + "-" + NumberText(edges[k + 1]) + ": " +
+                    NumberText(total.m_spectrum[k]) + ";";
         }
         lines.push_back(bins + "\n");
         if (decay.hasInputMass()) {
             const double grams = decay.getInputMass();
             lines.push_back("Neutron Source Totals of the Mass: S " +
-                            text(total.m_singles * grams) + "  D " + text(total.m_doubles * grams) +
-                            "  T " + text(total.m_triples * grams) + " n/s\n");
+                            NumberText(total.m_singles * grams) + "  D " +
+                            NumberText(total.m_doubles * grams) + "  T " +
+                            NumberText(total.m_triples * grams) + " n/s\n");
         }
     }
     if (AlphaNNeutronsLeftOut(decay)) {
@@ -303,20 +302,21 @@ void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>
     if (!(photons.getFissionRate() > 0.0)) {
         return;
     }
-    lines.push_back(
-        "Total Prompt Fission Photon Intensity: " + text(photons.getPromptFissionIntensity()) +
-        " ph/s/gm (above " + text(kPromptFissionCut / 1000.0) + " MeV)\n");
+    lines.push_back("Total Prompt Fission Photon Intensity: " +
+                    NumberText(photons.getPromptFissionIntensity()) + " ph/s/gm (above " +
+                    NumberText(kPromptFissionCut / 1000.0) + " MeV)\n");
     lines.push_back(std::string("Prompt fission photon model: ") + kPromptFissionSources + "\n");
-    lines.push_back("Spontaneous Fissions: " + text(photons.getFissionRate()) + " /s/gm\n");
-    lines.push_back("Spontaneous Fission Neutrons: " + text(photons.getFissionNeutrons()) +
+    lines.push_back("Spontaneous Fissions: " + NumberText(photons.getFissionRate()) + " /s/gm\n");
+    lines.push_back("Spontaneous Fission Neutrons: " + NumberText(photons.getFissionNeutrons()) +
                     " n/s/gm (nu-bar x fissions)\n");
 }
 
 void appendDoseLines(const std::string& what, const DoseTotals& dose, const std::string& unit,
                      std::vector<std::string>& lines) {
-    lines.push_back(what + ": uncollided fluence rate " + text(dose.m_fluenceRate) + " /cm2/s" +
-                    unit + ", air kerma rate " + text(dose.m_airKermaRate) + " uGy/h" + unit +
-                    ", H*(10) rate " + text(dose.m_ambientDoseRate) + " uSv/h" + unit + "\n");
+    lines.push_back(what + ": uncollided fluence rate " + NumberText(dose.m_fluenceRate) +
+                    " /cm2/s" + unit + ", air kerma rate " + NumberText(dose.m_airKermaRate) +
+                    " uGy/h" + unit + ", H*(10) rate " + NumberText(dose.m_ambientDoseRate) +
+                    " uSv/h" + unit + "\n");
 }
 
 // What leaves the body (or the bare point source) and its dose rate at the distance.
@@ -325,17 +325,18 @@ void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lin
     const std::string rate = escape.m_perGram ? " ph/s/gm" : " ph/s";
     if (escape.m_hasBody) {
         lines.push_back("Source Body: " + escape.m_body + "\n");
-        lines.push_back("Escaping Gamma Line Intensity: " + text(escape.m_lineEscaping) + rate +
-                        " of " + text(escape.m_lineEmitted) + " emitted\n");
+        lines.push_back("Escaping Gamma Line Intensity: " + NumberText(escape.m_lineEscaping) +
+                        rate + " of " + NumberText(escape.m_lineEmitted) + " emitted\n");
         if (!escape.m_continua.empty()) {
-            lines.push_back("Escaping Continuum Intensity: " + text(escape.m_continuumEscaping) +
-                            rate + " of " + text(escape.m_continuumEmitted) + " emitted\n");
+            lines.push_back(
+                "Escaping Continuum Intensity: " + NumberText(escape.m_continuumEscaping) + rate +
+                " of " + NumberText(escape.m_continuumEmitted) + " emitted\n");
         }
-        lines.push_back("Total Escaping Intensity: " + text(escape.totalEscaping()) + rate +
-                        " of " + text(escape.totalEmitted()) + " emitted\n");
+        lines.push_back("Total Escaping Intensity: " + NumberText(escape.totalEscaping()) + rate +
+                        " of " + NumberText(escape.totalEmitted()) + " emitted\n");
     }
     if (escape.m_distance) {
-        lines.push_back("Dose Rate at " + text(*escape.m_distance) + " cm from the " +
+        lines.push_back("Dose Rate at " + NumberText(*escape.m_distance) + " cm from the " +
                         (escape.m_hasBody ? "body's centre" : "bare point source") + "\n");
         appendDoseLines("  Gamma lines", escape.m_lineDose, unit, lines);
         if (!escape.m_continua.empty()) {
@@ -345,7 +346,7 @@ void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lin
         lines.push_back(
             "  Not counted in the dose rates (below 10 keV or above 10 MeV): "
             "fluence rate " +
-            text(escape.totalDose().m_uncountedFluenceRate) + " /cm2/s" + unit + "\n");
+            NumberText(escape.totalDose().m_uncountedFluenceRate) + " /cm2/s" + unit + "\n");
     }
     lines.push_back(std::string("Attenuation: ") + kUncollidedNote + "\n");
 }
@@ -359,29 +360,29 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
     lines.push_back("\n");
     lines.push_back("Input Isotopes\n");
     for (const auto& entry : decay.getInputMixture()) {
-        lines.push_back(entry.first.toString() + "  " + text(entry.second * 100.0) + "%\n");
+        lines.push_back(entry.first.toString() + "  " + NumberText(entry.second * 100.0) + "%\n");
     }
     lines.push_back("\n");
-    lines.push_back("Total: " + text(sumAmounts(decay.getInputMixture()) * 100.0) + "%\n");
+    lines.push_back("Total: " + NumberText(sumAmounts(decay.getInputMixture()) * 100.0) + "%\n");
     lines.push_back("\n");
     const double seconds = decay.getAge();
-    lines.push_back("Age: " + text(seconds) + " s, " +
-                    text(seconds / CDecayComputer::m_secs_per_year) + " yrs \n");
+    lines.push_back("Age: " + NumberText(seconds) + " s, " +
+                    NumberText(seconds / CDecayComputer::m_secs_per_year) + " yrs \n");
     if (ageAsGiven) {
-        lines.push_back("Age as given: " + text(ageAsGiven->m_value) + " " + ageAsGiven->m_unit +
-                        "\n");
+        lines.push_back("Age as given: " + NumberText(ageAsGiven->m_value) + " " +
+                        ageAsGiven->m_unit + "\n");
     }
     lines.push_back("Output Isotopes\n");
     for (const auto& entry : decay.getAgedMixture()) {
         lines.push_back(agedEntryLine(decay, entry.first, entry.second));
     }
     lines.push_back("\n");
-    lines.push_back("Total: " + text(sumAmounts(decay.getAgedMixture()) * 100.0) + "%\n");
+    lines.push_back("Total: " + NumberText(sumAmounts(decay.getAgedMixture()) * 100.0) + "%\n");
     lines.push_back(lineCountLine(photons));
-    lines.push_back("Total Gamma Line Intensity: " + text(lineIntensity) + " ph/s/gm\n");
+    lines.push_back("Total Gamma Line Intensity: " + NumberText(lineIntensity) + " ph/s/gm\n");
     if (photons.sampleBrem()) {
-        lines.push_back("Total Bremsstrahlung Intensity: " + text(photons.getBremIntensity()) +
-                        " ph/s/gm\n");
+        lines.push_back("Total Bremsstrahlung Intensity: " +
+                        NumberText(photons.getBremIntensity()) + " ph/s/gm\n");
         lines.push_back(BremRangeText(photons) + "\n");
         if (const std::optional<std::string> matrix = BremMatrixText(photons)) {
             lines.push_back(*matrix + "\n");
@@ -389,7 +390,7 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
     }
     appendFissionLines(photons, lines);
     appendContinuumLines(photons, lines);
-    lines.push_back("Total Intensity: " + text(totalIntensity(photons, lineIntensity)) +
+    lines.push_back("Total Intensity: " + NumberText(totalIntensity(photons, lineIntensity)) +
                     " ph/s/gm\n");
     if (decay.hasInputMass()) {
         appendMassLines(decay.getInputMass(), photons, lineIntensity, lines);
@@ -461,9 +462,10 @@ void checkBodyMassOfActivities(const Problem& problem, const CDecayComputer& dec
     const double bodyMass = BodyMassOf(problem.m_body);
     const double fixed = decay.getInputMass();
     if (std::fabs(fixed - bodyMass) > kBodyMassTolerance * bodyMass) {
-        refuse("the mass the activities fix, " + text(fixed) + " g, disagrees with the body's " +
-               text(bodyMass) + " g (volume x density) by more than " +
-               text(kBodyMassTolerance * 100.0) + " %");
+        refuse("the mass the activities fix, " + NumberText(fixed) +
+               " g, disagrees with the body's " + NumberText(bodyMass) +
+               " g (volume x density) by more than " + NumberText(kBodyMassTolerance * 100.0) +
+               " %");
     }
 }
 
@@ -487,8 +489,8 @@ std::string BremRangeText(const CPhotonComputer& photons) {
     if (edges.size() < 2) {
         return "Bremsstrahlung not counted: no bremsstrahlung binning set";
     }
-    return "Bremsstrahlung counted from " + text(edges.front()) + " to " + text(edges.back()) +
-           " keV";
+    return "Bremsstrahlung counted from " + NumberText(edges.front()) + " to " +
+           NumberText(edges.back()) + " keV";
 }
 
 std::optional<std::string> BremMatrixText(const CPhotonComputer& photons) {
@@ -499,7 +501,8 @@ std::optional<std::string> BremMatrixText(const CPhotonComputer& photons) {
     const std::string where =
         matrix > 0
             ? std::string(ElementSymbol(matrix)) + " (Z = " + std::to_string(matrix) + ")"
-            : "the material as given (effective Z = " + text(photons.getBremEffectiveZ()) + ")";
+            : "the material as given (effective Z = " + NumberText(photons.getBremEffectiveZ()) +
+                  ")";
     return "Bremsstrahlung of electrons stopping in " + where +
            "; emitters computed from their electrons: " +
            std::to_string(photons.getElectronEmitters());

@@ -9,38 +9,32 @@
 #include <thread>
 #include <utility>
 
+#include "facade/number_text.h"
 #include "legacy/legacy_collection.h"
 
 namespace ostrel {
 
 namespace {
 
-template <typename T>
-std::string text(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 std::string shapeWords(const SBodyGeometry& shape) {
     switch (shape.m_shape) {
         case EBodyShape::Cylinder:
-            return "cylinder of radius " + text(shape.m_radius) + " cm and height " +
-                   text(shape.m_height) + " cm";
+            return "cylinder of radius " + NumberText(shape.m_radius) + " cm and height " +
+                   NumberText(shape.m_height) + " cm";
         case EBodyShape::Slab:
-            return "slab of thickness " + text(shape.m_thickness) + " cm and area " +
-                   text(shape.m_area) + " cm2";
+            return "slab of thickness " + NumberText(shape.m_thickness) + " cm and area " +
+                   NumberText(shape.m_area) + " cm2";
         default:
-            return "sphere of radius " + text(shape.m_radius) + " cm";
+            return "sphere of radius " + NumberText(shape.m_radius) + " cm";
     }
 }
 
 std::string bodyWords(const ProblemBody& body) {
-    std::string words = shapeWords(*body.m_shape) + ", " + text(*body.m_density) + " g/cm3, " +
-                        text(BodyMassOf(body)) + " g";
+    std::string words = shapeWords(*body.m_shape) + ", " + NumberText(*body.m_density) +
+                        " g/cm3, " + NumberText(BodyMassOf(body)) + " g";
     for (const ProblemShell& shell : body.m_shells) {
-        words += "; shell of " + shell.m_material + ", " + text(shell.m_thickness) + " cm, " +
-                 text(shell.m_density.value_or(0.0)) + " g/cm3";
+        words += "; shell of " + shell.m_material + ", " + NumberText(shell.m_thickness) + " cm, " +
+                 NumberText(shell.m_density.value_or(0.0)) + " g/cm3";
     }
     return words;
 }
