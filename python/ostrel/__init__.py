@@ -701,12 +701,14 @@ class Source:
         return DiscreteLines(lines.energy * 1e3, probabilities, self.line_intensity(absolute))
 
     def plot_spectrum(self, ax=None, decades=8.0):
-        """The lines as stems on a log intensity axis, from the strongest line down to decades
-        below it, the number of lines left out said in the title; the matplotlib axes
+        """The lines as ostrel.plotting draws them (the HTML plot's defaults): stems on a log
+        intensity axis down to decades below the strongest line, what is left out said under
+        the axes, the strongest lines named apart from each other; the matplotlib axes
         (ImportError saying so when matplotlib is not installed)."""
-        lines = self.lines()
-        return plot_lines(lines.energy, lines.intensity, ax=ax, decades=decades,
-                          title=self.config)
+        _import_optional("matplotlib.pyplot", "a plot of the spectrum")
+        from .plotting import plot_lines
+        _, axes = plot_lines(self.lines(), floor=10.0 ** -decades, axes=ax)
+        return axes
 
     def plot(self, ax=None, decades=8.0):
         """The spectrum of the lines: plot_spectrum(). The activities over time are
@@ -937,31 +939,6 @@ def _table(columns):
     return pandas.DataFrame(columns)
 
 
-def plot_lines(energies, intensities, ax=None, decades=8.0, title=None):
-    """Lines (keV, intensities) as stems on a log intensity axis, from the strongest line down
-    to decades below it, the lines left out counted in the title; the matplotlib axes. The
-    pictures of the spectrum share it."""
-    pyplot = _import_optional("matplotlib.pyplot", "a plot of the spectrum")
-    if ax is None:
-        _, ax = pyplot.subplots(figsize=(10, 4))
-    energies = numpy.asarray(energies, dtype=float)
-    intensities = numpy.asarray(intensities, dtype=float)
-    top = float(intensities.max()) if len(intensities) else 1.0
-    floor = top * 10.0 ** -decades if top > 0 else 1e-30
-    shown = intensities >= floor
-    ax.vlines(energies[shown], floor, intensities[shown], linewidth=0.8)
-    ax.set_yscale("log")
-    ax.set_ylim(floor, top * 2 if top > 0 else 1.0)
-    ax.set_xlabel("Energy (keV)")
-    ax.set_ylabel("Intensity (photons/s/g)")
-    left_out = int((~shown).sum())
-    note = f"{decades:g} decades below the strongest line"
-    if left_out:
-        note += f"; {left_out} weaker lines not drawn"
-    ax.set_title(title + "\n" + note if title else note, fontsize=9)
-    return ax
-
-
 class Series(namedtuple("Series", "ages_years nuclides activities masses total_activity "
                                   "line_intensity lines_keV line_intensities")):
     """Quantities of a source over a list of ages (Source.series), per gram of the input or of
@@ -1041,5 +1018,5 @@ def _strongest_near(lines, energy, width=0.5):
 
 
 __all__ += ["nuclide_name", "half_life", "atomic_mass", "decay_modes", "progeny",
-            "branching_fractions", "Series", "DiscreteLines", "openmc_discrete", "plot_lines",
+            "branching_fractions", "Series", "DiscreteLines", "openmc_discrete",
             "TIME_UNITS", "QUANTITY_UNITS", "AVOGADRO"]

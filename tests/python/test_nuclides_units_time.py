@@ -286,7 +286,7 @@ def test_the_pictures_keep_the_default_decades_and_say_without_matplotlib(monkey
     axes = module.plot()
     low, high = axes.get_ylim()
     assert math.log10(high / low) <= 8.0 + math.log10(2) + 1e-9
-    assert "8 decades below the strongest line" in axes.get_title()
+    assert "Drawn down to 1e-08 of the strongest line" in axes.get_title()
     axes.figure.savefig(tmp_path / "spectrum.png")
     series = module.series([1, 10, 100], "y")
     curves = series.plot(nuclides=["U238", "Pa234m"])
