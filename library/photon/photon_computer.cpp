@@ -197,7 +197,7 @@ void CPhotonComputer::buildGammas() {
             if (mode->getNBremBins() != 0 && weighs) {
                 const auto& electrons = mode->m_brem->m_electrons;
                 if (electrons != nullptr && m_bremEffectiveZ > 0.0 && data->getHalflife() > 0.0) {
-                    addElectronBrem(electrons, mode->m_brem->m_binEdges.front(),
+                    addElectronBrem(electrons, mode->m_brem->m_binEdges,
                                     perGram(data->getDecayRate() * amount, meanMass));
                 } else {
                     addBrem(mode->m_brem.get(), bremWeight(*data, amount, meanMass));
@@ -350,19 +350,24 @@ double CPhotonComputer::inputEffectiveZ() const {
 // spectrum goes as 1/k, so its photons below any energy are without bound: they are counted,
 // like the converted spectrum's, from its first edge on (the edges below it raised to it).
 void CPhotonComputer::addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons,
-                                      double lowest, double weight) {
+                                      const std::vector<double>& convertedEdges, double weight) {
     const std::vector<double>& edges = m_bremSpectrum.m_edges;
     std::vector<double>& target = m_bremSpectrum.m_values;
-    if (!(weight > 0.0)) {
+    if (!(weight > 0.0) || convertedEdges.empty()) {
         return;
     }
     ++m_electronEmitters;
     if (edges.size() < 2 || target.size() < edges.size()) {
         return;
     }
+    // A binning far finer than the emitter's converted spectrum (a tally deck of many thousand
+    // bins) gains nothing from a fold bin by bin, whose cost grows with the bins: the spectrum
+    // is folded on the converted grid and shared out by overlap, which keeps every photon.
+    const bool onConvertedGrid = edges.size() > kDirectFoldBinsAtMost + 1;
     auto fold = m_folds.find(electrons);
     if (fold == m_folds.end()) {
-        std::vector<double> counted = edges;
+        const double lowest = convertedEdges.front();
+        std::vector<double> counted = onConvertedGrid ? convertedEdges : edges;
         for (double& edge : counted) {
             edge = std::max(edge, lowest);
         }
@@ -371,8 +376,12 @@ void CPhotonComputer::addElectronBrem(const std::shared_ptr<const SElectronSpect
                             ThickTargetOfElectrons(*electrons, m_bremEffectiveZ, counted).photons)
                    .first;
     }
-    for (std::size_t j = 0; j < fold->second.size() && j + 1 < target.size(); ++j) {
-        target[j + 1] += weight * fold->second[j];
+    if (onConvertedGrid) {
+        AddOverlaps(convertedEdges, fold->second, weight, m_bremSpectrum);
+    } else {
+        for (std::size_t j = 0; j < fold->second.size() && j + 1 < target.size(); ++j) {
+            target[j + 1] += weight * fold->second[j];
+        }
     }
     AddOverlaps(electrons->internalEdges, electrons->internalPhotons, weight, m_bremSpectrum);
 }

@@ -257,10 +257,13 @@ class CPhotonComputer {
     void forgetGammas();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     // The thick-target spectrum of an emitter's electrons in the build's matrix above the
-    // lowest photon energy (keV) of its converted spectrum, and their internal
-    // bremsstrahlung, times the weight (decays per second per gram of the input).
-    void addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons, double lowest,
-                         double weight);
+    // lowest photon energy (keV) of its converted spectrum (whose edges are given), and their
+    // internal bremsstrahlung, times the weight (decays per second per gram of the input).
+    void addElectronBrem(const std::shared_ptr<const SElectronSpectrum>& electrons,
+                         const std::vector<double>& convertedEdges, double weight);
+    // Binnings of up to this many bins get each emitter's thick-target spectrum folded bin by
+    // bin; finer ones get it folded on the emitter's converted grid and shared out by overlap.
+    static constexpr std::size_t kDirectFoldBinsAtMost = 2000;
     // The effective atomic number of the input material (0 when nothing in it weighs).
     double inputEffectiveZ() const;
     // Fissions, neutrons and prompt photons of one aged nuclide (per second per atom of the
