@@ -291,35 +291,35 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
     return plot;
 }
 
-// What leaves the source body, per gram of the input as the emitted spectrum above it, so the
-// two read on the same scale; the strongest escaping lines are named.
-SpectrumPlot escapePlotOf(const SourceEscape& escape) {
-    SpectrumPlot plot;
+// What leaves the source body, per gram of the input as the emitted spectrum, so the two read
+// on the same scale: the lines, and the continua summed bin by bin on their shared binning as
+// the emitted ones are.
+SPlotOverlay escapingOverlayOf(const SourceEscape& escape) {
+    SPlotOverlay overlay;
+    overlay.m_name = "escaping (uncollided)";
     const double perGram = 1.0 / escape.m_mass;
     for (const SLineDoseRate& line : escape.m_lines) {
-        plot.m_stems.push_back({line.m_energyKeV, line.m_escaping * perGram});
+        overlay.m_stems.push_back({line.m_energyKeV, line.m_escaping * perGram});
     }
     for (const ContinuumEscape& continuum : escape.m_continua) {
         for (std::size_t k = 0; k < continuum.m_bins.size(); ++k) {
-            plot.m_bins.push_back({continuum.m_edges[k], continuum.m_edges[k + 1],
-                                   continuum.m_bins[k].m_escaping * perGram});
+            const double escaping = continuum.m_bins[k].m_escaping * perGram;
+            if (k < overlay.m_bins.size()) {
+                overlay.m_bins[k].m_intensity += escaping;
+            } else {
+                overlay.m_bins.push_back(
+                    {continuum.m_edges[k], continuum.m_edges[k + 1], escaping});
+            }
         }
     }
-    // Named as the emitted spectrum's lines are: by region and the strongest, spread apart.
-    for (const std::size_t i :
-         StemsToLabel(plot, kLabelRegions, kStrongestLinesNamed, kNamedLinesFloor)) {
-        const PlotStem& stem = plot.m_stems[i];
-        plot.m_labels.push_back({stem.m_energy, stem.m_intensity, number(stem.m_energy) + " keV"});
-    }
-    return plot;
+    return overlay;
 }
 
 void writeEscape(std::ostream& out, const SourceEscape& escape) {
     out << "<h2>What leaves the source body</h2>\n<p>" << EscapeMarkup(escape.m_body)
-        << ". The photons that leave it without any interaction, per gram of the input as the "
-           "emitted spectrum above: "
+        << ". The photons that leave it without any interaction are drawn with the emitted "
+           "spectrum above, per gram of the input: "
         << EscapeMarkup(kUncollidedNote) << ".</p>\n";
-    out << SpectrumSvg(escapePlotOf(escape));
     out << "<table>\n<tr><th></th><th>Emitted (photons/s)</th><th>Escaping (photons/s)</th></tr>\n"
         << "<tr><td>Gamma lines</td><td class=\"n\">" << number(escape.m_lineEmitted)
         << "</td><td class=\"n\">" << number(escape.m_lineEscaping) << "</td></tr>\n"
@@ -346,6 +346,10 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
     writeHead(out);
     writeProblem(out, source, context);
     const bool continua = source.photons().getGammaContinuumIntensity() > 0.0;
+    const SourceEscape* body = source.escape();
+    if (body != nullptr && !body->m_hasBody) {
+        body = nullptr;  // a bare point source at a distance: nothing is absorbed
+    }
     out << "<h2>Spectrum</h2>\n"
         << "<p>Lines as stems, the bremsstrahlung"
         << (source.photons().getFissionRate() > 0.0
@@ -353,10 +357,19 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
                 : "")
         << (continua ? " and the continuous gamma spectra" : "")
         << " as a histogram of the content of each bin; "
-        << "the strongest lines are named.</p>\n";
-    out << SpectrumSvg(plotOf(source, lines, inputs.m_lineFloor));
-    if (const SourceEscape* escape = source.escape(); escape != nullptr && escape->m_hasBody) {
-        writeEscape(out, *escape);
+        << "the strongest lines are named"
+        << (body != nullptr ? ". What leaves the source body uncollided is drawn over what the "
+                              "material emits, on the same scale"
+                            : "")
+        << ".</p>\n";
+    SpectrumPlot plot = plotOf(source, lines, inputs.m_lineFloor);
+    if (body != nullptr) {
+        plot.m_name = "emitted";
+        plot.m_overlay = escapingOverlayOf(*body);
+    }
+    out << SpectrumSvg(plot);
+    if (body != nullptr) {
+        writeEscape(out, *body);
     }
     writeTotals(out, source, context);
     writeComposition(out, source, context);

@@ -28,6 +28,11 @@ std::string csvNumber(double value) {
     return buffer;
 }
 
+// The columns a source body adds to the tables, after the emission: each line's or bin's
+// escape fraction and what of it leaves the body uncollided, photons/s of the whole body.
+constexpr const char* kEscapeFractionColumn = "escape_fraction";
+constexpr const char* kEscapingColumn = "escaping_per_s";
+
 Json nuclideNames(const std::vector<CIsotope>& nuclides) {
     Json names = Json::array();
     for (const CIsotope& nuclide : nuclides) {
@@ -440,6 +445,56 @@ std::optional<NuclideActivities> activitiesOf(const CDecayComputer& decay) {
     }
 }
 
+// A column of the continuum table: the intensity column's name, the prefix of its escaping
+// column with a source body, the continuum's name in the body's figures, its bins.
+struct SContinuumColumn {
+    const char* m_name;
+    const char* m_escapingPrefix;
+    const char* m_continuum;
+    std::vector<ResultBin> m_bins;
+};
+
+const ContinuumEscape* continuumNamed(const SourceEscape& escape, const char* name) {
+    for (const ContinuumEscape& continuum : escape.m_continua) {
+        if (continuum.m_name == name) {
+            return &continuum;
+        }
+    }
+    return nullptr;
+}
+
+bool sameBin(const ContinuumEscape& continuum, std::size_t k, const ResultBin& bin) {
+    return k < continuum.m_bins.size() && continuum.m_edges[k] == bin.m_low &&
+           continuum.m_edges[k + 1] == bin.m_high;
+}
+
+// The escape of the table's row k, from any continuum worked out on its bin (the escape
+// fraction depends only on the bin); none when no continuum of the bin has photons.
+const SLineDoseRate* binEscape(const SourceEscape& escape, std::size_t k, const ResultBin& row) {
+    for (const ContinuumEscape& continuum : escape.m_continua) {
+        if (sameBin(continuum, k, row)) {
+            return &continuum.m_bins[k];
+        }
+    }
+    return nullptr;
+}
+
+// Photons/s of a column's bin k that leave the body: 0 for a continuum without photons (the
+// body's figures leave it out) or past the column's bins.
+double escapingOf(const SourceEscape& escape, const SContinuumColumn& column, std::size_t k) {
+    const ContinuumEscape* continuum = continuumNamed(escape, column.m_continuum);
+    if (continuum == nullptr || k >= column.m_bins.size()) {
+        return 0.0;
+    }
+    if (!sameBin(*continuum, k, column.m_bins[k])) {
+        throw std::logic_error("the escape of the " + std::string(column.m_continuum) +
+                               " is not worked out on its bin from " +
+                               csvNumber(column.m_bins[k].m_low) + " to " +
+                               csvNumber(column.m_bins[k].m_high) + " keV");
+    }
+    return continuum->m_bins[k].m_escaping;
+}
+
 }  // namespace
 
 double NuclideActivities::agedTotal() const {
@@ -646,7 +701,7 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
     const SourceEscape* escape = source.escape();
     const bool body = escape != nullptr && escape->m_hasBody;
     out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type"
-        << (body ? ",escape_fraction,escaping_per_s" : "") << "\n";
+        << (body ? std::string(",") + kEscapeFractionColumn + "," + kEscapingColumn : "") << "\n";
     std::size_t index = 0;
     for (const ResultLine& line : floored.m_kept) {
         std::string emitters;
@@ -706,29 +761,50 @@ void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& i
     // Every continuum lies on the same binning; one without bins (the bremsstrahlung switched
     // off, a source that does not fission or has no continuous gamma spectra) has no column,
     // except the bremsstrahlung's, which is always written.
-    const std::pair<const char*, std::vector<ResultBin>> columns[] = {
-        {"intensity_per_s_per_g", CollectBremBins(source)},
-        {"prompt_fission_per_s_per_g", CollectPromptFissionBins(source)},
-        {"gamma_continuum_per_s_per_g", CollectGammaContinuumBins(source)}};
-    const std::vector<ResultBin>* rows = &columns[0].second;
-    out << "low_keV,high_keV";
-    for (const auto& [name, bins] : columns) {
-        if (&bins != &columns[0].second && bins.empty()) {
-            continue;
+    std::vector<SContinuumColumn> columns = {
+        {"intensity_per_s_per_g", "", kBremsstrahlungContinuum, CollectBremBins(source)},
+        {"prompt_fission_per_s_per_g", "prompt_fission_", kPromptFissionContinuum,
+         CollectPromptFissionBins(source)},
+        {"gamma_continuum_per_s_per_g", "gamma_continuum_", kGammaContinuum,
+         CollectGammaContinuumBins(source)}};
+    columns.erase(
+        std::remove_if(columns.begin() + 1, columns.end(),
+                       [](const SContinuumColumn& column) { return column.m_bins.empty(); }),
+        columns.end());
+    const std::vector<ResultBin>* rows = &columns.front().m_bins;
+    for (const SContinuumColumn& column : columns) {
+        if (column.m_bins.size() > rows->size()) {
+            rows = &column.m_bins;
         }
-        out << "," << name;
-        if (bins.size() > rows->size()) {
-            rows = &bins;
+    }
+    // With a source body, each bin's escape after the emission columns (the lines table's two
+    // columns): one escape fraction, that of the bin's middle energy, and what leaves of each
+    // continuum.
+    const SourceEscape* escape = source.escape();
+    const bool body = escape != nullptr && escape->m_hasBody;
+    out << "low_keV,high_keV";
+    for (const SContinuumColumn& column : columns) {
+        out << "," << column.m_name;
+    }
+    if (body) {
+        out << "," << kEscapeFractionColumn;
+        for (const SContinuumColumn& column : columns) {
+            out << "," << column.m_escapingPrefix << kEscapingColumn;
         }
     }
     out << "\n";
     for (std::size_t k = 0; k < rows->size(); ++k) {
-        out << csvNumber((*rows)[k].m_low) << "," << csvNumber((*rows)[k].m_high);
-        for (const auto& [name, bins] : columns) {
-            if (&bins != &columns[0].second && bins.empty()) {
-                continue;
+        const ResultBin& row = (*rows)[k];
+        out << csvNumber(row.m_low) << "," << csvNumber(row.m_high);
+        for (const SContinuumColumn& column : columns) {
+            out << "," << csvNumber(k < column.m_bins.size() ? column.m_bins[k].m_intensity : 0.0);
+        }
+        if (body) {
+            const SLineDoseRate* escaped = binEscape(*escape, k, row);
+            out << "," << (escaped != nullptr ? csvNumber(escaped->m_escapeFraction) : "");
+            for (const SContinuumColumn& column : columns) {
+                out << "," << csvNumber(escapingOf(*escape, column, k));
             }
-            out << "," << csvNumber(k < bins.size() ? bins[k].m_intensity : 0.0);
         }
         out << "\n";
     }

@@ -124,7 +124,21 @@ void drawAxes(std::ostream& svg, const Frame& frame, const LinearAxis& x, const 
         << ")\">Intensity (" << EscapeMarkup(unit) << ")</text>\n";
 }
 
-void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<PlotBin>& bins) {
+// The colours and classes of a spectrum's stems and histogram: the spectrum's own, and an
+// overlay's (what leaves a source body) that stand apart from them and from the red labels.
+struct SSeriesStyle {
+    const char* m_stemClass;
+    const char* m_stemColour;
+    const char* m_binClass;
+    const char* m_binFill;
+    const char* m_binStroke;
+};
+constexpr SSeriesStyle kSpectrumStyle{"line", "#1f4e79", "brem", "#f4b183", "#c55a11"};
+constexpr SSeriesStyle kOverlayStyle{"overlay-line", "#4d9221", "overlay-brem", "#b8e186",
+                                     "#4d9221"};
+
+void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<PlotBin>& bins,
+                   const SSeriesStyle& style) {
     std::ostringstream path;
     for (const PlotBin& bin : bins) {
         if (!isPlottable(bin.m_intensity) || !std::isfinite(bin.m_low) ||
@@ -136,20 +150,23 @@ void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<Plot
              << "V" << coordinate(frame.bottom()) << "Z";
     }
     if (!path.str().empty()) {
-        svg << "<path class=\"brem\" d=\"" << path.str()
-            << "\" fill=\"#f4b183\" stroke=\"#c55a11\" stroke-width=\"0.5\"/>\n";
+        svg << "<path class=\"" << style.m_binClass << "\" d=\"" << path.str() << "\" fill=\""
+            << style.m_binFill << "\" stroke=\"" << style.m_binStroke
+            << "\" stroke-width=\"0.5\"/>\n";
     }
 }
 
-void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem>& stems) {
+void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem>& stems,
+               const SSeriesStyle& style) {
     for (const PlotStem& stem : stems) {
         if (!isPlottable(stem.m_intensity) || !std::isfinite(stem.m_energy)) {
             continue;
         }
         const std::string px = coordinate(frame.x(stem.m_energy));
-        svg << "<line class=\"line\" x1=\"" << px << "\" y1=\"" << coordinate(frame.bottom())
-            << "\" x2=\"" << px << "\" y2=\"" << coordinate(frame.y(stem.m_intensity))
-            << "\" stroke=\"#1f4e79\" stroke-width=\"1.5\"/>\n";
+        svg << "<line class=\"" << style.m_stemClass << "\" x1=\"" << px << "\" y1=\""
+            << coordinate(frame.bottom()) << "\" x2=\"" << px << "\" y2=\""
+            << coordinate(frame.y(stem.m_intensity)) << "\" stroke=\"" << style.m_stemColour
+            << "\" stroke-width=\"1.5\"/>\n";
     }
 }
 
@@ -158,6 +175,18 @@ void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem
 constexpr double kLabelBand = 170.0;
 constexpr double kLabelWidth = 13.0;
 constexpr double kNoteRow = 18.0;
+
+// The stems or bins at or above the floor's intensity.
+template <typename Value>
+std::vector<Value> aboveFloor(const std::vector<Value>& values, double lowest) {
+    std::vector<Value> kept;
+    for (const Value& value : values) {
+        if (value.m_intensity >= lowest) {
+            kept.push_back(value);
+        }
+    }
+    return kept;
+}
 
 bool isPlottableStem(const PlotStem& stem) {
     return isPlottable(stem.m_intensity) && std::isfinite(stem.m_energy);
@@ -240,6 +269,46 @@ void drawFloorNote(std::ostream& svg, const SpectrumPlot& plot, double reference
     }
     svg << "<text class=\"floor\" x=\"" << coordinate(kLeft) << "\" y=\"" << coordinate(kHeight + 6)
         << "\">" << EscapeMarkup(note) << "</text>\n";
+}
+
+// The row under the floor note: what the floor left out of the overlay's lines, counted
+// as the spectrum's are.
+void drawOverlayFloorNote(std::ostream& svg, const SPlotOverlay& overlay, double lowest) {
+    const LeftOut left = leftOutBelow(overlay.m_stems, lowest);
+    std::string note = "Of the " + overlay.m_name + " lines, ";
+    if (left.m_lines == 0) {
+        note += "none is weaker.";
+    } else {
+        note += std::to_string(left.m_lines) + " weaker " + (left.m_lines == 1 ? "one" : "ones") +
+                ", " + formatNumber("%.3g", left.m_intensity / left.m_lineTotal) +
+                " of their intensity, " + (left.m_lines == 1 ? "is" : "are") + " not drawn.";
+    }
+    svg << "<text class=\"floor overlay-floor\" x=\"" << coordinate(kLeft) << "\" y=\""
+        << coordinate(kHeight + 6 + kNoteRow) << "\">" << EscapeMarkup(note) << "</text>\n";
+}
+
+// The legend, in the given row under the axes: for each spectrum a stem and a bin of its
+// colours, and its name.
+void drawLegend(std::ostream& svg, const std::string& spectrum, const SPlotOverlay& overlay,
+                int row) {
+    constexpr double kEntryWidth = 260.0;
+    const double baseline = kHeight + 6 + row * kNoteRow;
+    const std::pair<const SSeriesStyle*, const std::string*> entries[] = {
+        {&kSpectrumStyle, &spectrum}, {&kOverlayStyle, &overlay.m_name}};
+    svg << "<g class=\"legend\">\n";
+    double x = kLeft;
+    for (const auto& [style, name] : entries) {
+        svg << "<rect x=\"" << coordinate(x) << "\" y=\"" << coordinate(baseline - 10)
+            << "\" width=\"12\" height=\"12\" fill=\"" << style->m_binFill << "\" stroke=\""
+            << style->m_binStroke << "\" stroke-width=\"0.5\"/>\n";
+        svg << "<line x1=\"" << coordinate(x + 6) << "\" y1=\"" << coordinate(baseline + 2)
+            << "\" x2=\"" << coordinate(x + 6) << "\" y2=\"" << coordinate(baseline - 10)
+            << "\" stroke=\"" << style->m_stemColour << "\" stroke-width=\"1.5\"/>\n";
+        svg << "<text class=\"legend-name\" x=\"" << coordinate(x + 18) << "\" y=\""
+            << coordinate(baseline) << "\">" << EscapeMarkup(*name) << "</text>\n";
+        x += kEntryWidth;
+    }
+    svg << "</g>\n";
 }
 
 // U+FFFD REPLACEMENT CHARACTER in UTF-8, written for each ill-formed sequence.
@@ -469,35 +538,54 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
     for (const PlotBin& bin : plot.m_bins) {
         take(bin.m_high, bin.m_intensity);
     }
-    std::vector<PlotStem> stems;
-    for (const PlotStem& stem : plot.m_stems) {
-        if (stem.m_intensity >= lowest) {
-            stems.push_back(stem);
+    const SPlotOverlay* overlay = plot.m_overlay ? &*plot.m_overlay : nullptr;
+    if (overlay != nullptr) {
+        for (const PlotStem& stem : overlay->m_stems) {
+            take(stem.m_energy, stem.m_intensity);
         }
-    }
-    std::vector<PlotBin> bins;
-    for (const PlotBin& bin : plot.m_bins) {
-        if (bin.m_intensity >= lowest) {
-            bins.push_back(bin);
+        for (const PlotBin& bin : overlay->m_bins) {
+            take(bin.m_high, bin.m_intensity);
         }
     }
     const LinearAxis x = EnergyAxis(largestEnergy);
     const DecadeAxis y = IntensityAxis(smallest, largest);
     const Frame frame(x, y);
-    const double height = kLabelBand + kHeight + kNoteRow;
+    // Under the axes the floor note, and with an overlay what the floor left out of it (where
+    // a floor was drawn to) and the legend.
+    const bool overlayNote = overlay != nullptr && plot.m_floor > 0.0 && reference > 0.0;
+    const int noteRows = 1 + (overlayNote ? 1 : 0) + (overlay != nullptr ? 1 : 0);
+    const double height = kLabelBand + kHeight + kNoteRow * noteRows;
 
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
         << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    svg << "<title>Gamma-ray spectrum</title>\n";
+    svg << "<title>Gamma-ray spectrum"
+        << (overlay != nullptr
+                ? ": " + EscapeMarkup(plot.m_name) + " and " + EscapeMarkup(overlay->m_name)
+                : std::string())
+        << "</title>\n";
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     svg << "<g transform=\"translate(0 " << kLabelBand << ")\">\n";
-    drawHistogram(svg, frame, bins);
-    drawStems(svg, frame, stems);
+    // The overlay's values lie below the spectrum's (what leaves a body is a part of what it
+    // emits): drawn over them, each stem and bin shows both.
+    drawHistogram(svg, frame, aboveFloor(plot.m_bins, lowest), kSpectrumStyle);
+    if (overlay != nullptr) {
+        drawHistogram(svg, frame, aboveFloor(overlay->m_bins, lowest), kOverlayStyle);
+    }
+    drawStems(svg, frame, aboveFloor(plot.m_stems, lowest), kSpectrumStyle);
+    if (overlay != nullptr) {
+        drawStems(svg, frame, aboveFloor(overlay->m_stems, lowest), kOverlayStyle);
+    }
     drawLabels(svg, frame, plot.m_labels, lowest);
     drawAxes(svg, frame, x, y, plot.m_intensityUnit);
     drawFloorNote(svg, plot, reference, lowest);
+    if (overlayNote) {
+        drawOverlayFloorNote(svg, *overlay, lowest);
+    }
+    if (overlay != nullptr) {
+        drawLegend(svg, plot.m_name, *overlay, noteRows - 1);
+    }
     if (largest == 0.0) {
         svg << "<text x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
             << coordinate(kTop + Frame::plotHeight() / 2)

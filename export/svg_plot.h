@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,25 @@ struct PlotLabel {
 // keep every line an analyst looks for and drop the wall of weak fission-product lines.
 constexpr double kDefaultPlotFloor = 1e-8;
 
+// A second spectrum drawn in the same axes as the first and over it, in colours of its own
+// (what leaves a source body over what the material emits); a legend under the axes names
+// the two.
+struct SPlotOverlay {
+    std::vector<PlotStem> m_stems;
+    std::vector<PlotBin> m_bins;
+    std::string m_name;  // in the legend and the note of what the floor left out
+};
+
 struct SpectrumPlot {
     std::vector<PlotStem> m_stems;  // the lines
     std::vector<PlotBin> m_bins;    // the bremsstrahlung
     std::vector<PlotLabel> m_labels;
     std::string m_intensityUnit = "photons/s/g";
     // Lines and bins weaker than this fraction of the strongest line (of the strongest bin
-    // without lines) are not drawn; 0 draws them all.
+    // without lines) are not drawn; 0 draws them all. The overlay's share the same floor.
     double m_floor = kDefaultPlotFloor;
+    std::string m_name;  // the legend's name of this spectrum, drawn only with an overlay
+    std::optional<SPlotOverlay> m_overlay;
 };
 
 // The strongest intensity the floor of a picture counts from: that of the strongest line, of
@@ -87,6 +99,8 @@ std::vector<double> SpreadApart(const std::vector<double>& wanted, double width,
 // the axes with what it left out). Labels stand upright in a band above the plot, spread so
 // that none overlaps another, each joined to its line. Values that are not positive and finite
 // cannot be placed on the axis and are left out.
+// An overlay is drawn over the spectrum on the same axes and floor; under
+// the axes, what the floor left out of it and a legend naming both.
 std::string SpectrumSvg(const SpectrumPlot& plot);
 
 // Text with &, <, >, " and ' written as character references, for HTML and SVG, and each

@@ -201,12 +201,12 @@ SourceEscape ComputeSourceEscape(
             escape.m_lineEscaping += line.m_escaping;
             addTotals(escape.m_lineDose, line);
         }
-        addContinuum("bremsstrahlung", photons.getBrem(), photons.getBremIntensity(), escape.m_mass,
-                     escape, body, sourcePointer, data);
-        addContinuum("prompt fission", photons.getPromptFission(),
+        addContinuum(kBremsstrahlungContinuum, photons.getBrem(), photons.getBremIntensity(),
+                     escape.m_mass, escape, body, sourcePointer, data);
+        addContinuum(kPromptFissionContinuum, photons.getPromptFission(),
                      photons.getPromptFissionIntensity(), escape.m_mass, escape, body,
                      sourcePointer, data);
-        addContinuum("continuous gamma", photons.getGammaContinuum(),
+        addContinuum(kGammaContinuum, photons.getGammaContinuum(),
                      photons.getGammaContinuumIntensity(), escape.m_mass, escape, body,
                      sourcePointer, data);
         return escape;

@@ -21,10 +21,15 @@
 
 namespace ostrel {
 
+// The names of the continua (ContinuumEscape::m_name), by which the writers find each one.
+constexpr const char* kBremsstrahlungContinuum = "bremsstrahlung";
+constexpr const char* kPromptFissionContinuum = "prompt fission";
+constexpr const char* kGammaContinuum = "continuous gamma";
+
 // A continuum on its bins: bin k runs from m_edges[k] to m_edges[k + 1], its photons taken at
 // the bin's middle energy (m_bins[k].m_energyKeV) for their escape and dose.
 struct ContinuumEscape {
-    std::string m_name;  // "bremsstrahlung", "prompt fission", "continuous gamma"
+    std::string m_name;  // kBremsstrahlungContinuum, kPromptFissionContinuum, kGammaContinuum
     std::vector<double> m_edges;
     std::vector<SLineDoseRate> m_bins;
     double m_emitted = 0.0;   // photons/s of the continuum

@@ -1,5 +1,6 @@
 // Tests of the continuous gamma spectra in the writers, on the bundled data: the JSON document,
-// the continuum table, both decks and the range check carry the photon engine's continuum.
+// the continuum table, both decks and the range check carry the photon engine's continuum, and
+// with a source body the table and the HTML picture carry what of it leaves the body.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,14 @@ Result ComputeBundled(const std::string& text) {
     return Compute(problem, *BundledDatabase());
 }
 
+// The same with a source body, its attenuation tables from the bundled data.
+Result ComputeBundledBody(const std::string& text) {
+    Problem problem = ParseProblemText(text);
+    problem.m_bremEdges = DefaultBremBinning();
+    return Compute(problem, AgeProblem(problem, *BundledDatabase()), LineOrder::kByEnergy,
+                   SharedAttenuationData(OSTREL_SOURCE_DIR "/data"));
+}
+
 std::string Written(const char* format, const Result& result, const WriterInputs& inputs) {
     std::ostringstream out;
     OutputFormatNamed(format).m_write(out, result, inputs);
@@ -75,6 +84,27 @@ std::vector<double> CsvColumn(const std::string& table, const std::string& name)
         values.push_back(std::stod(cell));
     }
     return values;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A table's rows with their last `cells` cells cut off.
+std::string WithoutLastCells(const std::string& table, std::size_t cells) {
+    std::istringstream in(table);
+    std::string cut;
+    for (std::string row; std::getline(in, row);) {
+        for (std::size_t k = 0; k < cells; ++k) {
+            row.erase(row.rfind(','));
+        }
+        cut += row + "\n";
+    }
+    return cut;
 }
 
 class ContinuumOutputs : public ::testing::Test {
@@ -137,6 +167,69 @@ TEST_F(ContinuumOutputs, Cf252AgedOneYearWritesTheEnginesContinuumInJsonCsvAndDe
         EXPECT_NE(written.find(total.str()), std::string::npos) << deck;
         EXPECT_NE(written.find(share.str()), std::string::npos) << deck;
     }
+}
+
+// Californium metal: a body adds one escape fraction per bin and the escaping photons of each
+// continuum after the emission columns, which are the bare material's, byte for byte.
+TEST_F(ContinuumOutputs, ABodyAddsEachBinsEscapeAfterTheBareMaterialsColumns) {
+    const std::string bare = "Cf252 100 Age 1";
+    const std::string body = "Cf252 100 density 15.1 sphere 0.3 Age 1";
+    const Result bareResult = ComputeBundled(bare);
+    const Result bodyResult = ComputeBundledBody(body);
+    ASSERT_NE(bodyResult.escape(), nullptr);
+    const SourceEscape& escape = *bodyResult.escape();
+    ASSERT_EQ(escape.m_continua.size(), 3u);
+    const std::string bareTable =
+        Written("brem_csv", bareResult, WriterInputs(DescribeDefaultRun(bare, bareResult)));
+    const std::string table =
+        Written("brem_csv", bodyResult, WriterInputs(DescribeDefaultRun(body, bodyResult)));
+    EXPECT_EQ(table.substr(0, table.find('\n')),
+              "low_keV,high_keV,intensity_per_s_per_g,prompt_fission_per_s_per_g,"
+              "gamma_continuum_per_s_per_g,escape_fraction,escaping_per_s,"
+              "prompt_fission_escaping_per_s,gamma_continuum_escaping_per_s");
+    EXPECT_EQ(WithoutLastCells(table, 4), bareTable);
+
+    const std::vector<double> fractions = CsvColumn(table, "escape_fraction");
+    ASSERT_EQ(fractions.size(), escape.m_continua.front().m_bins.size());
+    const char* const columns[] = {"escaping_per_s", "prompt_fission_escaping_per_s",
+                                   "gamma_continuum_escaping_per_s"};
+    double escaping = 0.0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const ContinuumEscape& continuum = escape.m_continua[c];
+        const std::vector<double> column = CsvColumn(table, columns[c]);
+        ASSERT_EQ(column.size(), continuum.m_bins.size()) << columns[c];
+        for (std::size_t k = 0; k < column.size(); ++k) {
+            const SLineDoseRate& bin = continuum.m_bins[k];
+            EXPECT_NEAR(fractions[k], bin.m_escapeFraction, 1e-8 * bin.m_escapeFraction);
+            EXPECT_NEAR(column[k], bin.m_escaping, 1e-8 * bin.m_escaping) << columns[c] << k;
+        }
+        escaping += Sum(column);
+    }
+    EXPECT_GT(escaping, 0.0);
+    EXPECT_NEAR(escaping / escape.m_continuumEscaping, 1.0, 1e-8);
+}
+
+// The HTML page draws what leaves the body in the emitted spectrum's picture, and names both.
+TEST_F(ContinuumOutputs, ABodysEscapingSpectrumIsDrawnWithTheEmittedOne) {
+    const std::string bare = "Cf252 100 Age 1";
+    const std::string body = "Cf252 100 density 15.1 sphere 0.3 Age 1";
+    const Result bareResult = ComputeBundled(bare);
+    const Result bodyResult = ComputeBundledBody(body);
+    const std::string barePage =
+        Written("html", bareResult, WriterInputs(DescribeDefaultRun(bare, bareResult)));
+    const std::string page =
+        Written("html", bodyResult, WriterInputs(DescribeDefaultRun(body, bodyResult)));
+    EXPECT_EQ(CountOf(barePage, "<svg"), 1u);
+    EXPECT_EQ(barePage.find("overlay"), std::string::npos);
+    EXPECT_EQ(barePage.find("legend"), std::string::npos);
+    ASSERT_EQ(CountOf(page, "<svg"), 1u);
+    const std::string svg = page.substr(page.find("<svg"), page.find("</svg>") - page.find("<svg"));
+    for (const char* drawn :
+         {"class=\"line\"", "class=\"brem\"", "class=\"overlay-line\"", "class=\"overlay-brem\"",
+          "<g class=\"legend\">", ">emitted</text>", ">escaping (uncollided)</text>"}) {
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn;
+    }
+    EXPECT_NE(page.find("<h2>What leaves the source body</h2>"), std::string::npos);
 }
 
 // dec-043_Tc_108.endf: no discrete line, FC = 3.061282 photons per decay in the continuum.

@@ -196,5 +196,37 @@ TEST(SpectrumSvg, DrawsDownToTheFloorAndSaysWhatItLeftOut) {
     EXPECT_NE(whole.find("Every line and bin drawn."), std::string::npos);
 }
 
+// An overlay shares the spectrum's axes and floor: drawn over it in colours of its own, what
+// the floor left out of it said, and the two named in a legend; a spectrum alone has neither.
+TEST(SpectrumSvg, DrawsAnOverlayOnTheSameAxesAndNamesBothInALegend) {
+    SpectrumPlot plot;
+    plot.m_stems = {{100.0, 1e3}, {200.0, 1e2}};
+    plot.m_bins = {{0.0, 50.0, 10.0}};
+    plot.m_name = "emitted";
+    const std::string alone = SpectrumSvg(plot);
+    EXPECT_EQ(alone.find("overlay"), std::string::npos);
+    EXPECT_EQ(alone.find("legend"), std::string::npos);
+    EXPECT_EQ(alone.find(">0.1</text>"), std::string::npos);
+
+    plot.m_overlay =
+        SPlotOverlay{{{100.0, 1.0}, {200.0, 1e-9}}, {{0.0, 50.0, 5.0}}, "escaping (uncollided)"};
+    const std::string both = SpectrumSvg(plot);
+    EXPECT_EQ(CountOf(both, "<svg"), 1u);
+    EXPECT_EQ(CountOf(both, "class=\"line\""), 2u);
+    EXPECT_EQ(CountOf(both, "class=\"brem\""), 1u);
+    EXPECT_EQ(CountOf(both, "class=\"overlay-line\""), 1u);  // 1e-9 lies below the floor
+    EXPECT_EQ(CountOf(both, "class=\"overlay-brem\""), 1u);
+    EXPECT_NE(both.find(">0.1</text>"), std::string::npos);  // the axis reaches the overlay's 1
+    EXPECT_NE(both.find("Drawn down to 1e-08 of the strongest line (1e-05 photons/s/g); no line "
+                        "is weaker."),
+              std::string::npos);
+    EXPECT_NE(both.find("Of the escaping (uncollided) lines, 1 weaker one, 1e-09 of their "
+                        "intensity, is not drawn."),
+              std::string::npos);
+    EXPECT_NE(both.find("<g class=\"legend\">"), std::string::npos);
+    EXPECT_NE(both.find(">emitted</text>"), std::string::npos);
+    EXPECT_NE(both.find(">escaping (uncollided)</text>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel
