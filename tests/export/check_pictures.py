@@ -5,7 +5,9 @@
 
 html: the HTML report rendered in headless Chromium; its label boxes, from the browser's DOM,
 do not overlap, Pa-234m's 1001 keV line is named, and the plot draws the lines down to eight
-decades below the strongest and no further. matplotlib: examples/plot_csv.py's picture
+decades below the strongest and no further; with a source body (a sphere of the uranium metal)
+the one plot draws the escaping lines with the emitted ones, down to the same floor, and a
+legend names both without covering the notes under the axes. matplotlib: examples/plot_csv.py's picture
 (ostrel.plotting), the same from the text artists' window extents. types: the CSV's type column against the data
 files' spectrum tags (Ba-137m's 661.657 keV gamma ray and 32.194 keV X-ray, Na-22's
 annihilation radiation), and the counts of --floor. Exit status 77 when the browser or
@@ -26,6 +28,7 @@ import tempfile
 
 SKIP = 77
 DEPLETED_URANIUM = "U238 99.8 U235 0.2 Age 10\n"
+DEPLETED_URANIUM_SPHERE = "U238 99.8 U235 0.2 density 19.05 sphere 2 Age 10\n"
 DEFAULT_FLOOR = 1e-8
 
 
@@ -72,21 +75,31 @@ const boxes = [...document.querySelectorAll("svg text.label")].map(label => {
   return {text: label.textContent, box: [r.left, r.top, r.right, r.bottom]};
 });
 const note = document.querySelector("svg text.floor");
+const box = element => {
+  const r = element.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom];
+};
+const pictures = [...document.querySelectorAll("svg")].map(svg => ({
+  stems: svg.querySelectorAll("line.line").length,
+  overlay_stems: svg.querySelectorAll("line.overlay-line").length,
+  overlay_bins: svg.querySelectorAll("path.overlay-brem").length,
+  notes: [...svg.querySelectorAll("text.floor")].map(text => ({text: text.textContent,
+                                                               box: box(text)})),
+  legend: [...svg.querySelectorAll("g.legend text")].map(text => text.textContent),
+  legend_box: svg.querySelector("g.legend") ? box(svg.querySelector("g.legend")) : null,
+  box: box(svg)}));
 const out = document.createElement("pre");
 out.id = "probe";
 out.textContent = JSON.stringify({labels: boxes, note: note ? note.textContent : "",
-                                  stems: document.querySelectorAll("svg line.line").length});
+                                  stems: document.querySelectorAll("svg line.line").length,
+                                  pictures: pictures});
 document.body.appendChild(out);
 </script>
 """
 
 
-def check_html(options, work):
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("no Chromium browser on this machine (Debian package chromium): check skipped")
-        return SKIP
-    run_ostrel(options, DEPLETED_URANIUM, ["--html", "--csv"], work)
+def dom_probe(browser, work):
+    """What PROBE reads from the page output.html once Chromium has laid it out."""
     probe = work / "probe.html"
     probe.write_text((work / "output.html").read_text().replace("</body>", PROBE + "</body>"))
     flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -99,7 +112,18 @@ def check_html(options, work):
     expect(dom.returncode == 0, f"chromium --dump-dom: {dom.returncode}\n{dom.stderr}")
     found = re.search(r'<pre id="probe">(.*?)</pre>', dom.stdout, re.S)
     expect(found is not None, "the probe did not run in the page")
-    seen = json.loads(html.unescape(found.group(1)))
+    return json.loads(html.unescape(found.group(1)))
+
+
+def check_html(options, work):
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        print("no Chromium browser on this machine (Debian package chromium): check skipped")
+        return SKIP
+    run_ostrel(options, DEPLETED_URANIUM, ["--html", "--csv"], work)
+    seen = dom_probe(browser, work)
+    expect(len(seen["pictures"]) == 1 and seen["pictures"][0]["overlay_stems"] == 0
+           and not seen["pictures"][0]["legend"], "a legend or an overlay without a body")
     labels = seen["labels"]
     expect(len(labels) >= 6, f"only {len(labels)} labels")
     expect(any("Pa-234m" in label["text"] and "1001.03 keV" in label["text"] for label in labels),
@@ -115,6 +139,43 @@ def check_html(options, work):
     expect(seen["note"].startswith("Drawn down to 1e-08 of the strongest line")
            and f"{len(intensities) - drawn} weaker lines" in seen["note"],
            f"the plot does not state its range: {seen['note']}")
+    return check_html_body(options, browser, work, labels)
+
+
+def check_html_body(options, browser, work, bare_labels):
+    """The source body's escaping lines in the emitted spectrum's one picture."""
+    run_ostrel(options, DEPLETED_URANIUM_SPHERE, ["--html", "--csv", "--json"], work)
+    seen = dom_probe(browser, work)
+    expect(len(seen["pictures"]) == 1, f"{len(seen['pictures'])} pictures with a body")
+    picture = seen["pictures"][0]
+    lines = csv_lines(work / "output.csv")
+    grams = json.loads((work / "output.json").read_text())["problem"]["mass_g"]
+    lowest = DEFAULT_FLOOR * max(float(row["intensity_per_s_per_g"]) for row in lines)
+    escaping = [float(row["escaping_per_s"]) / grams for row in lines]
+    drawn = sum(1 for value in escaping if value >= lowest)
+    weaker = sum(1 for value in escaping if 0 < value < lowest)
+    expect(picture["stems"] == sum(1 for row in lines
+                                   if float(row["intensity_per_s_per_g"]) >= lowest),
+           f"{picture['stems']} emitted stems with a body")
+    expect(0 < drawn < len(lines) and picture["overlay_stems"] == drawn,
+           f"{picture['overlay_stems']} escaping stems drawn, {drawn} above the floor")
+    expect(picture["overlay_bins"] == 1, "no escaping histogram")
+    expect(picture["legend"] == ["emitted", "escaping (uncollided)"],
+           f"legend: {picture['legend']}")
+    notes = [note["text"] for note in picture["notes"]]
+    expect(len(notes) == 2 and notes[0] == seen["note"]
+           and notes[1].startswith(f"Of the escaping (uncollided) lines, {weaker} weaker ones"),
+           f"the notes under the axes: {notes}")
+    legend = picture["legend_box"]
+    inside = picture["box"]
+    expect(inside[0] <= legend[0] and legend[2] <= inside[2] and legend[3] <= inside[3],
+           f"the legend {legend} leaves the picture {inside}")
+    pair = overlapping([legend] + [note["box"] for note in picture["notes"]])
+    expect(pair is None, f"the legend and the notes overlap: {pair}")
+    expect([label["text"] for label in seen["labels"]] ==
+           [label["text"] for label in bare_labels], "a body changes the labels")
+    pair = overlapping([label["box"] for label in seen["labels"]])
+    expect(pair is None, f"labels overlap with a body: {pair}")
     return 0
 
 
