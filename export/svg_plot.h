@@ -72,7 +72,8 @@ struct SpectrumPlot {
     std::vector<PlotLabel> m_labels;
     std::string m_intensityUnit = "photons/s/g";
     // Lines and bins weaker than this fraction of the strongest line (of the strongest bin
-    // without lines) are not drawn; 0 draws them all. The overlay's share the same floor.
+    // without lines) are not drawn; 0 draws them all. An overlay's lines and bins are drawn down
+    // to the same intensity.
     double m_floor = kDefaultPlotFloor;
     std::string m_name;  // the legend's name of this spectrum, drawn only with an overlay
     std::optional<SPlotOverlay> m_overlay;
@@ -98,9 +99,9 @@ std::vector<double> SpreadApart(const std::vector<double>& wanted, double width,
 // a logarithmic intensity axis against energy in keV, down to the plot's floor (stated under
 // the axes with what it left out). Labels stand upright in a band above the plot, spread so
 // that none overlaps another, each joined to its line. Values that are not positive and finite
-// cannot be placed on the axis and are left out.
-// An overlay is drawn over the spectrum on the same axes and floor; under
-// the axes, what the floor left out of it and a legend naming both.
+// cannot be placed on the axis and are left out. An overlay is drawn over the spectrum on the
+// same axes and floor, and under the axes go what the floor left out of it and a legend naming
+// both.
 std::string SpectrumSvg(const SpectrumPlot& plot);
 
 // Text with &, <, >, " and ' written as character references, for HTML and SVG, and each
