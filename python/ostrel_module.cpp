@@ -1179,9 +1179,9 @@ py::list AgedStates(const std::vector<std::string>& texts, const std::vector<dou
 // number in the time unit, empty for years, as a configuration text's age word has it) and with
 // its mass (grams or None), each as a Source ages it (AgeProblem, the range
 // checks of NonFiniteAging), all without the interpreter lock: (the nuclides reached, in the
-// library's order; the aged atom fractions of the input, materials x nuclides; the activities,
-// Bq per gram of the input; the masses; the messages of the data and the agings). ValueError
-// naming the material for one refused.
+// library's order; per material and nuclide whether the aging reached it, the aged atom
+// fraction of the input and the activity, Bq per gram of the input (materials x nuclides); the
+// masses; the messages of the data and the agings). ValueError naming the material refused.
 py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>& shares,
                   const std::vector<double>& ages, const std::string& timeUnit,
                   const std::string& units, const std::vector<std::optional<double>>& masses,
@@ -1246,20 +1246,24 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
         names.append(py::str(nuclide.toString()));
     }
     const auto rows = static_cast<py::ssize_t>(aged.size());
+    py::array_t<bool> reachedTable({rows, column});
     py::array_t<double> amounts({rows, column});
     py::array_t<double> activityTable({rows, column});
+    auto reached = reachedTable.mutable_unchecked<2>();
     auto amount = amounts.mutable_unchecked<2>();
     auto activity = activityTable.mutable_unchecked<2>();
     CDiagnostics messages;
     py::list grams;
     for (py::ssize_t i = 0; i < rows; ++i) {
         for (py::ssize_t j = 0; j < column; ++j) {
+            reached(i, j) = false;
             amount(i, j) = 0.0;
             activity(i, j) = 0.0;
         }
         const std::size_t row = static_cast<std::size_t>(i);
         const CDecayComputer& decay = aged[row].decay();
         for (const auto& [nuclide, value] : decay.getAgedMixture()) {
+            reached(i, columns[nuclide]) = true;
             amount(i, columns[nuclide]) = value;
         }
         for (const auto& [nuclide, value] : activities[row]) {
@@ -1273,7 +1277,7 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
     for (const SDiagnostic& entry : messages.entries()) {
         diagnostics.append(py::str(entry.m_message));
     }
-    return py::make_tuple(names, amounts, activityTable, grams, diagnostics);
+    return py::make_tuple(names, reachedTable, amounts, activityTable, grams, diagnostics);
 }
 
 // What the data give about one nuclide: its printed name, half-life (s, 0 for stable), atomic
