@@ -645,7 +645,9 @@ class PySource {
              const std::string& bundled, const std::optional<py::dict>& values)
         : m_text(text),
           m_data(SelectDatabase(data, bundled)),
-          m_aging(AgedSource(m_text, values, m_data)) {}
+          m_aging(AgedSource(m_text, values, m_data)) {
+        photonsOfABody();
+    }
 
     // The same source aged to another age from the decay network this one prepared, with the
     // text that writes the new problem; the bremsstrahlung on the same binning.
@@ -654,7 +656,9 @@ class PySource {
         Aging aged = WithoutLock(text, [&] { return m_aging.agedTo(age); });
         // As for a source made anew: every number finite, or the problem is refused.
         CheckAgingRange(text, aged);
-        return PySource(text, m_data, std::move(aged));
+        PySource later(text, m_data, std::move(aged));
+        later.photonsOfABody();
+        return later;
     }
 
     const std::string& text() const { return m_text; }
@@ -1024,6 +1028,15 @@ class PySource {
         : m_text(std::move(text)), m_data(std::move(data)), m_aging(std::move(aging)) {}
 
     const CDecayComputer& decay() const { return m_aging.decay(); }
+
+    // A source body (or a distance) is what its problem asks about: its photons and their escape
+    // are computed with the source, and a body the attenuation tables cannot serve, or whose
+    // mass disagrees with the one the activities fix, refuses the source at once.
+    void photonsOfABody() const {
+        if (!m_aging.problem().m_body.empty()) {
+            result();
+        }
+    }
 
     // The source's photons on the default bremsstrahlung bins, computed on first use without the
     // interpreter lock (a thread that waits for another's computation holds no lock either);

@@ -58,6 +58,14 @@ def test_a_sources_activities_without_its_lines_equal_those_of_a_source_whose_li
     assert activities_first.report() == lines_first.report()
 
 
+def test_a_source_body_is_refused_when_the_source_is_made():
+    # The mass the curie fixes (0.88 mg) is not the sphere's (37 g): the body's figures, computed
+    # with the source, refuse it at once rather than at its first photon answer.
+    with pytest.raises(ValueError, match="disagrees with the body's"):
+        ostrel.Source({"Co60": 3.7e10}, units="Bq", age=1, body={"density": 8.9, "sphere": 1.0},
+                      data=BUNDLED_DATA)
+
+
 def best_of_three(call):
     times = []
     for _ in range(3):
