@@ -4,18 +4,25 @@ processes, in one run.
 
 Each material is a dozen nuclides drawn from actinides and fission products both programs know,
 at random shares, with an age of its own (1 to 100 years, log-uniform); the same materials go to
-both programs (a fixed seed). A pool of --workers processes runs them in chunks:
-  radioactivedecay:  Inventory(shares, "num").decay(age, "y").activities("Bq")
-  ostrel activities: Source(shares, age=age).activities()
-  ostrel lines:      Source(shares, age=age) with its activities and its line table
+both programs (a fixed seed). A pool of --workers processes runs them in chunks of --chunk:
+  radioactivedecay:    Inventory(shares, "num").decay(age, "y").activities("Bq"), a material
+                       at a time
+  ostrel activities:   age_many(chunk's shares, chunk's ages): each material aged as a Source
+                       ages it, a chunk in one call
+  ostrel Source:       Source(shares, age=age).activities(), a material at a time (its lines
+                       are not computed: a source computes them when first asked)
+  ostrel lines:        Source(shares, age=age) with its activities and its whole line table
+                       (lines()), on the first --line-materials materials
 Printed: materials per second (all workers) and per second per core for each, the minimum and
-median wall time of --runs runs, the machine's load, and the ratios
+median wall time of --runs runs, the machine's load, and the ratios of throughput
   activities:  ostrel activities / radioactivedecay   (goal: at least 30)
+  Source:      ostrel Source / radioactivedecay
   line table:  ostrel lines / radioactivedecay        (goal: at least 5)
 Pin it to as many cores as workers, with Debian's Python and the build's module:
   PYTHONPATH=build/python taskset -c 2-5 /usr/bin/python3 bench/materials_vs_peer.py
 The peer is looked for in ../shared/peers/radioactivedecay beside the repository unless --peer
-names its directory.
+names its directory. A module without age_many (an older build) is measured by its Source
+alone.
 """
 import argparse
 import multiprocessing
@@ -56,21 +63,38 @@ def peer_chunk(chunk):
     return len(chunk)
 
 
+def percent(shares):
+    """The shares in atom percent, under ostrel's names."""
+    return {name.replace("-", ""): 100.0 * share for name, share in shares.items()}
+
+
 def engine_chunk(arguments):
     lines, chunk = arguments
     import ostrel
     for shares, age in chunk:
-        source = ostrel.Source({name.replace("-", ""): 100.0 * share
-                                for name, share in shares.items()}, age=age)
+        source = ostrel.Source(percent(shares), age=age)
         source.activities()
         if lines:
             source.lines()
     return len(chunk)
 
 
+def batch_chunk(chunk):
+    import ostrel
+    aged = ostrel.age_many([percent(shares) for shares, _ in chunk], [age for _, age in chunk])
+    return len(aged.activities)
+
+
+def has_batch():
+    import ostrel
+    return hasattr(ostrel, "age_many")
+
+
 def warm(_):
     """Imports both programs and loads their data in the worker, outside the timing."""
     engine_chunk((True, materials(2, 1)))
+    if has_batch():
+        batch_chunk(materials(2, 1))
     peer_chunk(materials(2, 1))
     return os.getpid()
 
@@ -89,42 +113,61 @@ def main():
     parser.add_argument("--workers", type=int, default=4)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--chunk", type=int, default=50)
+    parser.add_argument("--line-materials", type=int, default=None,
+                        help="materials of the line-table runs (default: all of them)")
     options = parser.parse_args()
     sys.path.insert(0, options.peer)
     os.environ["PYTHONPATH"] = os.pathsep.join(
         [options.peer] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p])
 
     work = materials(options.materials, 2027)
-    chunks = [work[k:k + options.chunk] for k in range(0, len(work), options.chunk)]
+    line_work = work[:options.line_materials or len(work)]
+
+    def chunked(items):
+        return [items[k:k + options.chunk] for k in range(0, len(items), options.chunk)]
+
+    chunks, line_chunks = chunked(work), chunked(line_work)
+    counts = {"radioactivedecay": len(work), "ostrel activities": len(work),
+              "ostrel Source": len(work), "ostrel lines": len(line_work)}
     load = os.getloadavg()
-    times = {"radioactivedecay": [], "ostrel activities": [], "ostrel lines": []}
+    times = {label: [] for label in counts}
     with multiprocessing.get_context("spawn").Pool(options.workers) as pool:
         pool.map(warm, range(options.workers), chunksize=1)
+        batch = pool.apply(has_batch)
+        if not batch:
+            del counts["ostrel activities"], times["ostrel activities"]
         for _ in range(options.runs):
             times["radioactivedecay"].append(timed(pool, peer_chunk, chunks)[1])
-            times["ostrel activities"].append(
+            if batch:
+                times["ostrel activities"].append(timed(pool, batch_chunk, chunks)[1])
+            times["ostrel Source"].append(
                 timed(pool, engine_chunk, [(False, c) for c in chunks])[1])
             times["ostrel lines"].append(
-                timed(pool, engine_chunk, [(True, c) for c in chunks])[1])
+                timed(pool, engine_chunk, [(True, c) for c in line_chunks])[1])
     load_after = os.getloadavg()
 
-    print(f"{options.materials} materials of {NUCLIDES_PER_MATERIAL} nuclides, "
-          f"{options.workers} worker processes, {options.runs} runs")
+    print(f"{options.materials} materials of {NUCLIDES_PER_MATERIAL} nuclides "
+          f"({len(line_work)} with lines), {options.workers} worker processes, "
+          f"{options.runs} runs")
     print(f"load average: {load[0]:.2f} before, {load_after[0]:.2f} after "
           f"({os.cpu_count()} processors)")
+    # Throughput per core: materials per second of all workers over the workers.
+    rates = {label: [counts[label] / value / options.workers for value in values]
+             for label, values in times.items()}
     for label, values in times.items():
-        best = options.materials / min(values)
-        typical = options.materials / statistics.median(values)
         print(f"{label:<20} wall min {min(values):8.2f} s  median {statistics.median(values):8.2f}"
-              f" s  {typical:9.1f} materials/s  {typical / options.workers:9.1f} per core"
-              f" (best {best / options.workers:.1f})")
+              f" s  {statistics.median(rates[label]):9.1f} materials/s per core"
+              f" (best {max(rates[label]):.1f})")
 
     def ratio(label, engine, goal):
-        peer = times["radioactivedecay"]
-        print(f"{label:<20} min {min(peer) / min(times[engine]):7.3g}  median "
-              f"{statistics.median(peer) / statistics.median(times[engine]):7.3g}  goal {goal}")
+        if engine not in rates:
+            return
+        peer = rates["radioactivedecay"]
+        print(f"{label:<20} min {min(rates[engine]) / min(peer):7.3g}  median "
+              f"{statistics.median(rates[engine]) / statistics.median(peer):7.3g}  goal {goal}")
 
     ratio("activities", "ostrel activities", ">= 30")
+    ratio("Source", "ostrel Source", "")
     ratio("line table", "ostrel lines", ">= 5")
     return 0
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -386,15 +387,17 @@ ProblemBody BodyOfValues(const py::dict& values) {
 // "matrix" (an element symbol or atomic number as text, or None; may be left out);
 // "age", (number, time unit, empty for years). What the configuration text leaves out (atom
 // percent, the bremsstrahlung on) is left out here too.
-Problem ProblemOfValues(const py::dict& values) {
-    Problem problem;
-    for (const py::handle share : values["shares"].cast<py::list>()) {
-        const auto [name, value] = share.cast<std::pair<std::string, double>>();
+// The shares (canonical name, share) of a mixture added to the problem, each checked.
+void AddShares(Problem& problem, const std::vector<std::pair<std::string, double>>& shares) {
+    for (const auto& [name, value] : shares) {
         const CIsotope nuclide = ParseNuclideName(name);
         CheckShare(value, PythonWord(value), nuclide);
         problem.m_shares.push_back(ProblemShare{nuclide, name, value});
     }
-    const std::string units = values["units"].cast<std::string>();
+}
+
+// The problem's units of the name units= gives; left out for atom percent, as a text leaves it.
+void SetUnits(Problem& problem, const std::string& units) {
     const auto code = std::find(UnitNames().begin(), UnitNames().end(), units);
     if (code == UnitNames().end()) {
         throw py::value_error("unknown units '" + units + "'");
@@ -402,6 +405,12 @@ Problem ProblemOfValues(const py::dict& values) {
     if (code != UnitNames().begin()) {
         problem.m_units = static_cast<int>(code - UnitNames().begin());
     }
+}
+
+Problem ProblemOfValues(const py::dict& values) {
+    Problem problem;
+    AddShares(problem, values["shares"].cast<std::vector<std::pair<std::string, double>>>());
+    SetUnits(problem, values["units"].cast<std::string>());
     if (!values["mass"].is_none()) {
         const double mass = values["mass"].cast<double>();
         CheckMass(mass, PythonWord(mass));
@@ -441,39 +450,65 @@ Aging AgedValues(const std::string& text, const py::dict& values,
 }
 
 // The aged problem's lines, and the bremsstrahlung binned on the edges (and the lines a deck
-// bins on the gamma edges).
-Result ComputedProblem(const std::string& text, const std::string& directory, const Aging& aging,
-                       const std::vector<double>& bremEdges,
-                       const std::vector<double>& gammaEdges = std::vector<double>()) {
+// bins on the gamma edges), put in `computed`; or the reason of the refusal, naming the text.
+// Touches nothing of Python: called without the interpreter lock.
+std::optional<std::string> ComputeInto(std::optional<Result>& computed, const std::string& text,
+                                       const std::string& directory, const Aging& aging,
+                                       const std::vector<double>& bremEdges,
+                                       const std::vector<double>& gammaEdges) {
     Problem problem = aging.problem();
     problem.m_bremEdges = bremEdges;
     problem.m_gammaEdges = gammaEdges;
-    std::optional<Result> computed;
     try {
         // A source body takes the attenuation tables of the source's own data directory.
-        computed.emplace(WithoutLock(text, [&] {
-            return Compute(problem, aging, LineOrder::kByEnergy,
-                           problem.m_body.hasBody() ? SharedAttenuationData(directory) : nullptr);
-        }));
+        Result source =
+            Compute(problem, aging, LineOrder::kByEnergy,
+                    problem.m_body.hasBody() ? SharedAttenuationData(directory) : nullptr);
+        // The numbers every answer of the source gives, absolute ones and activities included,
+        // are finite, or the problem is refused as the program refuses it.
+        if (const std::optional<std::string> what = NonFiniteResult(source)) {
+            return std::string(ResultRangeError(*what).what()) + " (problem '" + text + "')";
+        }
+        computed.emplace(std::move(source));
+        return std::nullopt;
+    } catch (const ProblemRefusal& refusal) {
+        return ProblemError(text, refusal);
     } catch (const COstrelException& refusal) {
-        throw py::value_error(std::string(refusal.what()) + " (problem '" + text + "')");
+        return std::string(refusal.what()) + " (problem '" + text + "')";
     }
-    const Result& source = *computed;
-    // The numbers every answer of the source gives, absolute ones and activities included, are
-    // finite, or the problem is refused as the program refuses it.
-    if (const std::optional<std::string> what = NonFiniteResult(source)) {
+}
+
+Result ComputedProblem(const std::string& text, const std::string& directory, const Aging& aging,
+                       const std::vector<double>& bremEdges,
+                       const std::vector<double>& gammaEdges = std::vector<double>()) {
+    std::optional<Result> computed;
+    std::optional<std::string> refused;
+    {
+        py::gil_scoped_release unlocked;
+        refused = ComputeInto(computed, text, directory, aging, bremEdges, gammaEdges);
+    }
+    if (refused) {
+        throw py::value_error(*refused);
+    }
+    return std::move(*computed);
+}
+
+// The aging's own numbers (amounts, activities, decay power) are finite, or the problem is
+// refused as the program refuses it; the lines' are looked at when they are computed.
+void CheckAgingRange(const std::string& text, const Aging& aging) {
+    if (const std::optional<std::string> what = NonFiniteAging(aging)) {
         throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" + text +
                               "')");
     }
-    return source;
 }
 
-// The problem of the text, or of the mixture's arguments when given, aged and computed.
-Result RunProblem(const std::string& text, const std::optional<py::dict>& values,
-                  const SelectedData& data, const std::vector<double>& bremEdges) {
-    const Aging aging =
+// The problem of the text, or of the mixture's arguments when given, aged.
+Aging AgedSource(const std::string& text, const std::optional<py::dict>& values,
+                 const SelectedData& data) {
+    Aging aging =
         values ? AgedValues(text, *values, data.m_database) : AgedProblem(text, data.m_database);
-    return ComputedProblem(text, data.m_directory, aging, bremEdges);
+    CheckAgingRange(text, aging);
+    return aging;
 }
 
 // Bin edges in keV for a spectrum: at least two, finite, ascending.
@@ -591,38 +626,48 @@ std::optional<py::dict> DecayPowerDict(const CDecayComputer& decay, double facto
     return components;
 }
 
-// One problem, run once; everything after the construction only reads it, so any number of
-// threads may use one source at once.
+// The photon engine of a source's aging, its line table and continua, computed when an answer
+// first needs them (once, by whichever thread asks first) and shared by the copies: the
+// activities, compositions and decay power never pay for the lines.
+struct LazyPhotons {
+    std::once_flag m_once;
+    std::optional<Result> m_result;
+    std::optional<std::string> m_refusal;  // why the problem's photons are refused
+};
+
+// One problem, aged once; everything after the construction only reads it (the photons are
+// computed once, on first use), so any number of threads may use one source at once.
 class PySource {
   public:
     // The problem of the configuration text, or of the mixture's arguments (values) when
     // given, with the text that writes them.
     PySource(const std::string& text, const std::optional<std::string>& data,
              const std::string& bundled, const std::optional<py::dict>& values)
-        : m_text(text), m_data(SelectDatabase(data, bundled)) {
-        m_source = RunProblem(m_text, values, m_data, DefaultBremBinning());
+        : m_text(text),
+          m_data(SelectDatabase(data, bundled)),
+          m_aging(AgedSource(m_text, values, m_data)) {
+        photonsOfABody();
     }
 
     // The same source aged to another age from the decay network this one prepared, with the
     // text that writes the new problem; the bremsstrahlung on the same binning.
     PySource agedTo(double years, const std::string& text) const {
         const ProblemAge age = AgeInYears(years);
-        const Result aged = WithoutLock(text, [&] { return m_source->agedTo(age); });
+        Aging aged = WithoutLock(text, [&] { return m_aging.agedTo(age); });
         // As for a source made anew: every number finite, or the problem is refused.
-        if (const std::optional<std::string> what = NonFiniteResult(aged)) {
-            throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" +
-                                  text + "')");
-        }
-        return PySource(text, m_data, aged);
+        CheckAgingRange(text, aged);
+        PySource later(text, m_data, std::move(aged));
+        later.photonsOfABody();
+        return later;
     }
 
     const std::string& text() const { return m_text; }
     // The bin edges (keV) the bremsstrahlung of this source is binned on.
-    const std::vector<double>& bremEdges() const { return m_source->problem().m_bremEdges; }
+    std::vector<double> bremEdges() const { return DefaultBremBinning(); }
 
     // What leaves the source body and its dose at the distance, or None without either.
     py::object escape() const {
-        const SourceEscape* escape = m_source->escape();
+        const SourceEscape* escape = result().escape();
         if (escape == nullptr) {
             return py::none();
         }
@@ -681,12 +726,12 @@ class PySource {
         return result;
     }
     const std::string& units() const {
-        return UnitNames().at(static_cast<std::size_t>(m_source->problem().units()));
+        return UnitNames().at(static_cast<std::size_t>(m_aging.problem().units()));
     }
 
     // The age as the text wrote it, (number, unit), when the number carried a time unit.
     py::object ageAsGiven() const {
-        const std::optional<AgeAsGiven>& given = m_source->problem().m_age.m_asGiven;
+        const std::optional<AgeAsGiven>& given = m_aging.problem().m_age.m_asGiven;
         if (!given) {
             return py::none();
         }
@@ -735,6 +780,7 @@ class PySource {
     // whole mass): per fissioning nuclide its model and source terms, their sums, the binned
     // spectrum. Empty when nothing fissions.
     py::dict neutrons(bool absolute) const {
+        result();  // the range check of the whole result covers the neutrons
         const double factor = massFactor(absolute);
         const SNeutronEmission emission = ComputeNeutronEmission(decay());
         py::dict result;
@@ -785,7 +831,7 @@ class PySource {
     // "xray", "annihilation"). Lines of the same
     // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
-        const LineList byEnergy = m_source->linesByEnergy();
+        const LineList byEnergy = result().linesByEnergy();
         const auto count = static_cast<py::ssize_t>(byEnergy.size());
         py::array_t<double> energies(count);
         py::array_t<double> intensities(count);
@@ -833,16 +879,16 @@ class PySource {
 
     // Photons per second per gram, or with absolute per second of the whole mass.
     double lineIntensity(bool absolute) const {
-        return m_source->lineIntensity() * massFactor(absolute);
+        return result().lineIntensity() * massFactor(absolute);
     }
     double bremIntensity(bool absolute) const {
-        return m_source->bremIntensity() * massFactor(absolute);
+        return result().bremIntensity() * massFactor(absolute);
     }
     double gammaContinuumIntensity(bool absolute) const {
-        return m_source->gammaContinuumIntensity() * massFactor(absolute);
+        return result().gammaContinuumIntensity() * massFactor(absolute);
     }
     double totalIntensity(bool absolute) const {
-        return m_source->totalIntensity() * massFactor(absolute);
+        return result().totalIntensity() * massFactor(absolute);
     }
 
     // n photon energies (keV); with directions, also their unit direction vectors (n x 3).
@@ -852,7 +898,7 @@ class PySource {
             throw py::value_error("the number of photons must not be negative, got " +
                                   std::to_string(n));
         }
-        const CPhotonComputer& photons = m_source->photons();
+        const CPhotonComputer& photons = result().photons();
         if (!(photons.getTotalIntensity() > 0.0)) {
             throw py::value_error("the source emits no photons: '" + m_text + "'");
         }
@@ -884,7 +930,7 @@ class PySource {
         return py::make_tuple(energies, vectors);
     }
 
-    std::string report() const { return m_source->report(); }
+    std::string report() const { return result().report(); }
 
     // What the data read so far and the aging said about the results, each distinct message
     // once, in the order they arose (the library prints none of them).
@@ -892,7 +938,7 @@ class PySource {
         std::vector<std::string> messages;
         // The data's messages up to now (a later source may have read more of the directory),
         // and the aging's.
-        CDiagnostics diagnostics = m_source->aging().database().getDiagnostics();
+        CDiagnostics diagnostics = m_aging.database().getDiagnostics();
         diagnostics.add(decay().getDiagnostics());
         for (const SDiagnostic& entry : diagnostics.entries()) {
             messages.push_back(entry.m_message);
@@ -921,7 +967,7 @@ class PySource {
             }
         }
         inputs.m_lineFloor = floor;
-        return written(format, *m_source, inputs);
+        return written(format, result(), inputs);
     }
 
     // A deck ("mcnp" or "zek") of this problem run anew with the deck's binnings, in keV: the
@@ -957,7 +1003,7 @@ class PySource {
                 "discrete_lines choose the lines kept out of the gamma "
                 "binning: give gamma_edges too");
         }
-        const Result source = ComputedProblem(m_text, m_data.m_directory, m_source->aging(),
+        const Result source = ComputedProblem(m_text, m_data.m_directory, m_aging,
                                               bremEdges ? *bremEdges : DefaultBremBinning(),
                                               gammaEdges ? *gammaEdges : std::vector<double>());
         WriterInputs inputs(context());
@@ -978,10 +1024,38 @@ class PySource {
     }
 
   private:
-    PySource(std::string text, SelectedData data, Result source)
-        : m_text(std::move(text)), m_data(std::move(data)), m_source(std::move(source)) {}
+    PySource(std::string text, SelectedData data, Aging aging)
+        : m_text(std::move(text)), m_data(std::move(data)), m_aging(std::move(aging)) {}
 
-    const CDecayComputer& decay() const { return m_source->decay(); }
+    const CDecayComputer& decay() const { return m_aging.decay(); }
+
+    // A source body (or a distance) is what its problem asks about: its photons and their escape
+    // are computed with the source, and a body the attenuation tables cannot serve, or whose
+    // mass disagrees with the one the activities fix, refuses the source at once.
+    void photonsOfABody() const {
+        if (!m_aging.problem().m_body.empty()) {
+            result();
+        }
+    }
+
+    // The source's photons on the default bremsstrahlung bins, computed on first use without the
+    // interpreter lock (a thread that waits for another's computation holds no lock either);
+    // ValueError for a problem whose photons leave the range of double, each time asked.
+    // Ctrl-C stops the computation, which the next question starts again.
+    const Result& result() const {
+        {
+            py::gil_scoped_release unlocked;
+            std::call_once(m_photons->m_once, [this] {
+                m_photons->m_refusal =
+                    ComputeInto(m_photons->m_result, m_text, m_data.m_directory, m_aging,
+                                DefaultBremBinning(), std::vector<double>());
+            });
+        }
+        if (m_photons->m_refusal) {
+            throw py::value_error(*m_photons->m_refusal);
+        }
+        return *m_photons->m_result;
+    }
 
     // One continuum of the source binned on new edges: the aging of the source is computed
     // again only on those edges.
@@ -989,7 +1063,7 @@ class PySource {
                                     const CPhotonComputer::CBinnedData& (Result::*continuum)()
                                         const) const {
         CheckEdges(edges);
-        const Result binned = ComputedProblem(m_text, m_data.m_directory, m_source->aging(), edges);
+        const Result binned = ComputedProblem(m_text, m_data.m_directory, m_aging, edges);
         const std::vector<double>& values = (binned.*continuum)().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
@@ -1043,13 +1117,14 @@ class PySource {
         context.m_dataDirectory = m_data.m_directory;
         context.m_dataLibrary = ReadDataLibraryInfo(m_data.m_directory);
         context.m_problemText = m_text;
-        DescribeQuantities(*m_source, context);
+        DescribeQuantities(result(), context);
         return context;
     }
 
     std::string m_text;
     SelectedData m_data;
-    std::optional<Result> m_source;  // set by the constructor
+    Aging m_aging;
+    std::shared_ptr<LazyPhotons> m_photons = std::make_shared<LazyPhotons>();
 };
 
 // The table of the files a run can write: per row its name, file name, description, when it
@@ -1113,6 +1188,111 @@ py::list AgedStates(const std::vector<std::string>& texts, const std::vector<dou
     return states;
 }
 
+// Many mixtures, each of its shares (canonical name, share) in the units, aged by its age (a
+// number in the time unit, empty for years, as a configuration text's age word has it) and with
+// its mass (grams or None), each as a Source ages it (AgeProblem, the range
+// checks of NonFiniteAging), all without the interpreter lock: (the nuclides reached, in the
+// library's order; per material and nuclide whether the aging reached it, the aged atom
+// fraction of the input and the activity, Bq per gram of the input (materials x nuclides); the
+// masses; the messages of the data and the agings). ValueError naming the material refused.
+py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>& shares,
+                  const std::vector<double>& ages, const std::string& timeUnit,
+                  const std::string& units, const std::vector<std::optional<double>>& masses,
+                  const std::optional<std::string>& data, const std::string& bundled) {
+    if (shares.size() != ages.size() || shares.size() != masses.size()) {
+        throw py::value_error("one age and one mass (or None) are needed for each material");
+    }
+    const CIsotopeDatabase& database = *SelectDatabase(data, bundled).m_database;
+    std::vector<Problem> problems(shares.size());
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        try {
+            Problem& problem = problems[i];
+            AddShares(problem, shares[i]);
+            SetUnits(problem, units);
+            if (masses[i]) {
+                CheckMass(*masses[i], PythonWord(*masses[i]));
+                problem.m_mass = masses[i];
+            }
+            problem.m_age = AgeOf(ages[i], timeUnit, PythonWord(ages[i]) + timeUnit);
+            CheckMassWithUnits(problem);
+        } catch (const ProblemRefusal& refusal) {
+            throw py::value_error("material " + std::to_string(i) + ": " + refusal.what());
+        }
+    }
+    std::vector<Aging> aged;
+    std::vector<std::map<CIsotope, double>> activities;
+    aged.reserve(problems.size());
+    activities.reserve(problems.size());
+    std::optional<std::string> refused;
+    {
+        const CancelCheck interrupted = PythonSignalCheck();
+        py::gil_scoped_release unlocked;
+        for (std::size_t i = 0; i < problems.size() && !refused; ++i) {
+            try {
+                aged.push_back(AgeProblem(problems[i], database, interrupted));
+                if (const std::optional<std::string> what = NonFiniteAging(aged.back())) {
+                    refused =
+                        "material " + std::to_string(i) + ": " + ResultRangeError(*what).what();
+                } else {
+                    activities.push_back(aged.back().decay().getActivities());
+                }
+            } catch (const ProblemRefusal& refusal) {
+                refused = "material " + std::to_string(i) + ": " + refusal.what();
+            } catch (const COstrelException& refusal) {
+                refused = "material " + std::to_string(i) + ": " + refusal.what();
+            }
+        }
+    }
+    if (refused) {
+        throw py::value_error(*refused);
+    }
+    std::map<CIsotope, py::ssize_t> columns;
+    for (const Aging& material : aged) {
+        for (const auto& entry : material.decay().getAgedMixture()) {
+            columns.emplace(entry.first, 0);
+        }
+    }
+    py::list names;
+    py::ssize_t column = 0;
+    for (auto& [nuclide, place] : columns) {
+        place = column++;
+        names.append(py::str(nuclide.toString()));
+    }
+    const auto rows = static_cast<py::ssize_t>(aged.size());
+    py::array_t<bool> reachedTable({rows, column});
+    py::array_t<double> amounts({rows, column});
+    py::array_t<double> activityTable({rows, column});
+    auto reached = reachedTable.mutable_unchecked<2>();
+    auto amount = amounts.mutable_unchecked<2>();
+    auto activity = activityTable.mutable_unchecked<2>();
+    CDiagnostics messages;
+    py::list grams;
+    for (py::ssize_t i = 0; i < rows; ++i) {
+        for (py::ssize_t j = 0; j < column; ++j) {
+            reached(i, j) = false;
+            amount(i, j) = 0.0;
+            activity(i, j) = 0.0;
+        }
+        const std::size_t row = static_cast<std::size_t>(i);
+        const CDecayComputer& decay = aged[row].decay();
+        for (const auto& [nuclide, value] : decay.getAgedMixture()) {
+            reached(i, columns[nuclide]) = true;
+            amount(i, columns[nuclide]) = value;
+        }
+        for (const auto& [nuclide, value] : activities[row]) {
+            activity(i, columns[nuclide]) = value;
+        }
+        grams.append(decay.hasInputMass() ? py::object(py::float_(decay.getInputMass()))
+                                          : py::none());
+        messages.add(aged[row].diagnostics());
+    }
+    py::list diagnostics;
+    for (const SDiagnostic& entry : messages.entries()) {
+        diagnostics.append(py::str(entry.m_message));
+    }
+    return py::make_tuple(names, reachedTable, amounts, activityTable, grams, diagnostics);
+}
+
 // What the data give about one nuclide: its printed name, half-life (s, 0 for stable), atomic
 // mass (g/mol, 0 when the data give none), its decay modes as (daughter, branch fraction) and
 // its spontaneous-fission share. ValueError for a name that is no nuclide or has no record.
@@ -1155,6 +1335,9 @@ PYBIND11_MODULE(_ostrel, module) {
                py::arg("bundled"));
     module.def("aged_states", &ostrel::AgedStates, py::arg("texts"), py::arg("ages"),
                py::arg("values"), py::arg("data"), py::arg("bundled"));
+    module.def("age_many", &ostrel::AgeMany, py::arg("shares"), py::arg("ages"),
+               py::arg("time_unit"), py::arg("units"), py::arg("masses"), py::arg("data"),
+               py::arg("bundled"));
     module.def("nuclide_data", &ostrel::NuclideData, py::arg("name"), py::arg("data"),
                py::arg("bundled"));
     module.attr("default_brem_edges") = ostrel::DefaultBremBinning();

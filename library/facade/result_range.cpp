@@ -195,19 +195,30 @@ std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& a
     return checkValue(total, grams, "the total activity of the " + mixture);
 }
 
-std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams) {
+std::optional<std::string> NonFiniteAging(const Aging& aging, std::optional<double> grams) {
     if (grams && !std::isfinite(*grams)) {
         return notFinite("the mass");
     }
-    const CDecayComputer& decay = result.decay();
-    const CPhotonComputer& photons = result.photons();
+    const CDecayComputer& decay = aging.decay();
     if (Finding found = scanAmounts(decay)) {
         return found;
     }
     if (Finding found = scanActivities(decay, grams)) {
         return found;
     }
-    if (Finding found = scanDecayPower(decay, grams)) {
+    return scanDecayPower(decay, grams);
+}
+
+std::optional<std::string> NonFiniteAging(const Aging& aging) {
+    const CDecayComputer& decay = aging.decay();
+    return NonFiniteAging(
+        aging, decay.hasInputMass() ? std::optional<double>(decay.getInputMass()) : std::nullopt);
+}
+
+std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams) {
+    const CDecayComputer& decay = result.decay();
+    const CPhotonComputer& photons = result.photons();
+    if (Finding found = NonFiniteAging(result.aging(), grams)) {
         return found;
     }
     if (Finding found = scanLines(result, grams)) {

@@ -38,6 +38,13 @@ class ResultRangeError : public std::runtime_error {
 std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams);
 std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams);
 
+// The part of NonFiniteResult an aging alone has, the first in the same order: the mass, the
+// amounts of both mixtures and the age, the activities and the decay power (not the lines,
+// continua, totals and neutrons); for an answer of activities without the photon engine.
+// The second form with the mass the decay engine knows.
+std::optional<std::string> NonFiniteAging(const Aging& aging, std::optional<double> grams);
+std::optional<std::string> NonFiniteAging(const Aging& aging);
+
 // The same for the mass the decay engine knows (the mass item, or the one activities fix).
 std::optional<std::string> NonFiniteResult(const Result& result);
 std::optional<std::string> NonFiniteResult(const COstrel& source);

@@ -16,6 +16,12 @@ mass turns the answers per gram into those of the whole material. Example::
     later = ostrel.Source({"Cs137": 10}, units="MBq", age=0).decay(10, "y")
     later.activities("MBq"), later.composition_table()  # a DataFrame where pandas is installed
     later.series([1, 10, 30], "y").plot()               # activities over time (matplotlib)
+    study = ostrel.age_many([{"U235": 3, "U238": 97}, {"Pu239": 94, "Pu240": 6}], [10, 20])
+    study.activities                                    # Bq/g, materials x study.nuclides
+
+A source ages its mixture when it is made; its lines and continua are computed when first asked
+for, so activities and compositions alone never pay for them. age_many ages many materials
+at once, each as a Source would, into arrays.
 
 The bremsstrahlung totals are on the program's default bins (brem_edges), so a source gives
 the numbers the program's run of the same problem gives.
@@ -35,7 +41,7 @@ import numpy
 
 from . import _ostrel
 
-__all__ = ["Source", "Lines", "AgeSeries", "age_series", "UNITS", "OutputFormat", "OUTPUT_FORMATS"]
+__all__ = ["Source", "Lines", "AgeSeries", "age_series", "AgedMaterials", "age_many", "UNITS", "OutputFormat", "OUTPUT_FORMATS"]
 __version__ = _ostrel.__version__
 
 # The input units of the configuration language; atom percent is the language's default.
@@ -770,6 +776,107 @@ def age_series(mixture, ages, units="atom", mass=None, data=None):
                               for key in ("heavy_particles", "light_particles", "photons",
                                           "total")}
     return series
+
+
+class AgedMaterials(namedtuple("AgedMaterials",
+                               "nuclides ages reached amounts activities masses")):
+    """Many materials aged (age_many), a row per material.
+
+    nuclides: list of the nuclide names the materials' agings reach, the columns, in the
+    library's order; ages: float array (years); reached: 2-D bool array (materials x nuclides),
+    whether the material's aging reaches the nuclide (its Source's composition() names it);
+    amounts: 2-D float array of atom fractions of each material's input; activities: the same
+    of activities, Bq per gram of the input (0 for a stable nuclide and one not reached);
+    masses: list of grams of each input (None where unknown).
+    diagnostics (an attribute, not a field of the tuple): what the data and the agings said,
+    each message once.
+    """
+
+    diagnostics = ()
+
+    def activities_of(self, material, unit=None):
+        """One material's activities as Source.activities gives them: a dict of nuclide name to
+        Bq per gram of the input (the nuclides its aging reaches); with a unit (Bq ... uCi),
+        of the whole mass in that unit, which needs a known mass."""
+        row = self.activities[material]
+        reached = self.reached[material]
+        factor = 1.0
+        if unit is not None:
+            factor = 1.0 / _unit_size(unit, _ACTIVITY_UNITS, "activity")
+            if self.masses[material] is None:
+                raise ValueError(f"material {material} has no mass, so only activities per "
+                                 f"gram: give the amounts in a unit that fixes it")
+            factor *= self.masses[material]
+        return {name: float(row[j]) * factor for j, name in enumerate(self.nuclides)
+                if reached[j]}
+
+
+def age_many(materials, ages, unit="y", units="atom", mass=None, data=None):
+    """Many materials, each aged by its own age, as AgedMaterials (arrays, a row per
+    material): the numbers Source(material, age=age, units=units) gives of each with
+    activities() and composition(), to the last bit, without the lines (which a Source
+    computes only when asked for them) and without a Python object per material. The whole
+    batch runs without the interpreter lock, so threads of one process age batches at once.
+
+    materials: a list of mappings of nuclide names to amounts in the units (as for Source:
+    atom or weight percent, activities, masses, moles or atoms); ages: one number per material
+    in the time unit (s, min, h, d or y, a year being 365 days); mass: grams of every
+    material, or a list of one mass (or None) per material, or None (amounts in a unit of
+    mass or of atoms, and activities, fix it themselves). A material refused raises ValueError
+    naming its place in the list.
+    """
+    ages = numpy.asarray(ages, dtype=float).ravel()
+    materials = list(materials)
+    if len(ages) != len(materials):
+        raise ValueError(f"one age is needed for each material: {len(materials)} materials, "
+                         f"{len(ages)} ages")
+    _seconds_per(unit)  # ValueError for a unit that is none
+    if mass is None or not hasattr(mass, "__len__"):
+        given = [mass] * len(materials)
+    else:
+        given = list(mass)
+        if len(given) != len(materials):
+            raise ValueError(f"one mass (or None) is needed for each material: "
+                             f"{len(materials)} materials, {len(given)} masses")
+    names = {}  # each name as written to its printed form, looked up once
+    shares, years, masses = [], [], []
+    library_units = None
+    for place, (mixture, age, grams) in enumerate(zip(materials, ages, given)):
+        if not math.isfinite(age):
+            raise ValueError(f"material {place}: the age is not a finite number: {age!r}")
+        mixture, taken_units, weighed = _quantity_problem(mixture, units, data)
+        if weighed is not None:
+            if grams is not None:
+                raise ValueError(f"material {place}: amounts in a unit of mass or of atoms fix "
+                                 f"the mass themselves: give no mass")
+            grams = weighed
+        elif grams is not None:
+            grams = float(_number(grams, f"the mass of material {place}"))
+        if not hasattr(mixture, "items") or not mixture:
+            raise ValueError(f"material {place}: a mixture is a mapping of nuclide names to "
+                             f"shares, not {mixture!r}")
+        library_units = taken_units
+        pairs = []
+        for name, share in mixture.items():
+            canonical = names.get(name) if isinstance(name, str) else None
+            if canonical is None:
+                canonical = names[name] = nuclide_name(name)
+            pairs.append((canonical, float(_number(share, f"the share of {name!r}"))))
+        if len({name for name, _ in pairs}) != len(pairs):
+            raise ValueError(f"material {place}: a nuclide is given twice in {mixture!r}")
+        shares.append(pairs)
+        years.append(float(age))
+        masses.append(grams)
+    if library_units is None:
+        library_units = units if units in UNITS else "atom"
+    # The age as a Source's age word gives it ("8.02d"): a number alone for years.
+    nuclides, reached, amounts, activities, grams, messages = _ostrel.age_many(
+        shares, years, "" if unit == "y" else unit, library_units, masses,
+        None if data is None else os.fspath(data), _bundled_data())
+    aged = AgedMaterials(nuclides, numpy.array(years) * _seconds_per(unit) / _YEAR, reached,
+                         amounts, activities, grams)
+    aged.diagnostics = tuple(messages)
+    return aged
 
 
 # Nuclide data, quantities in any unit, decay in time, tables and pictures.

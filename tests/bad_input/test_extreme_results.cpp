@@ -11,8 +11,10 @@
 #include <string>
 
 #include "facade/ostrel.h"
+#include "facade/result.h"
 #include "facade/result_range.h"
 #include "html_report.h"
+#include "legacy/database_manager.h"
 #include "run_results.h"
 
 namespace ostrel {
@@ -23,6 +25,7 @@ struct ExtremeCase {
     const char* problem;
     const char* refusal;           // the quantity NonFiniteResult names; empty for a finite result
     const char* textRefusal = "";  // the start of the reason loadConfig refuses the text with
+    bool ofThePhotons = false;     // the quantity is the photons' (no aging alone has it)
 };
 
 // The case as its test's name shows it.
@@ -80,6 +83,28 @@ TEST_P(ExtremeResult, IsRefusedWithTheQuantityNamedOrWrittenFinite) {
     }
 }
 
+// An answer of activities alone (the aging, without the photon engine) is refused for the same
+// first quantity as the whole result, unless that quantity is the photons'.
+TEST_P(ExtremeResult, AnAgingAloneNamesTheSameQuantityUnlessItIsThePhotons) {
+    const ExtremeCase& c = GetParam();
+    if (!std::string(c.textRefusal).empty()) {
+        return;
+    }
+    const CIsotopeDatabase* database =
+        CDatabaseManager::getIsotopeDatabase(0, OSTREL_FIXTURES_DIR "/mini");
+    ASSERT_NE(database, nullptr);
+    const Problem problem = ParseProblemText(c.problem);
+    const Aging aging = AgeProblem(problem, *database);
+    const std::optional<std::string> whole = NonFiniteResult(Compute(problem, aging));
+    const std::optional<std::string> ofTheAging = NonFiniteAging(aging);
+    if (c.ofThePhotons) {
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_FALSE(ofTheAging.has_value()) << *ofTheAging;
+    } else {
+        EXPECT_EQ(ofTheAging, whole);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtremeResult,
     ::testing::Values(
@@ -94,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "leaves the range of double"},
         // The activity of the mass is 1.3e308 Bq, its two photons a decay are not.
         ExtremeCase{"LineEmissionOfAHugeMass", "Co60 100 mass 3e294 Age 0",
-                    "the total gamma line intensity for the mass of 3e+294 g"},
+                    "the total gamma line intensity for the mass of 3e+294 g", "", true},
         ExtremeCase{"AMassNearTheTopOfTheRange", "Cs137 100 mass 1e295 Age 1", ""},
         ExtremeCase{"ATinyMass", "Co60 100 mass 1e-300 Age 1", ""},
         ExtremeCase{"ASubnormalMass", "Co60 100 mass 4.9e-324 Age 1", "",

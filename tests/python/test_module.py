@@ -225,9 +225,10 @@ else:
 
 @pytest.mark.parametrize("call, delay", [
     # Each takes seconds. The whole library: its aging (with the reading of its data) in its
-    # first second, then the origins of its 50,000 lines.
+    # first second, then, when first asked for, its line table with the origins of its 50,000
+    # lines.
     ("ostrel.Source(text, data=data)", 0.5),
-    ("ostrel.Source(text, data=data)", 3.0),
+    ("ostrel.Source(text, data=data).lines()", 3.0),
     ("source.sample(200_000_000, seed=1)", 0.5),
     ("source.sample(100_000_000, seed=1, directions=True)", 0.5),
 ], ids=["whole_library_aging", "whole_library_line_table", "sample", "sample_with_directions"])
@@ -532,12 +533,9 @@ BAD_SOURCES = [
     (dict(mixture="units kg Co60 1 age 1"), ValueError, "unknown unit 'kg' after 'units'"),
     (dict(mixture="U238 100 age 1", age=3), ValueError, "carries the whole problem"),
     # Finite per gram, beyond the range of double for the mass: refused as the program does,
-    # the activities of the mass with the text, its line emission with the result.
+    # the activities of the mass with the text (its line emission: BAD_PHOTONS).
     (dict(mixture={"Co60": 100}, age=1, mass=1e300), ValueError,
      r"the activity before aging of the mass, .* per gram times 1e\+300 g, leaves the range"),
-    (dict(mixture={"Co60": 100}, age=0, mass=3e294), ValueError,
-     "The result leaves the range of double: the total gamma line intensity for the mass of "
-     r"3e\+294 g is not a finite number"),
     (dict(mixture={"Co60": 100}, age=1, brem="no"), TypeError,
      "brem must be True or False, not 'no'"),
     (dict(mixture={"Co60": 100}, age=1, brem=0.5), TypeError, "brem must be True or False"),
@@ -553,6 +551,35 @@ BAD_SOURCES = [
 def test_bad_input_raises_with_the_reason(arguments, exception, message):
     with pytest.raises(exception, match=message):
         ostrel.Source(**arguments, data=FIXTURE_DATA)
+
+
+# Sources whose aging is finite but whose photons leave the range of double: the activities are
+# given; every answer about the photons raises, each time, as the program refuses the run.
+BAD_PHOTONS = [
+    (dict(mixture={"Co60": 100}, age=0, mass=3e294),
+     "The result leaves the range of double: the total gamma line intensity for the mass of "
+     r"3e\+294 g is not a finite number"),
+]
+PHOTON_ANSWERS = {
+    "lines": lambda source: source.lines(),
+    "line_intensity": lambda source: source.line_intensity(),
+    "total_intensity": lambda source: source.total_intensity(absolute=True),
+    "report": lambda source: source.report(),
+    "json": lambda source: source.to_json(),
+    "sample": lambda source: source.sample(10, seed=1),
+    "neutrons": lambda source: source.neutrons(),
+}
+
+
+@pytest.mark.parametrize("arguments, message", BAD_PHOTONS)
+@pytest.mark.parametrize("answer", PHOTON_ANSWERS, ids=str)
+def test_photons_beyond_the_range_of_double_are_refused_at_every_photon_answer(
+        arguments, message, answer):
+    source = ostrel.Source(**arguments, data=FIXTURE_DATA)
+    assert all(math.isfinite(value) for value in source.activities(absolute=True).values())
+    for _ in range(2):
+        with pytest.raises(ValueError, match=message):
+            PHOTON_ANSWERS[answer](source)
 
 
 @pytest.mark.parametrize("ages", [[1, 10**400], [float("inf")]])

@@ -42,6 +42,26 @@ def test_the_sweep_over_a_local_cluster_equals_the_sources_computed_here(tmp_pat
     assert line[(0.2, 10.0)] < line[(3.0, 10.0)] < line[(93.0, 10.0)]
 
 
+def test_the_activities_alone_in_batches_equal_the_sources_computed_here(tmp_path):
+    import ostrel
+
+    enrichments, ages = ["0.2", "3", "93"], ["1", "10", "50"]
+    table = tmp_path / "activities.csv"
+    subprocess.run([sys.executable, EXAMPLE, "--workers", "2", "--threads", "1",
+                    "--activities-only", "--batch", "4", "--enrichments", *enrichments,
+                    "--ages", *ages, "--csv", table],
+                   check=True, cwd=tmp_path, stdin=subprocess.DEVNULL, timeout=600)
+    with open(table, newline="") as rows:
+        rows = list(csv.DictReader(rows))
+    assert [(float(row["enrichment"]), float(row["age"])) for row in rows] == \
+        [(float(e), float(a)) for e in enrichments for a in ages]
+    for row in rows:
+        enrichment, age = float(row["enrichment"]), float(row["age"])
+        source = ostrel.Source({"U235": enrichment, "U238": 100.0 - enrichment}, age=age)
+        assert float(row["activity"]) == source.total_activity()
+        assert float(row["pa234m_activity"]) == source.activities()["Pa-234m"]
+
+
 # Debian's tornado warns about the event loop dask's cluster starts; nothing of the sweep's.
 @pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 def test_the_sweep_runs_on_a_cluster_given_by_its_scheduler_address(tmp_path):
