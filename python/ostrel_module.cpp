@@ -736,7 +736,7 @@ class PySource {
     // spectrum. Empty when nothing fissions.
     py::dict neutrons(bool absolute) const {
         const double factor = massFactor(absolute);
-        const SNeutronEmission emission = ComputeNeutronEmission(decay());
+        const SNeutronEmission& emission = m_source->neutronEmission();
         py::dict result;
         if (emission.m_nuclides.empty()) {
             return result;

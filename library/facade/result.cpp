@@ -257,8 +257,8 @@ void appendMassLines(double grams, const CPhotonComputer& photons, double lineIn
 // The spontaneous-fission neutrons, a block of their own after the photon totals: each
 // fissioning nuclide's model and source terms, their sums, the spectrum on its bins, the
 // emission of the mass; then the (alpha,n) caveat when it applies.
-void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& lines) {
-    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+void appendNeutronLines(const CDecayComputer& decay, const SNeutronEmission& emission,
+                        std::vector<std::string>& lines) {
     if (!emission.m_nuclides.empty()) {
         lines.push_back(
             "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, T = F nu3)\n");
@@ -353,7 +353,8 @@ void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lin
 
 // The run report of the engines, with the line total given.
 std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComputer& photons,
-                                  double lineIntensity, const std::optional<AgeAsGiven>& ageAsGiven,
+                                  double lineIntensity, const SNeutronEmission& neutrons,
+                                  const std::optional<AgeAsGiven>& ageAsGiven,
                                   const SourceEscape* escape = nullptr) {
     std::vector<std::string> lines;
     lines.push_back(dateLine());
@@ -400,7 +401,7 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
     }
     appendActivityLines(decay, lines);
     appendDecayPowerLines(decay, lines);
-    appendNeutronLines(decay, lines);
+    appendNeutronLines(decay, neutrons, lines);
     return lines;
 }
 
@@ -533,7 +534,8 @@ std::vector<std::string> EscapeReportLines(const SourceEscape& escape) {
 
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
                                    const std::optional<AgeAsGiven>& ageAsGiven) {
-    return reportOf(decay, photons, photons.getLineIntensity(), ageAsGiven);
+    return reportOf(decay, photons, photons.getLineIntensity(), ComputeNeutronEmission(decay),
+                    ageAsGiven);
 }
 
 Aging AgeProblem(const Problem& problem, const CIsotopeDatabase& database,
@@ -614,6 +616,8 @@ Result Compute(const Problem& problem, const CIsotopeDatabase& database, LineOrd
 struct Result::Derived {
     std::once_flag m_byIntensityOnce;
     LinePointers m_byIntensity;
+    std::once_flag m_neutronsOnce;
+    SNeutronEmission m_neutrons;
     std::once_flag m_reportOnce;
     std::vector<std::string> m_report;
 };
@@ -630,11 +634,17 @@ LineList Result::linesByIntensity() const {
     return LineList(m_derived->m_byIntensity, decay());
 }
 
+const SNeutronEmission& Result::neutronEmission() const {
+    std::call_once(m_derived->m_neutronsOnce,
+                   [this] { m_derived->m_neutrons = ComputeNeutronEmission(decay()); });
+    return m_derived->m_neutrons;
+}
+
 // The report asks for the solutions of every aged nuclide, more than most callers need.
 const std::vector<std::string>& Result::reportLines() const {
     std::call_once(m_derived->m_reportOnce, [this] {
-        m_derived->m_report =
-            reportOf(decay(), photons(), m_lineIntensity, problem().m_age.m_asGiven, escape());
+        m_derived->m_report = reportOf(decay(), photons(), m_lineIntensity, neutronEmission(),
+                                       problem().m_age.m_asGiven, escape());
     });
     return m_derived->m_report;
 }

@@ -22,6 +22,7 @@
 #include "decay/decay_computer.h"
 #include "facade/problem.h"
 #include "facade/source_escape.h"
+#include "neutron/neutron_emission.h"
 #include "nuclide/diagnostics.h"
 #include "photon/photon_computer.h"
 
@@ -165,6 +166,10 @@ class Result {
     // input.
     double fissionRate() const { return photons().getFissionRate(); }
     double fissionNeutrons() const { return photons().getFissionNeutrons(); }
+    // The spontaneous-fission neutron sources of the aged mixture (ComputeNeutronEmission), worked
+    // out when first asked for (once, by whichever thread asks first) and shared by the copies:
+    // the report, the range check and every writer take them from here.
+    const SNeutronEmission& neutronEmission() const;
 
     // What leaves the problem's source body uncollided and its dose rate at the distance (or
     // the bare point source's dose rate), for a problem with a body or a distance; null
@@ -193,8 +198,8 @@ class Result {
     std::shared_ptr<const Problem> m_problem;
     std::shared_ptr<const CPhotonComputer> m_photons;
     std::shared_ptr<const std::vector<const CPhotonComputer::CGammaEntryPrivate*>> m_byEnergy;
-    // The intensity order and the report, worked out when first asked for (once, by whichever
-    // thread asks first) and shared by the copies.
+    // The intensity order, the neutron sources and the report, worked out when first asked for
+    // (once, by whichever thread asks first) and shared by the copies.
     struct Derived;
     std::shared_ptr<Derived> m_derived;
     CDiagnostics m_diagnostics;

@@ -146,8 +146,7 @@ Finding scanTotals(const Result& result, const std::optional<double>& grams) {
 
 // The spontaneous-fission neutron source terms of each nuclide and in total, and the bins of
 // the total spectrum.
-Finding scanNeutrons(const CDecayComputer& decay, const std::optional<double>& grams) {
-    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+Finding scanNeutrons(const SNeutronEmission& emission, const std::optional<double>& grams) {
     std::vector<const SNeutronSource*> sources;
     for (const SNeutronSource& part : emission.m_nuclides) {
         sources.push_back(&part);
@@ -229,7 +228,7 @@ std::optional<std::string> NonFiniteResult(const Result& result, std::optional<d
     if (Finding found = scanTotals(result, grams)) {
         return found;
     }
-    return scanNeutrons(decay, grams);
+    return scanNeutrons(result.neutronEmission(), grams);
 }
 
 std::optional<std::string> NonFiniteResult(const Result& result) {
