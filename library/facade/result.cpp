@@ -92,20 +92,6 @@ void checkShareTotal(const CIsotopeMixture& input) {
     }
 }
 
-// A quantity of the whole mass is its value per gram times the grams: it must stay a finite
-// number, and one that is not 0 per gram must not underflow to 0 (or lose its digits).
-void checkAbsolute(double perGram, double grams, const std::string& what) {
-    const double absolute = perGram * grams;
-    if (!std::isfinite(absolute)) {
-        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
-               NumberText(grams) + " g, leaves the range of double");
-    }
-    if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
-        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
-               NumberText(grams) + " g, is too small to count with");
-    }
-}
-
 // The mass, given or fixed by activities, is a positive normal number, and the activities of
 // the mass before and after aging are finite numbers.
 void checkMass(const CDecayComputer& decay) {
@@ -120,15 +106,12 @@ void checkMass(const CDecayComputer& decay) {
         refuse("the mass the activities fix, " + NumberText(grams) +
                " g, is too small to count with");
     }
-    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
-        return;  // weighs nothing: refused by the photon engine, no activity per gram
+    if (const std::optional<SMassActivityFault> fault = FindMassActivityFault(decay, grams)) {
+        refuse(
+            fault->m_what + " of the mass, " + NumberText(fault->m_perGram) + " per gram times " +
+            NumberText(grams) + " g, " +
+            (fault->m_beyondRange ? "leaves the range of double" : "is too small to count with"));
     }
-    double input = 0.0;
-    for (const auto& entry : decay.getInputActivities()) {
-        input += entry.second;
-    }
-    checkAbsolute(input, grams, "the activity before aging");
-    checkAbsolute(decay.getTotalActivity(), grams, "the activity after aging");
 }
 
 double sumAmounts(const CIsotopeMixture& mixture) {
@@ -473,6 +456,31 @@ void checkBodyMassOfActivities(const Problem& problem, const CDecayComputer& dec
 using LinePointers = std::vector<const CPhotonComputer::CGammaEntryPrivate*>;
 
 }  // namespace
+
+// A quantity of the whole mass is its value per gram times the grams: it must stay a finite
+// number, and one that is not 0 per gram must not underflow to 0 (or lose its digits).
+std::optional<SMassActivityFault> FindMassActivityFault(const CDecayComputer& decay, double grams) {
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return std::nullopt;  // weighs nothing: refused by the photon engine, no activity per gram
+    }
+    double input = 0.0;
+    for (const auto& entry : decay.getInputActivities()) {
+        input += entry.second;
+    }
+    const std::pair<double, const char*> totals[] = {
+        {input, "the activity before aging"},
+        {decay.getTotalActivity(), "the activity after aging"}};
+    for (const auto& [perGram, what] : totals) {
+        const double absolute = perGram * grams;
+        if (!std::isfinite(absolute)) {
+            return SMassActivityFault{what, perGram, true};
+        }
+        if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
+            return SMassActivityFault{what, perGram, false};
+        }
+    }
+    return std::nullopt;
+}
 
 bool HasFiniteAmounts(const CIsotopeMixture& mixture) {
     for (const auto& entry : mixture) {

@@ -33,6 +33,17 @@ namespace ostrel {
 // of double and is refused.
 bool HasFiniteAmounts(const CIsotopeMixture& mixture);
 
+// A total activity of the input's mass, before or after aging (Bq per gram times the grams),
+// that leaves the range of double, or that is above 0 per gram and falls below the smallest
+// normal double. The one check of a mass's activities: AgeProblem refuses a problem with it,
+// NonFiniteResult names it for the mass it is given. None for an input that weighs nothing.
+struct SMassActivityFault {
+    std::string m_what;         // "the activity before aging", "the activity after aging"
+    double m_perGram = 0.0;     // Bq per gram
+    bool m_beyondRange = true;  // false: too small to count with
+};
+std::optional<SMassActivityFault> FindMassActivityFault(const CDecayComputer& decay, double grams);
+
 // The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
 // for the line after that total in the report and the program's summary.
 std::string BremRangeText(const CPhotonComputer& photons);

@@ -50,10 +50,19 @@ Finding scanActivities(const CDecayComputer& decay, const std::optional<double>&
         return std::nullopt;
     }
     try {
-        if (Finding found = NonFiniteActivity(decay.getInputActivities(), "input mixture", grams)) {
+        if (Finding found =
+                NonFiniteActivity(decay.getInputActivities(), "input mixture", std::nullopt)) {
             return found;
         }
-        return NonFiniteActivity(decay.getActivities(), "aged mixture", grams);
+        if (Finding found =
+                NonFiniteActivity(decay.getActivities(), "aged mixture", std::nullopt)) {
+            return found;
+        }
+        // The activities of the mass, by the check the aging refused the problem with.
+        const std::optional<SMassActivityFault> fault =
+            grams ? FindMassActivityFault(decay, *grams) : std::nullopt;
+        return fault && fault->m_beyondRange ? checkValue(fault->m_perGram, grams, fault->m_what)
+                                             : std::nullopt;
     } catch (const COstrelException&) {
         return std::nullopt;
     }
