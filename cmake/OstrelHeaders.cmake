@@ -39,6 +39,8 @@ set(OSTREL_SUPPORT_HEADERS
   library/legacy/database_id.h
   library/legacy/installed_distribution.h
   library/legacy/legacy_attenuation_reader.h
+  library/neutron/fission_neutrons.h
+  library/neutron/neutron_emission.h
   library/nuclide/decay_mode.h
   library/nuclide/diagnostics.h
   library/nuclide/emission_constants.h

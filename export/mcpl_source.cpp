@@ -302,7 +302,7 @@ void WriteMcplSource(const std::string& path, const Result& source, const Writer
 void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs) {
     const RunContext& context = inputs.m_context;
     const McplRequest& request = inputs.m_particles;
-    const SNeutronEmission emission = ComputeNeutronEmission(source.decay());
+    const SNeutronEmission& emission = source.neutronEmission();
     const double total = emission.m_total.m_singles;
     if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {
         throw McplError("the source emits no spontaneous-fission neutrons to sample");

@@ -243,7 +243,7 @@ Json gammaContinuumJson(const Result& source, const RunContext& context) {
 // The spontaneous-fission neutrons: per fissioning nuclide its model and source terms, their
 // sums and the binned spectrum; the (alpha,n) caveat when it applies. Null when neither.
 Json neutronsJson(const Result& source, const RunContext& context) {
-    const SNeutronEmission emission = ComputeNeutronEmission(source.decay());
+    const SNeutronEmission& emission = source.neutronEmission();
     Json neutrons;
     auto addTerms = [&context](Json& object, const SNeutronSource& terms) {
         addIntensity(object, "fissions", terms.m_fissions, context);

@@ -294,23 +294,14 @@ bool hasOwnFile(const SLayoutDirectory& directory, const ostrel::CIsotope& nucli
            directory.m_nuclides.end();
 }
 
-// Open: an isomer whose ground state's file cannot be read takes its atomic mass from that
-// file on demand (none) and from its own file in the whole read.
-bool groundStateUnreadable(const SLayoutDirectory& directory, const ostrel::CIsotope& nuclide) {
-    const ostrel::CIsotope ground(nuclide.getAtomicNumber(), nuclide.getMassNumber());
-    return nuclide.getState() > 0 &&
-           std::count(directory.m_unreadable.begin(), directory.m_unreadable.end(), ground) > 0;
-}
-
 // The record a load gives equals the reference's (both absent alike).
 void requireSameAs(const SLayoutDirectory& directory, const ostrel::CIsotopeDatabase& reference,
                    const ostrel::CIsotopeDatabase& database, const ostrel::CIsotope& nuclide,
                    EMatch match) {
     const ostrel::CIsotopeData* expected = reference.getIsotopeData(nuclide);
     const ostrel::CIsotopeData* got = database.getIsotopeData(nuclide);
-    if (groundStateUnreadable(directory, nuclide) ||
-        (match == EMatch::kIndexedRecords && !hasOwnFile(directory, nuclide) &&
-         (expected == nullptr || got == nullptr))) {
+    if (match == EMatch::kIndexedRecords && !hasOwnFile(directory, nuclide) &&
+        (expected == nullptr || got == nullptr)) {
         return;
     }
     Require(sameRecord(expected, got));
@@ -361,8 +352,7 @@ std::unique_ptr<ostrel::CIsotopeDatabase> checkLayoutLoading(const std::string& 
     }
     for (const ostrel::CIsotope& nuclide : directory.m_nuclides) {
         const ostrel::CIsotopeData* record = onDemand->getIsotopeData(nuclide);
-        Require(!directory.m_inLayout || groundStateUnreadable(directory, nuclide) ||
-                sameRecord(record, whole->getIsotopeData(nuclide)));
+        Require(!directory.m_inLayout || sameRecord(record, whole->getIsotopeData(nuclide)));
     }
     requireUnreadableWithoutRecord(directory, *onDemand);
     // Iterating reads every record.

@@ -10,10 +10,22 @@
 // record equals the one the files give. A sealed one is accepted only with values the readers
 // accept (finite, not negative, a half-life for a nuclide that decays, ascending edges, no decay
 // path back to itself). And the cache left behind is always one of the files' own records.
+//
+// The seeds in fuzz/corpus/record_cache are written by the target itself from the loader's
+// current cache writer, for its own fixture library; after a change of the cache's layout,
+// write them again with the target built either way (libFuzzer or the replay of the ordinary
+// build):
+//
+//     build/tests/bad_input/replay_fuzz_record_cache --write-seeds fuzz/corpus/record_cache
+//
+// The test bad_input.record_cache_seeds (--check-seeds) fails while they are of another layout.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,9 +269,82 @@ bool hasLoop(const ostrel::CIsotopeDatabase& database) {
     return false;
 }
 
+// The fixture's records read whole, one of them changed by the edit (none: as the files give
+// them), in the cache's record layout.
+std::string editedRecords(const std::function<void(ostrel::CIsotopeData&)>& edit) {
+    const std::unique_ptr<ostrel::CIsotopeDatabase> database =
+        ostrel::ConvertLegacyWhole(ostrel::DatabaseId(0, library()));
+    Require(database != nullptr);
+    if (edit) {
+        ostrel::CIsotopeData* cobalt = database->accessIsotopeData(ostrel::CIsotope(27, 60));
+        Require(cobalt != nullptr);
+        edit(*cobalt);
+    }
+    return ostrel::EncodeRecords(*database);
+}
+
+// The seeds, by file name: a first byte of 0 takes the rest as the cache file, 1 seals the
+// rest (records) with the directory's head (see the input layout above).
+std::map<std::string, std::string> seeds() {
+    using ostrel::CDatabaseBuilder;
+    const std::uint64_t key = ostrel::DataDirectoryContentKey(library());
+    const std::string records = editedRecords(nullptr);
+    const std::string whole = ostrel::RecordCacheText(key, records);
+    std::string flipped = whole;
+    flipped[whole.size() - records.size() / 2] ^= 0x10;
+    const auto halflife = [](double value) {
+        return
+            [value](ostrel::CIsotopeData& record) { CDatabaseBuilder::setHalflife(record, value); };
+    };
+    const auto continuum = [](std::vector<double> edges) {
+        return [edges](ostrel::CIsotopeData& record) {
+            CDatabaseBuilder::setGammaContinuum(record, edges, {0.25, 0.5});
+        };
+    };
+    const std::string raw(1, '\0');
+    const std::string sealed(1, '\1');
+    return {
+        {"empty", raw},
+        {"whole-cache", raw + whole},
+        {"flipped-bit", raw + flipped},
+        {"stale-key", raw + ostrel::RecordCacheText(key + 1, records)},
+        {"records-sealed", sealed + records},
+        {"sealed-empty", sealed + ostrel::EncodeRecords(ostrel::CIsotopeDatabase())},
+        {"nan-halflife", sealed + editedRecords(halflife(std::nan("")))},
+        {"negative-halflife", sealed + editedRecords(halflife(-1.0))},
+        {"zero-halflife", sealed + editedRecords(halflife(0.0))},
+        {"continuum-sealed", sealed + editedRecords(continuum({10.0, 20.0, 40.0}))},
+        {"continuum-descending", sealed + editedRecords(continuum({40.0, 20.0, 10.0}))},
+    };
+}
+
+// --write-seeds DIR writes the seeds into DIR; --check-seeds DIR tells whether DIR holds them
+// exactly (status 1 naming the first that differs). Either ends the program.
+void writeOrCheckSeeds(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const bool write = std::strcmp(argv[i], "--write-seeds") == 0;
+        if (!write && std::strcmp(argv[i], "--check-seeds") != 0) {
+            continue;
+        }
+        const std::string directory = argv[i + 1];
+        for (const auto& [name, bytes] : seeds()) {
+            const std::string path = directory + "/" + name;
+            if (write) {
+                writeText(path, bytes);
+            } else if (!fs::is_regular_file(path) || readText(path) != bytes) {
+                std::fprintf(stderr, "%s is not the seed the cache writer gives now\n",
+                             path.c_str());
+                std::exit(1);
+            }
+        }
+        std::exit(0);
+    }
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    writeOrCheckSeeds(*argc, *argv);
     ostrel_fuzz::SilenceStandardStreams();
     // The fixture must load whole, with a cache the loader writes for it.
     Require(reference().getNIsotopes() > 0);

@@ -782,7 +782,7 @@ class PySource {
     py::dict neutrons(bool absolute) const {
         result();  // the range check of the whole result covers the neutrons
         const double factor = massFactor(absolute);
-        const SNeutronEmission emission = ComputeNeutronEmission(decay());
+        const SNeutronEmission& emission = m_source->neutronEmission();
         py::dict result;
         if (emission.m_nuclides.empty()) {
             return result;

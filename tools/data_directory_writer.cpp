@@ -135,7 +135,7 @@ std::string gammaLine(const SPlannedPhoton& photon) {
     fixed.number(kEnergyColumn, photon.energy, kLineNumberWidth)
         .number(kIntensityColumn, photon.fraction * kPercent, kLineNumberWidth)
         .number(kUncertaintyColumn, photon.uncertainty * kPercent, kLineNumberWidth)
-        .text(kTagColumn, photon.xray ? "xray" : "gamma", 5);
+        .text(kTagColumn, photon.xray ? columns::kXrayTag : columns::kGammaTag, columns::kTagWidth);
     return line(fixed);
 }
 

@@ -70,41 +70,27 @@ bool pointsFitTheMeanEnergy(const SEndfContinuum& table, const SPlannedGammaCont
     if (!isHistogram(table) || !(meanEnergy > 0.0)) {
         return false;
     }
+    const SGammaContinuum& bins = binned.bins;
     double atPoints = 0.0;
-    for (std::size_t i = 0; i < binned.photons.size(); ++i) {
-        atPoints += binned.photons[i] * binned.edges[i];
+    for (std::size_t i = 0; i < bins.m_photons.size(); ++i) {
+        atPoints += bins.m_photons[i] * bins.m_binEdges[i];
     }
-    return std::fabs(atPoints - meanEnergy) < std::fabs(binned.totalEnergy() - meanEnergy);
+    return std::fabs(atPoints - meanEnergy) < std::fabs(bins.totalEnergy() - meanEnergy);
 }
 
 // Bin i, of the photons of point i, from halfway to the point before to halfway to the one after
 // (the first from half a step below its point, not below 0).
 void centreOnPoints(const SEndfContinuum& table, SPlannedGammaContinuum& binned) {
     const std::vector<double>& e = table.energy;
+    std::vector<double>& edges = binned.bins.m_binEdges;
     binned.centredOnPoints = true;
-    binned.edges.front() = std::max(0.0, (e[0] - 0.5 * (e[1] - e[0])) * kKeVPerEV);
-    for (std::size_t i = 1; i < binned.edges.size(); ++i) {
-        binned.edges[i] = 0.5 * (e[i - 1] + e[i]) * kKeVPerEV;
+    edges.front() = std::max(0.0, (e[0] - 0.5 * (e[1] - e[0])) * kKeVPerEV);
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        edges[i] = 0.5 * (e[i - 1] + e[i]) * kKeVPerEV;
     }
 }
 
 }  // namespace
-
-double SPlannedGammaContinuum::totalPhotons() const {
-    double sum = 0.0;
-    for (const double value : photons) {
-        sum += value;
-    }
-    return sum;
-}
-
-double SPlannedGammaContinuum::totalEnergy() const {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < photons.size(); ++i) {
-        sum += photons[i] * 0.5 * (edges[i] + edges[i + 1]);
-    }
-    return sum;
-}
 
 // ENDF-6 Formats Manual (BNL-203218-2018-INRE), section 8.4: the continuum of a spectrum is a
 // TAB1 of the probability density per eV, normalised to 1, and FC times it is the number of
@@ -128,7 +114,7 @@ SPlannedGammaContinuum BinGammaContinuum(const SEndfSpectrum& spectrum, std::str
         return result;
     }
     SPlannedGammaContinuum binned;
-    binned.edges.push_back(table.energy.front() * kKeVPerEV);
+    binned.bins.m_binEdges.push_back(table.energy.front() * kKeVPerEV);
     for (std::size_t i = 0; i + 1 < table.energy.size(); ++i) {
         const double low = table.energy[i];
         const double high = table.energy[i + 1];
@@ -154,8 +140,8 @@ SPlannedGammaContinuum BinGammaContinuum(const SEndfSpectrum& spectrum, std::str
                      " (only 1, histogram, and 2, linear, are integrated)";
             return result;
         }
-        binned.edges.push_back(high * kKeVPerEV);
-        binned.photons.push_back(spectrum.fc * integral);
+        binned.bins.m_binEdges.push_back(high * kKeVPerEV);
+        binned.bins.m_photons.push_back(spectrum.fc * integral);
     }
     if (pointsFitTheMeanEnergy(table, binned, spectrum.erav * kKeVPerEV)) {
         centreOnPoints(table, binned);
@@ -164,24 +150,25 @@ SPlannedGammaContinuum BinGammaContinuum(const SEndfSpectrum& spectrum, std::str
 }
 
 std::string GammaContinuumSection(const SPlannedGammaContinuum& continuum) {
+    const SGammaContinuum& bins = continuum.bins;
     std::string section = "\n";
     section +=
         CFixedLine()
             .text(0, columns::kContinuumLabel)
-            .count(columns::kContinuumBinCount, static_cast<long long>(continuum.photons.size()), 6)
+            .count(columns::kContinuumBinCount, static_cast<long long>(bins.m_photons.size()), 6)
             .str() +
         "\n";
-    section += "Photons per decay: " + text("%.7g", continuum.totalPhotons()) +
-               "; keV per decay: " + text("%.7g", continuum.totalEnergy()) +
+    section += "Photons per decay: " + text("%.7g", bins.totalPhotons()) +
+               "; keV per decay: " + text("%.7g", bins.totalEnergy()) +
                (continuum.centredOnPoints
                     ? " (the evaluation's STYP 0 continuum: the photons of each tabulated energy "
                       "around it)\n"
                     : " (the evaluation's STYP 0 continuum, FC x density integrated over each "
                       "bin)\n");
     section += "Bin boundaries (keV)\n";
-    section += rows(continuum.edges);
+    section += rows(bins.m_binEdges);
     section += "Photons per decay of the nuclide in each bin\n";
-    section += rows(continuum.photons);
+    section += rows(bins.m_photons);
     return section;
 }
 

@@ -5,22 +5,20 @@
 #include <vector>
 
 #include "endf_decay_reader.h"
+#include "nuclide/isotope_data.h"
 
 namespace ostrel::convert {
 
-// A continuous gamma spectrum as the data directory keeps it: photons per decay of the nuclide
-// in each bin between consecutive edges (keV), the evaluation's tabulation integrated bin by
-// bin, so that the bins add up to FC (the photons per decay of the continuum).
+// A continuous gamma spectrum as the data directory keeps it: the bins the loader reads back
+// (photons per decay of the nuclide in each bin between consecutive edges, keV), the
+// evaluation's tabulation integrated bin by bin, so that the bins add up to FC (the photons per
+// decay of the continuum). Its totals are the library's own (SGammaContinuum).
 struct SPlannedGammaContinuum {
-    std::vector<double> edges;    // keV, ascending; one more than photons
-    std::vector<double> photons;  // per decay of the nuclide, in each bin
+    SGammaContinuum bins;
     // Each bin holds the photons of one tabulated energy, around it (see BinGammaContinuum).
     bool centredOnPoints = false;
 
-    bool empty() const { return photons.empty(); }
-    double totalPhotons() const;
-    // keV per decay, each bin's photons at its middle (the density is flat inside a bin).
-    double totalEnergy() const;
+    bool empty() const { return bins.empty(); }
 };
 
 // The continuum of a gamma spectrum (STYP 0, LCON 1 or 2) in bins, or the reason it cannot be

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "legacy/legacy_attenuation_reader.h"
+#include "nuclide/emission_constants.h"
 #include "nuclide/isotope_mixture.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
-// The Avogadro constant (CODATA 2018, exact), which turns cross sections per atom into
-// attenuation per gram. (The emission figures keep the older 6.023e23 of their tables.)
-constexpr double kAvogadroExact = 6.02214076e23;
+// Attenuation per gram uses kAvogadroExact (nuclide/emission_constants.h).
 constexpr double kCm2PerBarn = 1e-24;
 
 // Input to the attenuation functions that cannot be used: what() names the value and where it

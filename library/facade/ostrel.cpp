@@ -6,25 +6,18 @@
 #include <iterator>
 #include <utility>
 
+#include "default_brem_edges.h"
 #include "legacy/database_manager.h"
 #include "nuclide/ostrel_exception.h"
 
 namespace ostrel {
 
-namespace {
-
 // The default bremsstrahlung bins, keV: those of the distribution's default bin file
 // (lib/dfltbrem.dat, which the program bins a run without decks on), 90 to 3300 keV, about
-// 10 % wide. The program, the library and the Python module give one problem the same
-// bremsstrahlung total only while both say the same; a test holds them together.
-constexpr double kDefaultBremEdges[] = {
-    90,  100, 110, 120, 135, 150, 170,  190,  210,  235,  260,  290,  320,  360,  400,  450,
-    500, 560, 630, 700, 800, 900, 1000, 1150, 1300, 1500, 1700, 2000, 2300, 2650, 3000, 3300};
-
-}  // namespace
-
+// 10 % wide, read from it by the build (default_brem_edges.h), so the program, the library
+// and the Python module give one problem the same bremsstrahlung total.
 std::vector<double> DefaultBremBinning() {
-    return std::vector<double>(std::begin(kDefaultBremEdges), std::end(kDefaultBremEdges));
+    return std::vector<double>(std::begin(default_brem::kEdges), std::end(default_brem::kEdges));
 }
 
 COstrel::COstrel() : m_decayComputer(), m_photonComputer(m_decayComputer) {}

@@ -92,20 +92,6 @@ void checkShareTotal(const CIsotopeMixture& input) {
     }
 }
 
-// A quantity of the whole mass is its value per gram times the grams: it must stay a finite
-// number, and one that is not 0 per gram must not underflow to 0 (or lose its digits).
-void checkAbsolute(double perGram, double grams, const std::string& what) {
-    const double absolute = perGram * grams;
-    if (!std::isfinite(absolute)) {
-        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
-               NumberText(grams) + " g, leaves the range of double");
-    }
-    if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
-        refuse(what + " of the mass, " + NumberText(perGram) + " per gram times " +
-               NumberText(grams) + " g, is too small to count with");
-    }
-}
-
 // The mass, given or fixed by activities, is a positive normal number, and the activities of
 // the mass before and after aging are finite numbers.
 void checkMass(const CDecayComputer& decay) {
@@ -120,15 +106,12 @@ void checkMass(const CDecayComputer& decay) {
         refuse("the mass the activities fix, " + NumberText(grams) +
                " g, is too small to count with");
     }
-    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
-        return;  // weighs nothing: refused by the photon engine, no activity per gram
+    if (const std::optional<SMassActivityFault> fault = FindMassActivityFault(decay, grams)) {
+        refuse(
+            fault->m_what + " of the mass, " + NumberText(fault->m_perGram) + " per gram times " +
+            NumberText(grams) + " g, " +
+            (fault->m_beyondRange ? "leaves the range of double" : "is too small to count with"));
     }
-    double input = 0.0;
-    for (const auto& entry : decay.getInputActivities()) {
-        input += entry.second;
-    }
-    checkAbsolute(input, grams, "the activity before aging");
-    checkAbsolute(decay.getTotalActivity(), grams, "the activity after aging");
 }
 
 double sumAmounts(const CIsotopeMixture& mixture) {
@@ -257,8 +240,8 @@ void appendMassLines(double grams, const CPhotonComputer& photons, double lineIn
 // The spontaneous-fission neutrons, a block of their own after the photon totals: each
 // fissioning nuclide's model and source terms, their sums, the spectrum on its bins, the
 // emission of the mass; then the (alpha,n) caveat when it applies.
-void appendNeutronLines(const CDecayComputer& decay, std::vector<std::string>& lines) {
-    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+void appendNeutronLines(const CDecayComputer& decay, const SNeutronEmission& emission,
+                        std::vector<std::string>& lines) {
     if (!emission.m_nuclides.empty()) {
         lines.push_back(
             "Spontaneous Fission Neutron Sources (n/s/gm; S = F nu1, D = F nu2, T = F nu3)\n");
@@ -353,7 +336,8 @@ void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lin
 
 // The run report of the engines, with the line total given.
 std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComputer& photons,
-                                  double lineIntensity, const std::optional<AgeAsGiven>& ageAsGiven,
+                                  double lineIntensity, const SNeutronEmission& neutrons,
+                                  const std::optional<AgeAsGiven>& ageAsGiven,
                                   const SourceEscape* escape = nullptr) {
     std::vector<std::string> lines;
     lines.push_back(dateLine());
@@ -400,7 +384,7 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
     }
     appendActivityLines(decay, lines);
     appendDecayPowerLines(decay, lines);
-    appendNeutronLines(decay, lines);
+    appendNeutronLines(decay, neutrons, lines);
     return lines;
 }
 
@@ -473,6 +457,31 @@ using LinePointers = std::vector<const CPhotonComputer::CGammaEntryPrivate*>;
 
 }  // namespace
 
+// A quantity of the whole mass is its value per gram times the grams: it must stay a finite
+// number, and one that is not 0 per gram must not underflow to 0 (or lose its digits).
+std::optional<SMassActivityFault> FindMassActivityFault(const CDecayComputer& decay, double grams) {
+    if (!(decay.getInputMixture().computeAverageMass() > 0.0)) {
+        return std::nullopt;  // weighs nothing: refused by the photon engine, no activity per gram
+    }
+    double input = 0.0;
+    for (const auto& entry : decay.getInputActivities()) {
+        input += entry.second;
+    }
+    const std::pair<double, const char*> totals[] = {
+        {input, "the activity before aging"},
+        {decay.getTotalActivity(), "the activity after aging"}};
+    for (const auto& [perGram, what] : totals) {
+        const double absolute = perGram * grams;
+        if (!std::isfinite(absolute)) {
+            return SMassActivityFault{what, perGram, true};
+        }
+        if (perGram > 0.0 && absolute < std::numeric_limits<double>::min()) {
+            return SMassActivityFault{what, perGram, false};
+        }
+    }
+    return std::nullopt;
+}
+
 bool HasFiniteAmounts(const CIsotopeMixture& mixture) {
     for (const auto& entry : mixture) {
         if (!std::isfinite(entry.second * 100.0)) {
@@ -533,7 +542,8 @@ std::vector<std::string> EscapeReportLines(const SourceEscape& escape) {
 
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
                                    const std::optional<AgeAsGiven>& ageAsGiven) {
-    return reportOf(decay, photons, photons.getLineIntensity(), ageAsGiven);
+    return reportOf(decay, photons, photons.getLineIntensity(), ComputeNeutronEmission(decay),
+                    ageAsGiven);
 }
 
 Aging AgeProblem(const Problem& problem, const CIsotopeDatabase& database,
@@ -614,6 +624,8 @@ Result Compute(const Problem& problem, const CIsotopeDatabase& database, LineOrd
 struct Result::Derived {
     std::once_flag m_byIntensityOnce;
     LinePointers m_byIntensity;
+    std::once_flag m_neutronsOnce;
+    SNeutronEmission m_neutrons;
     std::once_flag m_reportOnce;
     std::vector<std::string> m_report;
 };
@@ -630,11 +642,17 @@ LineList Result::linesByIntensity() const {
     return LineList(m_derived->m_byIntensity, decay());
 }
 
+const SNeutronEmission& Result::neutronEmission() const {
+    std::call_once(m_derived->m_neutronsOnce,
+                   [this] { m_derived->m_neutrons = ComputeNeutronEmission(decay()); });
+    return m_derived->m_neutrons;
+}
+
 // The report asks for the solutions of every aged nuclide, more than most callers need.
 const std::vector<std::string>& Result::reportLines() const {
     std::call_once(m_derived->m_reportOnce, [this] {
-        m_derived->m_report =
-            reportOf(decay(), photons(), m_lineIntensity, problem().m_age.m_asGiven, escape());
+        m_derived->m_report = reportOf(decay(), photons(), m_lineIntensity, neutronEmission(),
+                                       problem().m_age.m_asGiven, escape());
     });
     return m_derived->m_report;
 }

@@ -22,6 +22,7 @@
 #include "decay/decay_computer.h"
 #include "facade/problem.h"
 #include "facade/source_escape.h"
+#include "neutron/neutron_emission.h"
 #include "nuclide/diagnostics.h"
 #include "photon/photon_computer.h"
 
@@ -31,6 +32,17 @@ namespace ostrel {
 // them, are finite numbers: a problem whose input or aged mixture fails this leaves the range
 // of double and is refused.
 bool HasFiniteAmounts(const CIsotopeMixture& mixture);
+
+// A total activity of the input's mass, before or after aging (Bq per gram times the grams),
+// that leaves the range of double, or that is above 0 per gram and falls below the smallest
+// normal double. The one check of a mass's activities: AgeProblem refuses a problem with it,
+// NonFiniteResult names it for the mass it is given. None for an input that weighs nothing.
+struct SMassActivityFault {
+    std::string m_what;         // "the activity before aging", "the activity after aging"
+    double m_perGram = 0.0;     // Bq per gram
+    bool m_beyondRange = true;  // false: too small to count with
+};
+std::optional<SMassActivityFault> FindMassActivityFault(const CDecayComputer& decay, double grams);
 
 // The energy range the bremsstrahlung total covers: the edges of the bremsstrahlung binning,
 // for the line after that total in the report and the program's summary.
@@ -165,6 +177,10 @@ class Result {
     // input.
     double fissionRate() const { return photons().getFissionRate(); }
     double fissionNeutrons() const { return photons().getFissionNeutrons(); }
+    // The spontaneous-fission neutron sources of the aged mixture (ComputeNeutronEmission), worked
+    // out when first asked for (once, by whichever thread asks first) and shared by the copies:
+    // the report, the range check and every writer take them from here.
+    const SNeutronEmission& neutronEmission() const;
 
     // What leaves the problem's source body uncollided and its dose rate at the distance (or
     // the bare point source's dose rate), for a problem with a body or a distance; null
@@ -193,8 +209,8 @@ class Result {
     std::shared_ptr<const Problem> m_problem;
     std::shared_ptr<const CPhotonComputer> m_photons;
     std::shared_ptr<const std::vector<const CPhotonComputer::CGammaEntryPrivate*>> m_byEnergy;
-    // The intensity order and the report, worked out when first asked for (once, by whichever
-    // thread asks first) and shared by the copies.
+    // The intensity order, the neutron sources and the report, worked out when first asked for
+    // (once, by whichever thread asks first) and shared by the copies.
     struct Derived;
     std::shared_ptr<Derived> m_derived;
     CDiagnostics m_diagnostics;

@@ -50,10 +50,19 @@ Finding scanActivities(const CDecayComputer& decay, const std::optional<double>&
         return std::nullopt;
     }
     try {
-        if (Finding found = NonFiniteActivity(decay.getInputActivities(), "input mixture", grams)) {
+        if (Finding found =
+                NonFiniteActivity(decay.getInputActivities(), "input mixture", std::nullopt)) {
             return found;
         }
-        return NonFiniteActivity(decay.getActivities(), "aged mixture", grams);
+        if (Finding found =
+                NonFiniteActivity(decay.getActivities(), "aged mixture", std::nullopt)) {
+            return found;
+        }
+        // The activities of the mass, by the check the aging refused the problem with.
+        const std::optional<SMassActivityFault> fault =
+            grams ? FindMassActivityFault(decay, *grams) : std::nullopt;
+        return fault && fault->m_beyondRange ? checkValue(fault->m_perGram, grams, fault->m_what)
+                                             : std::nullopt;
     } catch (const COstrelException&) {
         return std::nullopt;
     }
@@ -146,8 +155,7 @@ Finding scanTotals(const Result& result, const std::optional<double>& grams) {
 
 // The spontaneous-fission neutron source terms of each nuclide and in total, and the bins of
 // the total spectrum.
-Finding scanNeutrons(const CDecayComputer& decay, const std::optional<double>& grams) {
-    const SNeutronEmission emission = ComputeNeutronEmission(decay);
+Finding scanNeutrons(const SNeutronEmission& emission, const std::optional<double>& grams) {
     std::vector<const SNeutronSource*> sources;
     for (const SNeutronSource& part : emission.m_nuclides) {
         sources.push_back(&part);
@@ -240,7 +248,7 @@ std::optional<std::string> NonFiniteResult(const Result& result, std::optional<d
     if (Finding found = scanTotals(result, grams)) {
         return found;
     }
-    return scanNeutrons(decay, grams);
+    return scanNeutrons(result.neutronEmission(), grams);
 }
 
 std::optional<std::string> NonFiniteResult(const Result& result) {

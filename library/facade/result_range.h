@@ -32,9 +32,10 @@ class ResultRangeError : public std::runtime_error {
 // by component and its sums, every line's energy and intensity,
 // the bremsstrahlung and prompt fission bins, edges and sums, the totals of the photon engine,
 // the spontaneous-fission neutron source terms and spectrum bins (neutron/neutron_emission.h),
-// and each of these per-gram values times the grams when a mass is given. Activities overflow
-// where the amounts do not (a short-lived member far back in time), absolute values where the
-// per-gram ones do not (a huge mass), so each is looked at.
+// and each of these per-gram values times the grams when a mass is given (the activities of the
+// mass by their totals, the check the aging refuses a problem with: FindMassActivityFault).
+// Activities overflow where the amounts do not (a short-lived member far back in time),
+// absolute values where the per-gram ones do not (a huge mass), so each is looked at.
 std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams);
 std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams);
 

@@ -30,6 +30,10 @@ constexpr std::size_t kTag = 41;          // where the line comes from, optional
 // X-ray spectrum (STYP 9), which holds the annihilation radiation too.
 constexpr char kGammaTag[] = "gamma";
 constexpr char kXrayTag[] = "xray";
+// The widest tag the loader keeps: a longer word is cut to it.
+constexpr std::size_t kTagWidth = 5;
+static_assert(sizeof kGammaTag - 1 <= kTagWidth && sizeof kXrayTag - 1 <= kTagWidth,
+              "a line tag is wider than the loader keeps");
 
 // Decay data file, chain section.
 constexpr std::size_t kChainCount = 26;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "legacy/legacy_columns.h"
+
 namespace ostrel {
 
 struct SElectronSpectrum;
@@ -16,7 +18,8 @@ struct CLegacyGamma {
     double m_energy = 0.0;          // keV
     double m_intensity = 0.0;       // photons per decay
     double m_intensityError = 0.0;  // absolute uncertainty of m_intensity
-    char m_tag[6] = {};             // up to five characters, blank-trimmed
+    // The spectrum the line comes from (legacy_columns::kGammaTag, kXrayTag), blank-trimmed.
+    char m_tag[legacy_columns::kTagWidth + 1] = {};
 };
 
 // One member of a decay chain: a nuclide and the decay that leads to the next member.

@@ -282,7 +282,11 @@ class COnDemandLoader {
     }
 
     // FixupAtomicMasses for one record that nobody has been handed yet: the files of its
-    // element-and-mass IDs are read when the chains read so far have not named them.
+    // element-and-mass IDs are read when the chains read so far have not named them. A file
+    // outside the index (a decay mode's lines) is one a whole read holds only when a chain it
+    // read names it, so it counts only once a chain read here has named it too: read from the
+    // disk it gave an isomer whose ground state's file is unreadable a mass the whole read
+    // does not.
     void fixMass(CIsotopeDatabase& database, const CIsotope& isotope) {
         if (!database.hasRecord(isotope)) {
             return;
@@ -301,7 +305,8 @@ class COnDemandLoader {
             auto found = m_collection.m_data.find(id);
             if (found == m_collection.m_data.end()) {
                 CLegacyData candidate;
-                if (!ReadLegacyDataFile(candidate, m_directory, id, m_index.count(id) != 0)) {
+                if (m_index.count(id) == 0 ||
+                    !ReadLegacyDataFile(candidate, m_directory, id, true)) {
                     continue;
                 }
                 found = m_collection.m_data.emplace(id, std::move(candidate)).first;

@@ -127,5 +127,26 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"ANegativeZeroAge", "Co60 100 K40 1e-310 Age -0", ""}),
     [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
 
+// The activities of a mass are looked at by one check: the aging refuses a problem with it,
+// and NonFiniteResult names what it finds for any other mass it is given.
+TEST_F(ExtremeResult, TheActivitiesOfAMassHaveOneCheck) {
+    COstrel source;
+    std::istringstream in("Co60 100 Age 1");
+    ASSERT_TRUE(source.loadConfig(in));
+    source.getPhotonComputer().computeGammas(0);
+    const CDecayComputer& decay = source.getDecayComputer();
+    const std::optional<SMassActivityFault> huge = FindMassActivityFault(decay, 1e300);
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(huge->m_what, "the activity before aging");
+    EXPECT_TRUE(huge->m_beyondRange);
+    EXPECT_EQ(NonFiniteResult(source, 1e300),
+              "the activity before aging for the mass of 1e+300 g is not a finite number");
+    const std::optional<SMassActivityFault> tiny = FindMassActivityFault(decay, 1e-323);
+    ASSERT_TRUE(tiny.has_value());
+    EXPECT_FALSE(tiny->m_beyondRange);
+    EXPECT_FALSE(NonFiniteResult(source, 1e-323).has_value());
+    EXPECT_FALSE(FindMassActivityFault(decay, 1.0).has_value());
+}
+
 }  // namespace
 }  // namespace ostrel

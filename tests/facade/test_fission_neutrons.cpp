@@ -11,6 +11,7 @@
 
 #include "decay/decay_computer.h"
 #include "facade/ostrel.h"
+#include "facade/result.h"
 #include "legacy/database_manager.h"
 #include "neutron/fission_neutrons.h"
 #include "neutron/neutron_emission.h"
@@ -141,6 +142,28 @@ TEST_F(FissionNeutronTest, TheEmissionOfAnAgedMixtureIsTheSumOverItsFissioningNu
     const double binned = std::accumulate(emission.m_total.m_spectrum.begin(),
                                           emission.m_total.m_spectrum.end(), 0.0);
     EXPECT_NEAR(binned, singles, 1e-5 * singles);
+}
+
+// A result works its neutron sources out once: every copy, the report and the writers read
+// the one emission, equal to the engine's.
+TEST(ResultNeutronEmission, IsWorkedOutOnceAndSharedByTheCopies) {
+    ASSERT_NE(BundledDatabase(), nullptr) << "no bundled data at " OSTREL_SOURCE_DIR "/data";
+    const Result result = Compute(ParseProblemText("Pu240 50 Cm244 50 Age 5"), *BundledDatabase());
+    const Result copy = result;
+    const SNeutronEmission& emission = result.neutronEmission();
+    EXPECT_EQ(&copy.neutronEmission(), &emission);
+    EXPECT_EQ(&result.neutronEmission(), &emission);
+    const SNeutronEmission engine = ComputeNeutronEmission(result.decay());
+    ASSERT_EQ(emission.m_nuclides.size(), engine.m_nuclides.size());
+    ASSERT_GE(emission.m_nuclides.size(), 2u);
+    for (std::size_t k = 0; k < engine.m_nuclides.size(); ++k) {
+        EXPECT_EQ(emission.m_nuclides[k].m_isotope, engine.m_nuclides[k].m_isotope);
+        EXPECT_EQ(emission.m_nuclides[k].m_singles, engine.m_nuclides[k].m_singles);
+    }
+    EXPECT_EQ(emission.m_total.m_singles, engine.m_total.m_singles);
+    EXPECT_EQ(emission.m_total.m_doubles, engine.m_total.m_doubles);
+    EXPECT_EQ(emission.m_total.m_triples, engine.m_total.m_triples);
+    EXPECT_EQ(emission.m_total.m_spectrum, engine.m_total.m_spectrum);
 }
 
 TEST_F(FissionNeutronTest, TheAlphaNCaveatIsGivenForPlutoniumOxide) {

@@ -341,6 +341,41 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedDaughter,
                                     (std::get<1>(info.param) ? "OnDemand" : "WholeRead");
                          });
 
+// An isomer whose ground state's file cannot be read, reached only as a daughter (Fe-60's),
+// without a file of its own in the index, beside a decay mode's file of its element and mass
+// (CO60MB.GAM, named by no chain read): a whole read finds no atomic mass for it, and the
+// on-demand load read one from that file.
+class DamagedGroundState : public ::testing::TestWithParam<SDamage> {};
+
+TEST_P(DamagedGroundState, GivesTheIsomerTheMassOfAWholeRead) {
+    ScratchDir dir;
+    CopyBundled(dir, {"FE60", "CO60", "NI60"}, true);
+    dir.write("CO60MB.GAM", ReadText(kBundled + "/CO60MB.GAM"));
+    GetParam().apply(dir);
+    dir.write("README", std::string(kConverterReadmeFirstLine) + "\n" +
+                            DataFilesLine(CountFiles(dir, 3)) + "\n");
+    CerrCapture errors;
+    const auto whole = ConvertLegacyWhole(DatabaseId(0, dir.str()));
+    ASSERT_NE(whole, nullptr);
+    const CIsotopeData* expected = whole->getIsotopeData(Nuclide("Co-60m"));
+    ASSERT_NE(expected, nullptr);
+    for (const char* first : {"Co-60", "Fe-60", "Co-60m"}) {
+        SCOPED_TRACE(std::string("looked up first: ") + first);
+        const auto lazy = ConvertLegacy(DatabaseId(0, dir.str()));
+        ASSERT_NE(lazy, nullptr);
+        lazy->getIsotopeData(Nuclide(first));
+        lazy->getIsotopeData(Nuclide("Fe-60"));
+        const CIsotopeData* got = lazy->getIsotopeData(Nuclide("Co-60m"));
+        ASSERT_NE(got, nullptr);
+        ExpectSameRecord(*expected, *got);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedGroundState, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<SDamage>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // How a fission file gets damaged: it is there, but cannot be read.
 const SDamage kFissionDamages[] = {
     {"CutShort",

@@ -31,13 +31,13 @@ TEST(GammaContinuum, AHistogramGivesFcTimesDensityTimesWidthPerStep) {
     const SPlannedGammaContinuum binned =
         BinGammaContinuum(Spectrum(1, {0.5e-4, 0.0, 0.25e-4, 0.0}), whyNot);
     EXPECT_EQ(whyNot, "");
-    EXPECT_EQ(binned.edges, (std::vector<double>{0.0, 10.0, 20.0, 40.0}));
-    ASSERT_EQ(binned.photons.size(), 3u);
-    EXPECT_DOUBLE_EQ(binned.photons[0], 1.0);
-    EXPECT_EQ(binned.photons[1], 0.0);
-    EXPECT_DOUBLE_EQ(binned.photons[2], 1.0);
-    EXPECT_DOUBLE_EQ(binned.totalPhotons(), 2.0);
-    EXPECT_DOUBLE_EQ(binned.totalEnergy(), 5.0 + 30.0);
+    EXPECT_EQ(binned.bins.m_binEdges, (std::vector<double>{0.0, 10.0, 20.0, 40.0}));
+    ASSERT_EQ(binned.bins.m_photons.size(), 3u);
+    EXPECT_DOUBLE_EQ(binned.bins.m_photons[0], 1.0);
+    EXPECT_EQ(binned.bins.m_photons[1], 0.0);
+    EXPECT_DOUBLE_EQ(binned.bins.m_photons[2], 1.0);
+    EXPECT_DOUBLE_EQ(binned.bins.totalPhotons(), 2.0);
+    EXPECT_DOUBLE_EQ(binned.bins.totalEnergy(), 5.0 + 30.0);
     EXPECT_FALSE(binned.centredOnPoints);
 }
 
@@ -45,10 +45,10 @@ TEST(GammaContinuum, ALinearTableGivesTheTrapezoidOfEachStep) {
     std::string whyNot;
     const SPlannedGammaContinuum binned =
         BinGammaContinuum(Spectrum(2, {0.0, 0.5e-4, 0.25e-4, 0.0}), whyNot);
-    ASSERT_EQ(binned.photons.size(), 3u);
-    EXPECT_DOUBLE_EQ(binned.photons[0], 0.5);
-    EXPECT_DOUBLE_EQ(binned.photons[1], 0.75);
-    EXPECT_DOUBLE_EQ(binned.photons[2], 0.5);
+    ASSERT_EQ(binned.bins.m_photons.size(), 3u);
+    EXPECT_DOUBLE_EQ(binned.bins.m_photons[0], 0.5);
+    EXPECT_DOUBLE_EQ(binned.bins.m_photons[1], 0.75);
+    EXPECT_DOUBLE_EQ(binned.bins.m_photons[2], 0.5);
 }
 
 // Photons at their points: 1 at 0 keV and 1 at 20 keV, 20 keV per decay; as a histogram
@@ -58,9 +58,9 @@ TEST(GammaContinuum, AHistogramWhoseMeanEnergyIsThatOfItsPointsIsCentredOnThem) 
     const SPlannedGammaContinuum binned =
         BinGammaContinuum(Spectrum(1, {0.5e-4, 0.0, 0.25e-4, 0.0}, 20e3), whyNot);
     EXPECT_TRUE(binned.centredOnPoints);
-    EXPECT_EQ(binned.edges, (std::vector<double>{0.0, 5.0, 15.0, 30.0}));
-    EXPECT_DOUBLE_EQ(binned.totalPhotons(), 2.0);
-    EXPECT_DOUBLE_EQ(binned.totalEnergy(), 2.5 + 22.5);
+    EXPECT_EQ(binned.bins.m_binEdges, (std::vector<double>{0.0, 5.0, 15.0, 30.0}));
+    EXPECT_DOUBLE_EQ(binned.bins.totalPhotons(), 2.0);
+    EXPECT_DOUBLE_EQ(binned.bins.totalEnergy(), 2.5 + 22.5);
     const SPlannedGammaContinuum histogram =
         BinGammaContinuum(Spectrum(1, {0.5e-4, 0.0, 0.25e-4, 0.0}, 35e3), whyNot);
     EXPECT_FALSE(histogram.centredOnPoints);
