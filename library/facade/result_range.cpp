@@ -224,7 +224,6 @@ std::optional<std::string> NonFiniteAging(const Aging& aging) {
 }
 
 std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams) {
-    const CDecayComputer& decay = result.decay();
     const CPhotonComputer& photons = result.photons();
     if (Finding found = NonFiniteAging(result.aging(), grams)) {
         return found;
