@@ -780,9 +780,9 @@ class PySource {
     // whole mass): per fissioning nuclide its model and source terms, their sums, the binned
     // spectrum. Empty when nothing fissions.
     py::dict neutrons(bool absolute) const {
-        result();  // the range check of the whole result covers the neutrons
+        // The range check of the whole result covers the neutrons.
+        const SNeutronEmission& emission = result().neutronEmission();
         const double factor = massFactor(absolute);
-        const SNeutronEmission& emission = m_source->neutronEmission();
         py::dict result;
         if (emission.m_nuclides.empty()) {
             return result;
