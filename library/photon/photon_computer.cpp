@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/line_origins.h"
 #include "photon/prompt_fission.h"
 #include "photon/thick_target.h"
 
@@ -71,30 +74,41 @@ void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& co
 struct SLineContribution {
     double m_energy;
     double m_intensity;
+    std::uint32_t m_decay;  // CLineOrigins' number of its (emitter, daughter) decay
     PhotonKinds m_kinds;
-    CIsotope m_emitter;
-    CIsotope m_daughter;
 };
 
-// Sums the contributions into the lines, one per energy. A mixture with fission products
-// brings some hundred thousand photons: sorted by energy first, they reach the table in its
-// own order, each new line placed at its end rather than looked for. The sort is stable, so
-// the photons of one energy add up in the order they came, as they would one by one.
-void AddLines(std::vector<SLineContribution>& contributions,
-              std::map<double, CPhotonComputer::CGammaEntryPrivate>& lines) {
+// Sums the contributions into the lines, one per energy, in ascending energy. A mixture with
+// fission products brings some hundred thousand photons: sorted by energy first, they make
+// the table in its own order. The sort is stable, so the photons of one energy add up in the
+// order they came, as they would one by one.
+void AddLines(std::vector<SLineContribution>& contributions, CPhotonComputer::CLineOrigins& origins,
+              std::vector<CPhotonComputer::CGammaEntryPrivate>& lines) {
     std::stable_sort(contributions.begin(), contributions.end(),
                      [](const SLineContribution& a, const SLineContribution& b) {
                          return a.m_energy < b.m_energy;
                      });
-    auto line = lines.end();
-    for (const SLineContribution& photon : contributions) {
-        if (line == lines.end() || line->first < photon.m_energy) {
-            line = lines.try_emplace(lines.end(), photon.m_energy);
+    std::vector<std::uint32_t> decays;
+    for (std::size_t first = 0; first < contributions.size();) {
+        CPhotonComputer::CGammaEntryPrivate line;
+        line.m_energy = contributions[first].m_energy;
+        line.m_origins = &origins;
+        bool oneDecay = true;
+        decays.clear();
+        std::size_t next = first;
+        for (; next < contributions.size() && !(line.m_energy < contributions[next].m_energy);
+             ++next) {
+            const SLineContribution& photon = contributions[next];
+            line.m_energy = photon.m_energy;  // of the last, where 0 and -0 meet
+            line.m_intensity += photon.m_intensity;
+            line.m_kinds |= photon.m_kinds;
+            oneDecay = oneDecay && photon.m_decay == contributions[first].m_decay;
+            decays.push_back(photon.m_decay);
         }
-        line->second.m_energy = photon.m_energy;
-        line->second.m_intensity += photon.m_intensity;
-        line->second.m_kinds |= photon.m_kinds;
-        line->second.m_decays.insert({photon.m_emitter, photon.m_daughter});
+        line.m_decaySet =
+            oneDecay ? origins.setOf(contributions[first].m_decay) : origins.setOf(decays);
+        lines.push_back(line);
+        first = next;
     }
 }
 
@@ -107,6 +121,8 @@ bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate
 
 CPhotonComputer::CPhotonComputer(const CDecayComputer& decayComputer)
     : m_decayComputer(decayComputer) {}
+
+CPhotonComputer::~CPhotonComputer() = default;
 
 void CPhotonComputer::setLinesRange(double low, double high) {
     m_linesLow = low;
@@ -133,22 +149,45 @@ void CPhotonComputer::computeGammas(int sortOrder) {
     // A stable sort of a list in its own order leaves it as it is: only a new order sorts, and
     // the sampling guides, which index the list, are rebuilt only for a new order or content.
     if (sortOrder == 0 && m_gammaOrder != 0) {
-        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
-                         &CGammaEntryPrivate::EnergyCompare);
+        listByEnergy();
         m_gammaOrder = 0;
         m_guidesCurrent = false;
     } else if (sortOrder == 1 && m_gammaOrder != 1) {
-        // Through a lambda, so that the comparison is inlined rather than called through a
-        // pointer at each of the sort's steps.
-        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
-                         [](const CGammaEntryPrivate* a, const CGammaEntryPrivate* b) {
-                             return CGammaEntryPrivate::IntensityCompare(a, b);
-                         });
+        listByIntensity();
         m_gammaOrder = 1;
         m_guidesCurrent = false;
     }
     if (!m_guidesCurrent) {
         computeCumulatives();
+    }
+}
+
+// The table holds one line per energy in ascending energy: its order is the stable sort of the
+// list by energy.
+void CPhotonComputer::listByEnergy() {
+    m_gammaList.clear();
+    for (const CGammaEntryPrivate& line : m_lines) {
+        m_gammaList.push_back(&line);
+    }
+}
+
+// The stable sort by intensity of the list by energy (IntensityCompare, equal intensities in
+// ascending energy): the intensities sorted beside the lines' places in the table, side by
+// side in memory rather than reached through the list's pointers.
+void CPhotonComputer::listByIntensity() {
+    std::vector<std::pair<double, std::uint32_t>> order;
+    order.reserve(m_lines.size());
+    for (std::size_t k = 0; k < m_lines.size(); ++k) {
+        order.emplace_back(m_lines[k].m_intensity, static_cast<std::uint32_t>(k));
+    }
+    std::sort(
+        order.begin(), order.end(),
+        [](const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
+            return a.first > b.first || (!(b.first > a.first) && a.second < b.second);
+        });
+    m_gammaList.clear();
+    for (const auto& [intensity, place] : order) {
+        m_gammaList.push_back(&m_lines[place]);
     }
 }
 
@@ -172,6 +211,7 @@ void CPhotonComputer::buildGammas() {
         m_foldsZ = m_bremEffectiveZ;
     }
     CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
+    m_origins = std::make_unique<CLineOrigins>();
     std::vector<SLineContribution> contributions;
     for (const auto& [isotope, amount] : aged) {
         poll.tick();
@@ -181,6 +221,8 @@ void CPhotonComputer::buildGammas() {
         }
         for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
             const double decaysPerAtom = data->getDecayRate(mode) * amount;
+            std::uint32_t decay = 0;
+            bool numbered = false;
             for (auto photon = mode->beginPhotons(); photon != mode->endPhotons(); ++photon) {
                 const double energy = photon->getEnergy();
                 // A NaN key would break the ordering of the whole table; such a photon has no
@@ -189,9 +231,12 @@ void CPhotonComputer::buildGammas() {
                     (m_linesHigh > 0.0 && energy > m_linesHigh)) {
                     continue;
                 }
-                contributions.push_back({energy, decaysPerAtom * photon->getFraction(),
-                                         KindBit(photon->getKind()), data->getIsotope(),
-                                         mode->getDaughter()});
+                if (!numbered) {
+                    decay = m_origins->decayOf(data->getIsotope(), mode->getDaughter());
+                    numbered = true;
+                }
+                contributions.push_back({energy, decaysPerAtom * photon->getFraction(), decay,
+                                         KindBit(photon->getKind())});
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
             if (mode->getNBremBins() != 0 && weighs) {
@@ -211,7 +256,7 @@ void CPhotonComputer::buildGammas() {
             addGammaContinuum(*data, amount);
         }
     }
-    AddLines(contributions, m_lines);
+    AddLines(contributions, *m_origins, m_lines);
 
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
@@ -223,14 +268,14 @@ void CPhotonComputer::buildGammas() {
             "per gram");
     }
     m_gammaList.clear();
+    m_gammaList.reserve(m_lines.size());
     m_gammaOrder = 0;  // the lines are kept by energy, one per energy
     double lineTotal = 0.0;
-    for (auto& [energy, line] : m_lines) {
+    for (CGammaEntryPrivate& line : m_lines) {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
         lineTotal += line.m_intensity;
     }
-    describeOrigins();
     if (m_fissionRate > 0.0) {
         m_fissionRate = perGram(m_fissionRate, meanMass);
         m_fissionNeutrons = perGram(m_fissionNeutrons, meanMass);
@@ -276,6 +321,7 @@ void CPhotonComputer::forgetGammas() {
     m_selectedGammas.clear();
     m_gammaList.clear();
     m_lines.clear();
+    m_origins = nullptr;
     m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
     m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
     m_promptSpectrum.m_values.assign(m_promptSpectrum.m_edges.size(), 0.0);

@@ -225,9 +225,9 @@ else:
 
 @pytest.mark.parametrize("call, delay", [
     # Each takes seconds. The whole library: its aging (with the reading of its data) in its
-    # first second, then the origins of its 50,000 lines.
+    # first second, then the origins of its 50,000 lines, worked out when the table is asked.
     ("ostrel.Source(text, data=data)", 0.5),
-    ("ostrel.Source(text, data=data)", 3.0),
+    ("ostrel.Source(text, data=data).lines()", 3.0),
     ("source.sample(200_000_000, seed=1)", 0.5),
     ("source.sample(100_000_000, seed=1, directions=True)", 0.5),
 ], ids=["whole_library_aging", "whole_library_line_table", "sample", "sample_with_directions"])
