@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -49,6 +50,9 @@ double bremWeight(const CIsotopeData& emitter, double amount, double meanMass) {
 void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& contents,
                  double weight, CPhotonComputer::CBinnedData& target) {
     const std::vector<double>& targetEdges = target.m_edges;
+    if (targetEdges.size() < 2) {
+        return;  // no bins to share out to
+    }
     std::size_t k = 1;
     for (std::size_t i = 0; i < contents.size() && i + 1 < edges.size(); ++i) {
         const double low = edges[i];
@@ -70,6 +74,59 @@ void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& co
     }
 }
 
+// The bits of a number as an unsigned integer in the same order, -0 and 0 alike (NaN has no
+// place in it).
+std::uint64_t OrderedBits(double value) {
+    const double number = value + 0.0;  // -0 + 0 is +0
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// The places of the keys in their stable ascending order, by a least significant digit radix
+// sort (D. E. Knuth, "The Art of Computer Programming", vol. 3, section 5.2.5): a table of
+// some hundred thousand photons sorts in a few passes over memory, where a comparison sort
+// takes a few times as long. A digit that every key shares is passed over.
+std::vector<std::uint32_t> StableOrder(const std::vector<std::uint64_t>& keys) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    const auto digitOf = [](std::uint64_t key, std::size_t digit) {
+        return static_cast<std::size_t>((key >> (digit * kDigitBits)) & (kBuckets - 1));
+    };
+    std::vector<std::uint32_t> counts(kDigits * kBuckets, 0);
+    for (const std::uint64_t key : keys) {
+        for (std::size_t digit = 0; digit < kDigits; ++digit) {
+            ++counts[digit * kBuckets + digitOf(key, digit)];
+        }
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> items(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        items[k] = {keys[k], static_cast<std::uint32_t>(k)};
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted(keys.size());
+    for (std::size_t digit = 0; digit < kDigits; ++digit) {
+        std::uint32_t* const count = counts.data() + digit * kBuckets;
+        if (std::find(count, count + kBuckets, keys.size()) != count + kBuckets) {
+            continue;
+        }
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+            start += std::exchange(count[bucket], start);
+        }
+        for (const auto& item : items) {
+            sorted[count[digitOf(item.first, digit)]++] = item;
+        }
+        items.swap(sorted);
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        order[k] = items[k].second;
+    }
+    return order;
+}
+
 // One photon of a decay mode at its energy: what it adds to the line of that energy.
 struct SLineContribution {
     double m_energy;
@@ -82,31 +139,36 @@ struct SLineContribution {
 // fission products brings some hundred thousand photons: sorted by energy first, they make
 // the table in its own order. The sort is stable, so the photons of one energy add up in the
 // order they came, as they would one by one.
-void AddLines(std::vector<SLineContribution>& contributions, CPhotonComputer::CLineOrigins& origins,
+void AddLines(const std::vector<SLineContribution>& unsorted,
+              CPhotonComputer::CLineOrigins& origins,
               std::vector<CPhotonComputer::CGammaEntryPrivate>& lines) {
-    std::stable_sort(contributions.begin(), contributions.end(),
-                     [](const SLineContribution& a, const SLineContribution& b) {
-                         return a.m_energy < b.m_energy;
-                     });
+    std::vector<std::uint64_t> keys;
+    keys.reserve(unsorted.size());
+    for (const SLineContribution& photon : unsorted) {
+        keys.push_back(OrderedBits(photon.m_energy));
+    }
+    const std::vector<std::uint32_t> order = StableOrder(keys);
+    const auto photonAt = [&](std::size_t k) -> const SLineContribution& {
+        return unsorted[order[k]];
+    };
     std::vector<std::uint32_t> decays;
-    for (std::size_t first = 0; first < contributions.size();) {
+    for (std::size_t first = 0; first < order.size();) {
         CPhotonComputer::CGammaEntryPrivate line;
-        line.m_energy = contributions[first].m_energy;
+        line.m_energy = photonAt(first).m_energy;
         line.m_origins = &origins;
+        const std::uint32_t firstDecay = photonAt(first).m_decay;
         bool oneDecay = true;
         decays.clear();
         std::size_t next = first;
-        for (; next < contributions.size() && !(line.m_energy < contributions[next].m_energy);
-             ++next) {
-            const SLineContribution& photon = contributions[next];
+        for (; next < order.size() && !(line.m_energy < photonAt(next).m_energy); ++next) {
+            const SLineContribution& photon = photonAt(next);
             line.m_energy = photon.m_energy;  // of the last, where 0 and -0 meet
             line.m_intensity += photon.m_intensity;
             line.m_kinds |= photon.m_kinds;
-            oneDecay = oneDecay && photon.m_decay == contributions[first].m_decay;
+            oneDecay = oneDecay && photon.m_decay == firstDecay;
             decays.push_back(photon.m_decay);
         }
-        line.m_decaySet =
-            oneDecay ? origins.setOf(contributions[first].m_decay) : origins.setOf(decays);
+        line.m_decaySet = oneDecay ? origins.setOf(firstDecay) : origins.setOf(decays);
         lines.push_back(line);
         first = next;
     }
@@ -172,21 +234,16 @@ void CPhotonComputer::listByEnergy() {
 }
 
 // The stable sort by intensity of the list by energy (IntensityCompare, equal intensities in
-// ascending energy): the intensities sorted beside the lines' places in the table, side by
-// side in memory rather than reached through the list's pointers.
+// ascending energy), the intensities sorted side by side in memory rather than reached
+// through the list's pointers. The intensities are finite (buildGammas refuses others).
 void CPhotonComputer::listByIntensity() {
-    std::vector<std::pair<double, std::uint32_t>> order;
-    order.reserve(m_lines.size());
-    for (std::size_t k = 0; k < m_lines.size(); ++k) {
-        order.emplace_back(m_lines[k].m_intensity, static_cast<std::uint32_t>(k));
+    std::vector<std::uint64_t> keys;
+    keys.reserve(m_lines.size());
+    for (const CGammaEntryPrivate& line : m_lines) {
+        keys.push_back(~OrderedBits(line.m_intensity));  // the strongest first
     }
-    std::sort(
-        order.begin(), order.end(),
-        [](const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
-            return a.first > b.first || (!(b.first > a.first) && a.second < b.second);
-        });
     m_gammaList.clear();
-    for (const auto& [intensity, place] : order) {
+    for (const std::uint32_t place : StableOrder(keys)) {
         m_gammaList.push_back(&m_lines[place]);
     }
 }
