@@ -148,6 +148,11 @@ void AddLines(const std::vector<SLineContribution>& unsorted,
         keys.push_back(OrderedBits(photon.m_energy));
     }
     const std::vector<std::uint32_t> order = StableOrder(keys);
+    std::size_t energies = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        energies += (k == 0 || unsorted[order[k - 1]].m_energy < unsorted[order[k]].m_energy);
+    }
+    lines.reserve(energies);
     const auto photonAt = [&](std::size_t k) -> const SLineContribution& {
         return unsorted[order[k]];
     };
@@ -269,13 +274,26 @@ void CPhotonComputer::buildGammas() {
     }
     CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
     m_origins = std::make_unique<CLineOrigins>();
-    std::vector<SLineContribution> contributions;
+    // The records of the aged nuclides first, with their photons counted, so that the
+    // contributions are gathered into memory of their size.
+    std::vector<std::pair<const CIsotopeData*, double>> emitters;
+    emitters.reserve(aged.size());
+    std::size_t photons = 0;
     for (const auto& [isotope, amount] : aged) {
         poll.tick();
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
         if (data == nullptr) {
             continue;
         }
+        emitters.emplace_back(data, amount);
+        for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
+            photons += static_cast<std::size_t>(mode->endPhotons() - mode->beginPhotons());
+        }
+    }
+    std::vector<SLineContribution> contributions;
+    contributions.reserve(photons);
+    for (const auto& [data, amount] : emitters) {
+        poll.tick();
         for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
             const double decaysPerAtom = data->getDecayRate(mode) * amount;
             std::uint32_t decay = 0;
