@@ -101,11 +101,11 @@ std::vector<std::uint32_t> StableOrder(const std::vector<std::uint64_t>& keys) {
             ++counts[digit * kBuckets + digitOf(key, digit)];
         }
     }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> items(keys.size());
+    std::vector<std::uint32_t> order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        items[k] = {keys[k], static_cast<std::uint32_t>(k)};
+        order[k] = static_cast<std::uint32_t>(k);
     }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted(keys.size());
+    std::vector<std::uint32_t> sorted(keys.size());
     for (std::size_t digit = 0; digit < kDigits; ++digit) {
         std::uint32_t* const count = counts.data() + digit * kBuckets;
         if (std::find(count, count + kBuckets, keys.size()) != count + kBuckets) {
@@ -115,14 +115,10 @@ std::vector<std::uint32_t> StableOrder(const std::vector<std::uint64_t>& keys) {
         for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
             start += std::exchange(count[bucket], start);
         }
-        for (const auto& item : items) {
-            sorted[count[digitOf(item.first, digit)]++] = item;
+        for (const std::uint32_t place : order) {
+            sorted[count[digitOf(keys[place], digit)]++] = place;
         }
-        items.swap(sorted);
-    }
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        order[k] = items[k].second;
+        order.swap(sorted);
     }
     return order;
 }
