@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,10 @@ struct SOrderCase {
     std::vector<std::pair<double, double>> second;
     std::size_t lines;
 };
+
+void PrintTo(const SOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SortOrderTest : public PhotonSourceTest, public ::testing::WithParamInterface<SOrderCase> {
   protected:
