@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -55,11 +56,31 @@ void WriteReadmeWithoutFissionFiles(const fs::path& from, const fs::path& to) {
     }
 }
 
-// The bundled directory without its fission files, copied once per run.
+// A directory of the run's own, removed with everything in it when the run ends.
+class CTemporaryDirectory {
+  public:
+    explicit CTemporaryDirectory(fs::path path) : m_path(std::move(path)) {}
+    CTemporaryDirectory(const CTemporaryDirectory&) = delete;
+    CTemporaryDirectory& operator=(const CTemporaryDirectory&) = delete;
+    ~CTemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+// The bundled directory without its fission files, copied once per run. Without them the
+// loader gives the fissioning nuclides no fission branch at all: the baseline also goes
+// without the fission rate, neutrons and prompt photons of those few nuclides, so that it
+// is, if anything, cheaper than the problem with only the products taken out.
 const std::string& BaselineDirectory() {
+    static const CTemporaryDirectory holder(fs::temp_directory_path() /
+                                            ("ostrel-bench-nofission-" + std::to_string(getpid())));
     static const std::string directory = [] {
-        const fs::path copy =
-            fs::temp_directory_path() / ("ostrel-bench-nofission-" + std::to_string(getpid()));
+        const fs::path& copy = holder.path();
         fs::remove_all(copy);
         fs::create_directories(copy);
         for (const fs::directory_entry& entry : fs::directory_iterator(BundledDirectory())) {

@@ -8,14 +8,14 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
+
+#include "photon/line_origins.h"
 
 namespace ostrel {
 
 namespace {
 
-using Decays = std::set<std::pair<CIsotope, CIsotope>>;
 using SLineOrigin = CPhotonComputer::SLineOrigin;
 
 void AppendName(std::string& text, const CIsotope& isotope) {
@@ -43,145 +43,145 @@ const std::set<CIsotope>& NoIsotopes() {
     return none;
 }
 
-// FNV-1a (Fowler, Noll and Vo) over the identifiers of the decays' nuclides: a table of a
-// mixture with fission products holds tens of thousands of sets of decays, and ordering them
-// costs more than hashing them.
-struct SDecaysHash {
-    std::size_t operator()(const Decays& decays) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        const auto add = [&hash](const CIsotope& isotope) {
-            for (const int part :
-                 {isotope.getAtomicNumber(), isotope.getMassNumber(), isotope.getState()}) {
-                hash = (hash ^ static_cast<std::uint64_t>(static_cast<unsigned int>(part))) *
-                       1099511628211ull;
-            }
-        };
-        for (const auto& [emitter, daughter] : decays) {
-            add(emitter);
-            add(daughter);
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
-
-// The origins of one table's lines, each set of decays worked out once.
-class COriginMaker {
-  public:
-    explicit COriginMaker(const CDecayComputer& decayComputer) : m_decayComputer(decayComputer) {}
-
-    std::shared_ptr<const SLineOrigin> originOf(const Decays& decays) {
-        const auto known = m_origins.find(decays);
-        if (known != m_origins.end()) {
-            return known->second;
-        }
-        auto origin = std::make_shared<const SLineOrigin>(makeOrigin(decays));
-        m_origins.emplace(decays, origin);
-        return origin;
-    }
-
-  private:
-    // What one emitter gives every set of decays: its input nuclides and the text
-    // "[ chain parents ] " that opens their description.
-    struct SEmitterOrigin {
-        std::shared_ptr<const std::set<CIsotope>> m_chainParents;
-        std::string m_opening;
-    };
-
-    const SEmitterOrigin& emitterOrigin(const CIsotope& emitter) {
-        const auto known = m_emitters.find(emitter);
-        if (known != m_emitters.end()) {
-            return known->second;
-        }
-        const CBatemanSolution* solution = m_decayComputer.getSolution(emitter);
-        auto chainParents =
-            solution != nullptr
-                ? std::make_shared<const std::set<CIsotope>>(solution->getChainParents())
-                : std::make_shared<const std::set<CIsotope>>();
-        SEmitterOrigin origin{chainParents, OpeningOf(*chainParents)};
-        return m_emitters.emplace(emitter, std::move(origin)).first->second;
-    }
-
-    SLineOrigin makeOrigin(const Decays& decays) {
-        SLineOrigin origin;
-        for (const auto& decay : decays) {
-            origin.m_parents.insert(decay.first);
-        }
-        // The union of the emitters' input nuclides. Emitters of one line mostly descend from
-        // the same input nuclides (fission products of the same actinides), so the union is
-        // usually one emitter's own set, shared with its opening text, and is built only when
-        // no emitter's set holds all the others.
-        const SEmitterOrigin* widest = nullptr;
-        std::shared_ptr<std::set<CIsotope>> merged;
-        for (const CIsotope& parent : origin.m_parents) {
-            const SEmitterOrigin& emitter = emitterOrigin(parent);
-            const std::set<CIsotope>& next = *emitter.m_chainParents;
-            const std::set<CIsotope>& sofar =
-                merged != nullptr ? *merged : (widest != nullptr ? *widest->m_chainParents : next);
-            if (merged == nullptr &&
-                std::includes(next.begin(), next.end(), sofar.begin(), sofar.end())) {
-                widest = &emitter;
-            } else if (!std::includes(sofar.begin(), sofar.end(), next.begin(), next.end())) {
-                if (merged == nullptr) {
-                    merged = std::make_shared<std::set<CIsotope>>(sofar);
-                }
-                merged->insert(next.begin(), next.end());
-            }
-        }
-        std::string& text = origin.m_description;
-        if (merged == nullptr && widest == nullptr) {  // no decays
-            merged = std::make_shared<std::set<CIsotope>>();
-        }
-        if (merged != nullptr) {
-            text = OpeningOf(*merged);
-            origin.m_chainParents = std::move(merged);
-        } else {
-            text = widest->m_opening;
-            origin.m_chainParents = widest->m_chainParents;
-        }
-        const char* separator = "";
-        for (const auto& [emitter, daughter] : decays) {
-            text += separator;
-            AppendName(text, emitter);
-            text += " -> ";
-            AppendName(text, daughter);
-            separator = ", ";
-        }
-        return origin;
-    }
-
-    const CDecayComputer& m_decayComputer;
-    std::unordered_map<Decays, std::shared_ptr<const SLineOrigin>, SDecaysHash> m_origins;
-    std::map<CIsotope, SEmitterOrigin> m_emitters;
-};
+constexpr std::uint32_t kNoSet = 0xFFFFFFFFU;
 
 }  // namespace
 
-void CPhotonComputer::describeOrigins() {
-    COriginMaker maker(m_decayComputer);
-    // The solutions the origins need take most of a large mixture's table (their paths ask the
-    // check themselves).
-    CCancelPoll poll(m_decayComputer.getCancelCheck(), 64);
-    for (auto& [energy, line] : m_lines) {
-        poll.tick();
-        line.m_origin = maker.originOf(line.m_decays);
-        line.m_originAging = m_decayComputer.getAgingCount();
+std::uint32_t CPhotonComputer::CLineOrigins::decayOf(const CIsotope& emitter,
+                                                     const CIsotope& daughter) {
+    const auto [known, added] = m_decayNumbers.try_emplace(
+        std::make_pair(emitter, daughter), static_cast<std::uint32_t>(m_decays.size()));
+    if (added) {
+        m_decays.emplace_back(emitter, daughter);
+        m_singleSets.push_back(kNoSet);
     }
+    return known->second;
+}
+
+std::uint32_t CPhotonComputer::CLineOrigins::setOf(std::uint32_t decayNumber) {
+    std::uint32_t& set = m_singleSets[decayNumber];
+    if (set == kNoSet) {
+        set = static_cast<std::uint32_t>(m_sets.size());
+        m_sets.push_back(Decays{m_decays[decayNumber]});
+    }
+    return set;
+}
+
+std::uint32_t CPhotonComputer::CLineOrigins::setOf(std::vector<std::uint32_t>& decayNumbers) {
+    std::sort(decayNumbers.begin(), decayNumbers.end());
+    decayNumbers.erase(std::unique(decayNumbers.begin(), decayNumbers.end()), decayNumbers.end());
+    if (decayNumbers.size() == 1) {
+        return setOf(decayNumbers.front());
+    }
+    const auto [known, added] =
+        m_multipleSets.try_emplace(decayNumbers, static_cast<std::uint32_t>(m_sets.size()));
+    if (added) {
+        Decays decays;
+        for (const std::uint32_t number : decayNumbers) {
+            decays.insert(m_decays[number]);
+        }
+        m_sets.push_back(std::move(decays));
+    }
+    return known->second;
+}
+
+std::shared_ptr<const SLineOrigin> CPhotonComputer::CLineOrigins::originOf(
+    std::uint32_t set, const CDecayComputer& decayComputer) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_engine != &decayComputer || m_aging != decayComputer.getAgingCount() ||
+        m_origins.size() != m_sets.size()) {
+        m_engine = &decayComputer;
+        m_aging = decayComputer.getAgingCount();
+        m_origins.assign(m_sets.size(), nullptr);
+        m_emitters.clear();
+    }
+    std::shared_ptr<const SLineOrigin>& origin = m_origins[set];
+    if (origin == nullptr) {
+        origin = std::make_shared<const SLineOrigin>(makeOrigin(m_sets[set], decayComputer));
+    }
+    return origin;
+}
+
+const CPhotonComputer::CLineOrigins::SEmitterOrigin& CPhotonComputer::CLineOrigins::emitterOrigin(
+    const CIsotope& emitter, const CDecayComputer& decayComputer) const {
+    const auto known = m_emitters.find(emitter);
+    if (known != m_emitters.end()) {
+        return known->second;
+    }
+    const CBatemanSolution* solution = decayComputer.getSolution(emitter);
+    auto chainParents =
+        solution != nullptr
+            ? std::make_shared<const std::set<CIsotope>>(solution->getChainParents())
+            : std::make_shared<const std::set<CIsotope>>();
+    SEmitterOrigin origin{chainParents, OpeningOf(*chainParents)};
+    return m_emitters.emplace(emitter, std::move(origin)).first->second;
+}
+
+SLineOrigin CPhotonComputer::CLineOrigins::makeOrigin(const Decays& decays,
+                                                      const CDecayComputer& decayComputer) const {
+    SLineOrigin origin;
+    for (const auto& decay : decays) {
+        origin.m_parents.insert(decay.first);
+    }
+    // The union of the emitters' input nuclides. Emitters of one line mostly descend from the
+    // same input nuclides (fission products of the same actinides), so the union is usually one
+    // emitter's own set, shared with its opening text, and is built only when no emitter's set
+    // holds all the others.
+    const SEmitterOrigin* widest = nullptr;
+    std::shared_ptr<std::set<CIsotope>> merged;
+    for (const CIsotope& parent : origin.m_parents) {
+        const SEmitterOrigin& emitter = emitterOrigin(parent, decayComputer);
+        const std::set<CIsotope>& next = *emitter.m_chainParents;
+        const std::set<CIsotope>& sofar =
+            merged != nullptr ? *merged : (widest != nullptr ? *widest->m_chainParents : next);
+        if (merged == nullptr &&
+            std::includes(next.begin(), next.end(), sofar.begin(), sofar.end())) {
+            widest = &emitter;
+        } else if (!std::includes(sofar.begin(), sofar.end(), next.begin(), next.end())) {
+            if (merged == nullptr) {
+                merged = std::make_shared<std::set<CIsotope>>(sofar);
+            }
+            merged->insert(next.begin(), next.end());
+        }
+    }
+    std::string& text = origin.m_description;
+    if (merged == nullptr && widest == nullptr) {  // no decays
+        merged = std::make_shared<std::set<CIsotope>>();
+    }
+    if (merged != nullptr) {
+        text = OpeningOf(*merged);
+        origin.m_chainParents = std::move(merged);
+    } else {
+        text = widest->m_opening;
+        origin.m_chainParents = widest->m_chainParents;
+    }
+    const char* separator = "";
+    for (const auto& [emitter, daughter] : decays) {
+        text += separator;
+        AppendName(text, emitter);
+        text += " -> ";
+        AppendName(text, daughter);
+        separator = ", ";
+    }
+    return origin;
+}
+
+const std::set<std::pair<CIsotope, CIsotope>>& CPhotonComputer::CGammaEntryPrivate::decays() const {
+    static const CLineOrigins::Decays none;
+    return m_origins != nullptr ? m_origins->decays(m_decaySet) : none;
 }
 
 void CPhotonComputer::CGammaEntry::newPosition(const CGammaEntryPrivate* line) {
     m_entry = line;
     m_origin = nullptr;
-    if (line == nullptr) {
-        return;
+}
+
+const SLineOrigin* CPhotonComputer::CGammaEntry::origin() const {
+    if (m_origin == nullptr && m_entry != nullptr && m_entry->m_origins != nullptr &&
+        m_decayComputer != nullptr) {
+        m_origin = m_entry->m_origins->originOf(m_entry->m_decaySet, *m_decayComputer);
     }
-    // A table kept past a new aging (until the next computeGammas builds it again) shows its
-    // lines with the solutions of the new aging, as they are now.
-    if (m_decayComputer != nullptr &&
-        (line->m_origin == nullptr || line->m_originAging != m_decayComputer->getAgingCount())) {
-        m_origin = COriginMaker(*m_decayComputer).originOf(line->m_decays);
-    } else {
-        m_origin = line->m_origin;
-    }
+    return m_origin.get();
 }
 
 double CPhotonComputer::CGammaEntry::getEnergy() const {
@@ -197,20 +197,23 @@ PhotonKinds CPhotonComputer::CGammaEntry::getKinds() const {
 }
 
 const std::set<std::pair<CIsotope, CIsotope>>& CPhotonComputer::CGammaEntry::getDecays() const {
-    return m_entry->m_decays;
+    return m_entry->decays();
 }
 
 const std::set<CIsotope>& CPhotonComputer::CGammaEntry::getParentIsotopes() const {
-    return m_origin != nullptr ? m_origin->m_parents : NoIsotopes();
+    const SLineOrigin* shown = origin();
+    return shown != nullptr ? shown->m_parents : NoIsotopes();
 }
 
 const std::set<CIsotope>& CPhotonComputer::CGammaEntry::getChainParentIsotopes() const {
-    return m_origin != nullptr ? *m_origin->m_chainParents : NoIsotopes();
+    const SLineOrigin* shown = origin();
+    return shown != nullptr ? *shown->m_chainParents : NoIsotopes();
 }
 
 const std::string& CPhotonComputer::CGammaEntry::getParentDescription() const {
     static const std::string none;
-    return m_origin != nullptr ? m_origin->m_description : none;
+    const SLineOrigin* shown = origin();
+    return shown != nullptr ? shown->m_description : none;
 }
 
 CPhotonComputer::CPhotonIterator::CPhotonIterator(Position begin, Position end,

@@ -99,14 +99,17 @@ void CGuideTable::build(const std::vector<double>& cumulative) {
     // start for the first buckets, since c_0 <= x for every x the table serves.
     m_buckets.resize(buckets);
     m_lastBucket = buckets - 1;
+    // The bucket of the next entry's lower bound is worked out once per entry, not per bucket.
     std::size_t i = 0;
+    std::size_t nextBucket = entries > 1 ? bucketOf(cumulative[1]) : 0;
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
-        while (i + 1 < entries && bucketOf(cumulative[i + 1]) < bucket) {
+        while (i + 1 < entries && nextBucket < bucket) {
             ++i;
+            nextBucket = i + 1 < entries ? bucketOf(cumulative[i + 1]) : 0;
         }
         // When the next entry begins in a later bucket (or there is none), every x of this
         // bucket lies below its beginning, and so in entry i.
-        const bool singleEntry = (i + 1 == entries) || bucketOf(cumulative[i + 1]) > bucket;
+        const bool singleEntry = (i + 1 == entries) || nextBucket > bucket;
         m_buckets[bucket] = static_cast<std::uint32_t>(i) | (singleEntry ? kSingleEntry : 0U);
     }
     m_high = cumulative.back();

@@ -39,9 +39,13 @@ int CPhotonComputer::CBinnedData::findBin(double energy) {
     return edges;
 }
 
+bool CPhotonComputer::CLineSelectionCmp::operator()(const CGammaEntryPrivate& line) const {
+    return std::fabs(m_energy - line.m_energy) <= m_width;
+}
+
 bool CPhotonComputer::CLineSelectionCmp::operator()(
     const std::pair<const double, CGammaEntryPrivate>& line) const {
-    return std::fabs(m_energy - line.second.m_energy) <= m_width;
+    return (*this)(line.second);
 }
 
 void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& edges) {
@@ -81,13 +85,13 @@ void CPhotonComputer::selectGammas(const double* energies, int count, double wid
 // whose lines are all selected holds exactly 0, never a tiny negative intensity.
 void CPhotonComputer::binUnselectedLines(const LineSet& chosen, CBinnedData& binned) const {
     const int edges = static_cast<int>(binned.m_edges.size());
-    for (const auto& entry : m_lines) {
-        if (chosen.count(&entry.second) != 0) {
+    for (const CGammaEntryPrivate& line : m_lines) {
+        if (chosen.count(&line) != 0) {
             continue;
         }
-        const int k = binned.findBin(entry.second.m_energy);
+        const int k = binned.findBin(line.m_energy);
         if (k >= 0 && k < edges) {
-            binned.m_values[static_cast<std::size_t>(k)] += entry.second.m_intensity;
+            binned.m_values[static_cast<std::size_t>(k)] += line.m_intensity;
         }
     }
 }
@@ -109,9 +113,9 @@ void CPhotonComputer::selectedLines(const std::vector<double>& energies, double 
 
 void CPhotonComputer::collectLinesNear(double energy, double width, LineSet& chosen) const {
     const CLineSelectionCmp isNear(energy, width);
-    for (const auto& entry : m_lines) {
-        if (isNear(entry)) {
-            chosen.insert(&entry.second);
+    for (const CGammaEntryPrivate& line : m_lines) {
+        if (isNear(line)) {
+            chosen.insert(&line);
         }
     }
 }

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "nuclide/emission_constants.h"
 #include "nuclide/isotope_data.h"
 #include "nuclide/ostrel_exception.h"
+#include "photon/line_origins.h"
 #include "photon/prompt_fission.h"
 #include "photon/thick_target.h"
 
@@ -46,6 +50,9 @@ double bremWeight(const CIsotopeData& emitter, double amount, double meanMass) {
 void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& contents,
                  double weight, CPhotonComputer::CBinnedData& target) {
     const std::vector<double>& targetEdges = target.m_edges;
+    if (targetEdges.size() < 2) {
+        return;  // no bins to share out to
+    }
     std::size_t k = 1;
     for (std::size_t i = 0; i < contents.size() && i + 1 < edges.size(); ++i) {
         const double low = edges[i];
@@ -67,34 +74,104 @@ void AddOverlaps(const std::vector<double>& edges, const std::vector<double>& co
     }
 }
 
+// The bits of a number as an unsigned integer in the same order, -0 and 0 alike (NaN has no
+// place in it).
+std::uint64_t OrderedBits(double value) {
+    const double number = value + 0.0;  // -0 + 0 is +0
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// The places of the keys in their stable ascending order, by a least significant digit radix
+// sort (D. E. Knuth, "The Art of Computer Programming", vol. 3, section 5.2.5): a table of
+// some hundred thousand photons sorts in a few passes over memory, where a comparison sort
+// takes a few times as long. A digit that every key shares is passed over.
+std::vector<std::uint32_t> StableOrder(const std::vector<std::uint64_t>& keys) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    const auto digitOf = [](std::uint64_t key, std::size_t digit) {
+        return static_cast<std::size_t>((key >> (digit * kDigitBits)) & (kBuckets - 1));
+    };
+    std::vector<std::uint32_t> counts(kDigits * kBuckets, 0);
+    for (const std::uint64_t key : keys) {
+        for (std::size_t digit = 0; digit < kDigits; ++digit) {
+            ++counts[digit * kBuckets + digitOf(key, digit)];
+        }
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        order[k] = static_cast<std::uint32_t>(k);
+    }
+    std::vector<std::uint32_t> sorted(keys.size());
+    for (std::size_t digit = 0; digit < kDigits; ++digit) {
+        std::uint32_t* const count = counts.data() + digit * kBuckets;
+        if (std::find(count, count + kBuckets, keys.size()) != count + kBuckets) {
+            continue;
+        }
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+            start += std::exchange(count[bucket], start);
+        }
+        for (const std::uint32_t place : order) {
+            sorted[count[digitOf(keys[place], digit)]++] = place;
+        }
+        order.swap(sorted);
+    }
+    return order;
+}
+
 // One photon of a decay mode at its energy: what it adds to the line of that energy.
 struct SLineContribution {
     double m_energy;
     double m_intensity;
+    std::uint32_t m_decay;  // CLineOrigins' number of its (emitter, daughter) decay
     PhotonKinds m_kinds;
-    CIsotope m_emitter;
-    CIsotope m_daughter;
 };
 
-// Sums the contributions into the lines, one per energy. A mixture with fission products
-// brings some hundred thousand photons: sorted by energy first, they reach the table in its
-// own order, each new line placed at its end rather than looked for. The sort is stable, so
-// the photons of one energy add up in the order they came, as they would one by one.
-void AddLines(std::vector<SLineContribution>& contributions,
-              std::map<double, CPhotonComputer::CGammaEntryPrivate>& lines) {
-    std::stable_sort(contributions.begin(), contributions.end(),
-                     [](const SLineContribution& a, const SLineContribution& b) {
-                         return a.m_energy < b.m_energy;
-                     });
-    auto line = lines.end();
-    for (const SLineContribution& photon : contributions) {
-        if (line == lines.end() || line->first < photon.m_energy) {
-            line = lines.try_emplace(lines.end(), photon.m_energy);
+// Sums the contributions into the lines, one per energy, in ascending energy. A mixture with
+// fission products brings some hundred thousand photons: sorted by energy first, they make
+// the table in its own order. The sort is stable, so the photons of one energy add up in the
+// order they came, as they would one by one.
+void AddLines(const std::vector<SLineContribution>& unsorted,
+              CPhotonComputer::CLineOrigins& origins,
+              std::vector<CPhotonComputer::CGammaEntryPrivate>& lines) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(unsorted.size());
+    for (const SLineContribution& photon : unsorted) {
+        keys.push_back(OrderedBits(photon.m_energy));
+    }
+    const std::vector<std::uint32_t> order = StableOrder(keys);
+    std::size_t energies = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        energies += (k == 0 || unsorted[order[k - 1]].m_energy < unsorted[order[k]].m_energy);
+    }
+    lines.reserve(energies);
+    const auto photonAt = [&](std::size_t k) -> const SLineContribution& {
+        return unsorted[order[k]];
+    };
+    std::vector<std::uint32_t> decays;
+    for (std::size_t first = 0; first < order.size();) {
+        CPhotonComputer::CGammaEntryPrivate line;
+        line.m_energy = photonAt(first).m_energy;
+        line.m_origins = &origins;
+        const std::uint32_t firstDecay = photonAt(first).m_decay;
+        bool oneDecay = true;
+        decays.clear();
+        std::size_t next = first;
+        for (; next < order.size() && !(line.m_energy < photonAt(next).m_energy); ++next) {
+            const SLineContribution& photon = photonAt(next);
+            line.m_energy = photon.m_energy;  // of the last, where 0 and -0 meet
+            line.m_intensity += photon.m_intensity;
+            line.m_kinds |= photon.m_kinds;
+            oneDecay = oneDecay && photon.m_decay == firstDecay;
+            decays.push_back(photon.m_decay);
         }
-        line->second.m_energy = photon.m_energy;
-        line->second.m_intensity += photon.m_intensity;
-        line->second.m_kinds |= photon.m_kinds;
-        line->second.m_decays.insert({photon.m_emitter, photon.m_daughter});
+        line.m_decaySet = oneDecay ? origins.setOf(firstDecay) : origins.setOf(decays);
+        lines.push_back(line);
+        first = next;
     }
 }
 
@@ -107,6 +184,8 @@ bool CPhotonComputer::CGammaEntryPrivate::EnergyCompare(const CGammaEntryPrivate
 
 CPhotonComputer::CPhotonComputer(const CDecayComputer& decayComputer)
     : m_decayComputer(decayComputer) {}
+
+CPhotonComputer::~CPhotonComputer() = default;
 
 void CPhotonComputer::setLinesRange(double low, double high) {
     m_linesLow = low;
@@ -133,22 +212,40 @@ void CPhotonComputer::computeGammas(int sortOrder) {
     // A stable sort of a list in its own order leaves it as it is: only a new order sorts, and
     // the sampling guides, which index the list, are rebuilt only for a new order or content.
     if (sortOrder == 0 && m_gammaOrder != 0) {
-        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
-                         &CGammaEntryPrivate::EnergyCompare);
+        listByEnergy();
         m_gammaOrder = 0;
         m_guidesCurrent = false;
     } else if (sortOrder == 1 && m_gammaOrder != 1) {
-        // Through a lambda, so that the comparison is inlined rather than called through a
-        // pointer at each of the sort's steps.
-        std::stable_sort(m_gammaList.begin(), m_gammaList.end(),
-                         [](const CGammaEntryPrivate* a, const CGammaEntryPrivate* b) {
-                             return CGammaEntryPrivate::IntensityCompare(a, b);
-                         });
+        listByIntensity();
         m_gammaOrder = 1;
         m_guidesCurrent = false;
     }
     if (!m_guidesCurrent) {
         computeCumulatives();
+    }
+}
+
+// The table holds one line per energy in ascending energy: its order is the stable sort of the
+// list by energy.
+void CPhotonComputer::listByEnergy() {
+    m_gammaList.clear();
+    for (const CGammaEntryPrivate& line : m_lines) {
+        m_gammaList.push_back(&line);
+    }
+}
+
+// The stable sort by intensity of the list by energy (IntensityCompare, equal intensities in
+// ascending energy), the intensities sorted side by side in memory rather than reached
+// through the list's pointers. The intensities are finite (buildGammas refuses others).
+void CPhotonComputer::listByIntensity() {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(m_lines.size());
+    for (const CGammaEntryPrivate& line : m_lines) {
+        keys.push_back(~OrderedBits(line.m_intensity));  // the strongest first
+    }
+    m_gammaList.clear();
+    for (const std::uint32_t place : StableOrder(keys)) {
+        m_gammaList.push_back(&m_lines[place]);
     }
 }
 
@@ -172,15 +269,31 @@ void CPhotonComputer::buildGammas() {
         m_foldsZ = m_bremEffectiveZ;
     }
     CCancelPoll poll(m_decayComputer.getCancelCheck(), kNuclidesPerCancelCheck);
-    std::vector<SLineContribution> contributions;
+    m_origins = std::make_unique<CLineOrigins>();
+    // The records of the aged nuclides first, with their photons counted, so that the
+    // contributions are gathered into memory of their size.
+    std::vector<std::pair<const CIsotopeData*, double>> emitters;
+    emitters.reserve(aged.size());
+    std::size_t photons = 0;
     for (const auto& [isotope, amount] : aged) {
         poll.tick();
         const CIsotopeData* data = m_decayComputer.getIsotopeData(isotope);
         if (data == nullptr) {
             continue;
         }
+        emitters.emplace_back(data, amount);
+        for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
+            photons += static_cast<std::size_t>(mode->endPhotons() - mode->beginPhotons());
+        }
+    }
+    std::vector<SLineContribution> contributions;
+    contributions.reserve(photons);
+    for (const auto& [data, amount] : emitters) {
+        poll.tick();
         for (auto mode = data->decaysBegin(); mode != data->decaysEnd(); ++mode) {
             const double decaysPerAtom = data->getDecayRate(mode) * amount;
+            std::uint32_t decay = 0;
+            bool numbered = false;
             for (auto photon = mode->beginPhotons(); photon != mode->endPhotons(); ++photon) {
                 const double energy = photon->getEnergy();
                 // A NaN key would break the ordering of the whole table; such a photon has no
@@ -189,9 +302,12 @@ void CPhotonComputer::buildGammas() {
                     (m_linesHigh > 0.0 && energy > m_linesHigh)) {
                     continue;
                 }
-                contributions.push_back({energy, decaysPerAtom * photon->getFraction(),
-                                         KindBit(photon->getKind()), data->getIsotope(),
-                                         mode->getDaughter()});
+                if (!numbered) {
+                    decay = m_origins->decayOf(data->getIsotope(), mode->getDaughter());
+                    numbered = true;
+                }
+                contributions.push_back({energy, decaysPerAtom * photon->getFraction(), decay,
+                                         KindBit(photon->getKind())});
             }
             // Without a weight per gram the spectrum adds nothing (all shares 0 add zeros).
             if (mode->getNBremBins() != 0 && weighs) {
@@ -211,7 +327,7 @@ void CPhotonComputer::buildGammas() {
             addGammaContinuum(*data, amount);
         }
     }
-    AddLines(contributions, m_lines);
+    AddLines(contributions, *m_origins, m_lines);
 
     // An input that weighs nothing (every share 0, or only nuclides whose data give no atomic
     // mass) has no emission per gram: the quotient would turn every line into NaN or infinity.
@@ -223,14 +339,14 @@ void CPhotonComputer::buildGammas() {
             "per gram");
     }
     m_gammaList.clear();
+    m_gammaList.reserve(m_lines.size());
     m_gammaOrder = 0;  // the lines are kept by energy, one per energy
     double lineTotal = 0.0;
-    for (auto& [energy, line] : m_lines) {
+    for (CGammaEntryPrivate& line : m_lines) {
         m_gammaList.push_back(&line);
         line.m_intensity = perGram(line.m_intensity, meanMass);
         lineTotal += line.m_intensity;
     }
-    describeOrigins();
     if (m_fissionRate > 0.0) {
         m_fissionRate = perGram(m_fissionRate, meanMass);
         m_fissionNeutrons = perGram(m_fissionNeutrons, meanMass);
@@ -276,6 +392,7 @@ void CPhotonComputer::forgetGammas() {
     m_selectedGammas.clear();
     m_gammaList.clear();
     m_lines.clear();
+    m_origins = nullptr;
     m_binnedGammas.m_values.assign(m_binnedGammas.m_edges.size(), 0.0);
     m_bremSpectrum.m_values.assign(m_bremSpectrum.m_edges.size(), 0.0);
     m_promptSpectrum.m_values.assign(m_promptSpectrum.m_edges.size(), 0.0);

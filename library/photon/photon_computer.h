@@ -31,6 +31,9 @@ class CPhotonComputer {
     enum BinSubject { BREM = 0, LINES = 1 };
 
     class CPhotonIterator;
+    // The sets of decays the lines of one table share, and the origins of each set, worked
+    // out when a line view first asks for them (photon/line_origins.h).
+    class CLineOrigins;
 
     // What the emitters of a set of decays give every line of theirs: the emitters, the input
     // nuclides they descend from (as the decay engine's solutions record them) and the text
@@ -50,17 +53,17 @@ class CPhotonComputer {
             return a->m_intensity > b->m_intensity;
         }
 
+        // Every (emitter, daughter) decay that contributes photons to the line.
+        const std::set<std::pair<CIsotope, CIsotope>>& decays() const;
+
         double m_energy = 0.0;
         double m_intensity = 0.0;
         // The kinds of the photons at this energy (gamma rays, X-rays, annihilation).
         PhotonKinds m_kinds = 0;
-        // Every (emitter, daughter) decay that contributes photons to the line.
-        std::set<std::pair<CIsotope, CIsotope>> m_decays;
-        // Worked out when the table is built, from the solutions of the aging it is built for
-        // (the decay engine's aging number m_originAging); shared by the lines of the same
-        // decays.
-        std::shared_ptr<const SLineOrigin> m_origin;
-        std::uint64_t m_originAging = 0;
+        // The line's set of decays among those its table keeps, shared by the lines of the
+        // same decays, as are their origins.
+        const CLineOrigins* m_origins = nullptr;
+        std::uint32_t m_decaySet = 0;
     };
 
     // A binned spectrum. m_values has one entry per edge: entry 0 stands below the first
@@ -82,6 +85,7 @@ class CPhotonComputer {
     class CLineSelectionCmp {
       public:
         CLineSelectionCmp(double energy, double width) : m_energy(energy), m_width(width) {}
+        bool operator()(const CGammaEntryPrivate& line) const;
         bool operator()(const std::pair<const double, CGammaEntryPrivate>& line) const;
 
         double m_energy;
@@ -89,8 +93,9 @@ class CPhotonComputer {
     };
 
     // A view of one line with the nuclides that emit it and the input nuclides they descend
-    // from, as the decay engine's solutions give them when the entry moves to the line: those
-    // the table was built with, worked out again only when the engine has aged since.
+    // from, as the decay engine's solutions give them when the view first asks for them after
+    // moving to the line (the table keeps them for every view of the same aging). Views of one
+    // table may be used in several threads at once, each view in one thread at a time.
     class CGammaEntry {
       public:
         void newPosition(const CGammaEntryPrivate* line);
@@ -108,9 +113,12 @@ class CPhotonComputer {
       private:
         friend class CPhotonIterator;
 
+        // That of the line shown, worked out on first use.
+        const SLineOrigin* origin() const;
+
         const CDecayComputer* m_decayComputer = nullptr;
         const CGammaEntryPrivate* m_entry = nullptr;
-        std::shared_ptr<const SLineOrigin> m_origin;  // that of the line shown
+        mutable std::shared_ptr<const SLineOrigin> m_origin;
     };
 
     class CPhotonIterator {
@@ -138,6 +146,7 @@ class CPhotonComputer {
     };
 
     explicit CPhotonComputer(const CDecayComputer& decayComputer);
+    ~CPhotonComputer();
     CPhotonComputer(const CPhotonComputer&) = delete;
     CPhotonComputer& operator=(const CPhotonComputer&) = delete;
 
@@ -252,9 +261,10 @@ class CPhotonComputer {
     using LineSet = std::set<const CGammaEntryPrivate*>;
 
     void buildGammas();
-    // Gives every line of the table its origin, one per set of decays.
-    void describeOrigins();
     void forgetGammas();
+    // m_gammaList in computeGammas' sort orders 0 and 1.
+    void listByEnergy();
+    void listByIntensity();
     void addBrem(const CDecayMode::CBrem* spectrum, double weight);
     // The thick-target spectrum of an emitter's electrons in the build's matrix above the
     // lowest photon energy (keV) of its converted spectrum (whose edges are given), and their
@@ -315,7 +325,10 @@ class CPhotonComputer {
     double m_continuumPhotons = 0.0;
     double m_continuumEnergy = 0.0;  // keV
     const CDecayComputer& m_decayComputer;
-    std::map<double, CGammaEntryPrivate> m_lines;
+    // The line table, one line per energy in ascending energy, and the sets of decays its
+    // lines share.
+    std::vector<CGammaEntryPrivate> m_lines;
+    std::unique_ptr<CLineOrigins> m_origins;
     std::vector<double> m_lineCumulative;
     double m_lineIntensity = 0.0;
     bool m_sampleBrem = true;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "photon_test_support.h"
@@ -163,6 +165,43 @@ TEST_F(IterationTest, EmitterWithoutSolutionHasNoChainParents) {
     EXPECT_TRUE(line->getChainParentIsotopes().empty());
     EXPECT_EQ(line->getParentIsotopes(), (std::set<CIsotope>{Iso("Co-60")}));
     EXPECT_EQ(line->getParentDescription(), "[  ] Co-60 -> Ni-60");
+}
+
+// The origins are worked out when a view first asks for them: views of one table read in
+// several threads at once give each line the origin a view in one thread gives it.
+TEST_F(IterationTest, ViewsOfOneTableInSeveralThreadsShowTheSameOrigins) {
+    CIsotopeData& head = addNuclide("Th-228", 6.0e7);
+    addMode(head, "Pb-212", 1.0, {{84.4, 0.01}});
+    CIsotopeData& lead = addNuclide("Pb-212", 3.8e4);
+    addMode(lead, "Bi-212", 1.0, {{238.6, 0.43}, {300.1, 0.03}});
+    addMode(addNuclide("Ac-228", 2.2e4), "Th-228", 1.0, {{911.2, 0.26}, {84.4, 0.01}});
+    addMode(addNuclide("Bi-214", 1.2e3), "Po-214", 1.0, {{911.2, 0.01}, {609.3, 0.45}});
+    age({{"Th-228", 0.4}, {"Ac-228", 0.3}, {"Bi-214", 0.3}}, 1.0);
+    photons().computeGammas(0);
+    const auto originsOfEveryLine = [this] {
+        std::vector<std::string> texts;
+        for (auto line = photons().beginGammas(); line != photons().endGammas(); ++line) {
+            texts.push_back(line->getParentDescription());
+            for (const CIsotope& parent : line->getChainParentIsotopes()) {
+                texts.back() += " " + parent.toString();
+            }
+        }
+        return texts;
+    };
+    std::vector<std::vector<std::string>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& texts : seen) {
+        threads.emplace_back([&texts, &originsOfEveryLine] { texts = originsOfEveryLine(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const std::vector<std::string> alone = originsOfEveryLine();
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_EQ(alone[0], "[ Ac-228, Th-228 ] Ac-228 -> Th-228, Th-228 -> Pb-212 Ac-228 Th-228");
+    for (const auto& texts : seen) {
+        EXPECT_EQ(texts, alone);
+    }
 }
 
 TEST_F(IterationTest, ResortedListIsWalkedInItsNewOrder) {

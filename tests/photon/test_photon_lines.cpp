@@ -1,8 +1,13 @@
 // Tests of the line table: merging, the line range, the intensity formula, sorts and lifecycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "nuclide/emission_constants.h"
 #include "photon_test_support.h"
@@ -143,6 +148,66 @@ TEST_F(SortTest, OtherOrderKeepsTheListAndRecomputesTheCumulatives) {
     testing_support::ScriptDeviates({0.0, 0.01});
     EXPECT_EQ(photons().getPhoton(testing_support::NextDeviate), 100.0);
 }
+
+// Photons of two nuclides (energy, photons per decay), and what the table must hold: one line
+// per energy in ascending energy, and the stable sort of that list by falling intensity.
+struct SOrderCase {
+    const char* name;
+    std::vector<std::pair<double, double>> first;
+    std::vector<std::pair<double, double>> second;
+    std::size_t lines;
+};
+
+void PrintTo(const SOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SortOrderTest : public PhotonSourceTest, public ::testing::WithParamInterface<SOrderCase> {
+  protected:
+    void SetUp() override {
+        addMode(addNuclide("Ba-133", 3.3e8), "Cs-133", 1.0, GetParam().first);
+        addMode(addNuclide("Eu-152", 4.3e8), "Sm-152", 1.0, GetParam().second);
+        age({{"Ba-133", 0.5}, {"Eu-152", 0.5}});
+    }
+};
+
+TEST_P(SortOrderTest, EnergyOrderThenTheStableSortByIntensity) {
+    photons().computeGammas(0);
+    const std::vector<std::pair<double, double>> byEnergy = lines();
+    ASSERT_EQ(byEnergy.size(), GetParam().lines);
+    for (std::size_t k = 1; k < byEnergy.size(); ++k) {
+        EXPECT_LT(byEnergy[k - 1].first, byEnergy[k].first);
+    }
+    std::vector<std::pair<double, double>> byIntensity = byEnergy;
+    std::stable_sort(byIntensity.begin(), byIntensity.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    photons().computeGammas(1);
+    EXPECT_EQ(lines(), byIntensity);
+    photons().computeGammas(0);
+    EXPECT_EQ(lines(), byEnergy);
+}
+
+constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortOrderTest,
+    ::testing::Values(SOrderCase{"equal_intensities_keep_their_energy_order",
+                                 {{300.0, 0.5}, {100.0, 0.5}, {200.0, 0.25}},
+                                 {{250.0, 0.5}, {50.0, 0.25}},
+                                 5},
+                      SOrderCase{"shared_energies_add_up",
+                                 {{121.8, 0.3}, {344.3, 0.1}, {40.1, 0.2}},
+                                 {{121.8, 0.3}, {40.1, 0.2}, {1408.0, 0.2}},
+                                 4},
+                      SOrderCase{"intensities_across_the_range_of_double",
+                                 {{1.0e-3, 1.0e-300}, {2.0e5, kTiny}, {0.5, 1.0e250}, {7.0, 0.0}},
+                                 {{3.0, 1.0e-300}, {1.0e4, 2.0 * kTiny}, {0.25, 1.0}, {9.0, 0.0}},
+                                 8},
+                      SOrderCase{"zero_and_negative_zero_are_one_energy",
+                                 {{0.0, 0.5}, {-0.0, 0.25}, {1.0, 0.5}},
+                                 {{-0.0, 0.5}},
+                                 2}),
+    [](const ::testing::TestParamInfo<SOrderCase>& info) { return info.param.name; });
 
 TEST_F(SortTest, LaterRangeChangesNothing) {
     photons().computeGammas(0);
