@@ -61,6 +61,16 @@ double ExponentialIntegral(int n, double x);
 double EscapeProbability(const SBodyGeometry& body, double mu,
                          const std::vector<SShellLayer>& shells);
 
+// The relative tolerance of each level of the cylinder's quadrature: its escape stays within
+// about 1e-6 of that to 1e-8 from mu R = 1e-3 to 1e4, with and without shells (the tests hold it
+// to 1e-5).
+constexpr double kNestedQuadratureTolerance = 1e-5;
+
+// The same to another tolerance of the cylinder's quadrature (between 1e-12 and 1e-2), for a
+// reference result.
+double EscapeProbability(const SBodyGeometry& body, double mu,
+                         const std::vector<SShellLayer>& shells, double nestedTolerance);
+
 // The uncollided fluence (1/cm2) at a point outside the body and its shells, per photon born in
 // the body: the integral over the body of exp(-attenuation along the path) / (4 pi r^2), per
 // unit volume of source. The point lies at `distance` (cm) from the body's centre: any

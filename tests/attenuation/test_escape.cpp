@@ -331,6 +331,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SPointCase{"slab", Slab(1.0, 16.0), 0.6, 0.3, 1.5, 2.5}),
     [](const ::testing::TestParamInfo<SPointCase>& info) { return info.param.name; });
 
+// ---- the cylinder's quadrature tolerance against a tighter one ----
+
+struct SToleranceCase {
+    const char* name;
+    SBodyGeometry body;
+    std::vector<SShellLayer> shells;  // thickness (cm), mu (1/cm)
+};
+
+void PrintTo(const SToleranceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CylinderQuadratureTolerance : public ::testing::TestWithParam<SToleranceCase> {};
+
+// From a nearly transparent body to escape from a skin a ten-thousandth of its radius deep, with
+// thin and thick shells: the default within 1e-5 of the result to 1e-8 (the stated accuracy is
+// 1e-4).
+TEST_P(CylinderQuadratureTolerance, WithinOneInTenToTheFiveOfATighterOne) {
+    const SToleranceCase& c = GetParam();
+    for (const double tau : {1e-3, 0.1, 1.0, 10.0, 100.0, 1e3, 1e4}) {
+        const double mu = tau / c.body.m_radius;
+        const double p = EscapeProbability(c.body, mu, c.shells);
+        const double reference = EscapeProbability(c.body, mu, c.shells, 1e-8);
+        EXPECT_NEAR(p / reference, 1.0, 1e-5) << "escape at mu R = " << tau;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cylinders, CylinderQuadratureTolerance,
+    ::testing::Values(SToleranceCase{"square", Cylinder(2.0, 4.0), {}},
+                      SToleranceCase{"squat_thin_shell", Cylinder(5.0, 1.0), {{0.3, 0.5}}},
+                      SToleranceCase{"thick_shell", Cylinder(2.0, 4.0), {{0.5, 30.0}}},
+                      SToleranceCase{
+                          "tall_two_shells", Cylinder(0.5, 4.0), {{0.2, 3.0}, {0.5, 0.2}}}),
+    [](const ::testing::TestParamInfo<SToleranceCase>& info) { return info.param.name; });
+
 // ---- refused input ----
 
 void ExpectRefusal(const std::function<void()>& call, const std::string& words) {
