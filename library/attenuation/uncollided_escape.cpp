@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "attenuation/attenuation_data.h"
 
@@ -660,6 +661,93 @@ double FluencePerPhoton(const SBodyGeometry& body, double mu,
             return slabFluence(body, mu, shells, distance);
     }
     throw CAttenuationError("source body: unknown shape");
+}
+
+double MeanChord(const SBodyGeometry& body) {
+    switch (body.m_shape) {
+        case EBodyShape::Sphere:
+            return 4.0 / 3.0 * body.m_radius;
+        case EBodyShape::Cylinder:
+            return 2.0 * body.m_radius * body.m_height / (body.m_radius + body.m_height);
+        case EBodyShape::Slab:
+            return 2.0 * body.m_thickness;
+    }
+    throw CAttenuationError("source body: unknown shape");
+}
+
+CInterpolatedInMu::CInterpolatedInMu(std::function<double(double)> function, double muLow,
+                                     double muHigh, double scaleLength)
+    : m_function(std::move(function)), m_scaleLength(scaleLength) {
+    if (!(muLow > 0.0) || !(muHigh >= muLow) || !std::isfinite(muHigh)) {
+        throw CAttenuationError("interpolation in mu: the range " + numberText(muLow) + " to " +
+                                numberText(muHigh) + " /cm is not one of positive numbers");
+    }
+    addPieces(std::log(muLow), std::log(muHigh));
+}
+
+double CInterpolatedInMu::scaled(double logMu) const {
+    const double mu = std::exp(logMu);
+    return m_function(mu) * (1.0 + mu * m_scaleLength);
+}
+
+// Barycentric interpolation at the Chebyshev-Lobatto points cos(pi j / n): weights (-1)^j,
+// halved at both ends (Trefethen, ch. 5).
+double CInterpolatedInMu::interpolate(const SPiece& piece, double logMu) {
+    const double t = (2.0 * logMu - piece.low - piece.high) / (piece.high - piece.low);
+    double numerator = 0.0;
+    double denominator = 0.0;
+    for (int j = 0; j <= kDegree; ++j) {
+        const double node = std::cos(kPi * j / kDegree);
+        const double difference = t - node;
+        if (difference == 0.0) {
+            return piece.values[static_cast<std::size_t>(j)];
+        }
+        const double weight =
+            (j % 2 == 0 ? 1.0 : -1.0) * (j == 0 || j == kDegree ? 0.5 : 1.0) / difference;
+        numerator += weight * piece.values[static_cast<std::size_t>(j)];
+        denominator += weight;
+    }
+    return numerator / denominator;
+}
+
+void CInterpolatedInMu::addPieces(double low, double high) {
+    constexpr double kNarrowest = 1e-3;
+    SPiece piece;
+    piece.low = low;
+    piece.high = high;
+    if (!(high - low > kNarrowest)) {
+        piece.exact = true;
+        m_pieces.push_back(piece);
+        return;
+    }
+    const auto at = [&](double t) { return 0.5 * (low + high) + 0.5 * (high - low) * t; };
+    for (int j = 0; j <= kDegree; ++j) {
+        piece.values[static_cast<std::size_t>(j)] = scaled(at(std::cos(kPi * j / kDegree)));
+    }
+    for (int j = 0; j < kDegree; ++j) {
+        const double x = at(std::cos(kPi * (j + 0.5) / kDegree));
+        const double exact = scaled(x);
+        if (!(std::abs(interpolate(piece, x) - exact) <=
+              kInterpolationTolerance * std::abs(exact))) {
+            const double middle = 0.5 * (low + high);
+            addPieces(low, middle);
+            addPieces(middle, high);
+            return;
+        }
+    }
+    m_pieces.push_back(piece);
+}
+
+double CInterpolatedInMu::operator()(double mu) const {
+    const double logMu = std::log(mu);
+    if (!(mu > 0.0) || logMu < m_pieces.front().low || logMu > m_pieces.back().high) {
+        return m_function(mu);
+    }
+    const auto after =
+        std::upper_bound(m_pieces.begin(), m_pieces.end(), logMu,
+                         [](double value, const SPiece& piece) { return value < piece.high; });
+    const SPiece& piece = after == m_pieces.end() ? m_pieces.back() : *after;
+    return piece.exact ? m_function(mu) : interpolate(piece, logMu) / (1.0 + mu * m_scaleLength);
 }
 
 }  // namespace ostrel
