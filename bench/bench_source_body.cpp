@@ -84,6 +84,14 @@ BENCHMARK_CAPTURE(BodyCost, sphere_shell_distance,
 BENCHMARK_CAPTURE(BodyCost, cylinder, std::string("density 19.84 cylinder 2 4.0107"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(BodyCost, cylinder_shell,
+                  std::string("density 19.84 cylinder 2 4.0107 shell steel 0.3"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BodyCost, cylinder_distance,
+                  std::string("density 19.84 cylinder 2 4.0107 distance 100"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BodyCost, cylinder_shell_distance,
                   std::string("density 19.84 cylinder 2 4.0107 shell steel 0.3 distance 100"))
     ->Unit(benchmark::kMillisecond)
