@@ -2,8 +2,10 @@
 // the ICRP 74 coefficients.
 #include "attenuation/source_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -167,21 +169,89 @@ SDoseRate PointSourceDoseRate(const std::vector<SPhotonLine>& lines, double dist
     return dose;
 }
 
+CBodyAttenuation::CBodyAttenuation(const CAttenuationData& data, const SSourceBody& body,
+                                   const std::vector<double>& energiesKeV,
+                                   std::optional<double> distance)
+    : m_data(data), m_body(body), m_distance(distance) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = 0.0;
+    for (const double energy : energiesKeV) {
+        const double value = bodyMu(m_data, m_body, energy);
+        m_mus.emplace_back(energy, value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    std::sort(m_mus.begin(), m_mus.end());
+    if (!m_body.m_shells.empty() || !(low > 0.0)) {
+        return;  // a transparent body: each energy's own quadrature
+    }
+    const SBodyGeometry geometry = m_body.m_geometry;
+    const double chord = MeanChord(geometry);
+    if (geometry.m_shape == EBodyShape::Cylinder) {
+        m_escape.emplace([geometry](double mu) { return EscapeProbability(geometry, mu, {}); }, low,
+                         high, chord);
+    }
+    if (m_distance) {
+        const double at = *m_distance;
+        FluencePerPhoton(geometry, low, {}, at);  // refuses a point inside the body
+        m_fluence.emplace(
+            [geometry, at](double mu) { return FluencePerPhoton(geometry, mu, {}, at); }, low, high,
+            chord);
+    }
+}
+
+double CBodyAttenuation::mu(double energyKeV) const {
+    const auto known =
+        std::lower_bound(m_mus.begin(), m_mus.end(), std::make_pair(energyKeV, -1.0));
+    if (known != m_mus.end() && known->first == energyKeV) {
+        return known->second;
+    }
+    return bodyMu(m_data, m_body, energyKeV);
+}
+
+double CBodyAttenuation::escapeProbability(double energyKeV) const {
+    const double value = mu(energyKeV);
+    if (m_escape) {
+        return (*m_escape)(value);
+    }
+    return EscapeProbability(m_body.m_geometry, value, shellLayers(m_data, m_body, energyKeV));
+}
+
+double CBodyAttenuation::fluencePerPhoton(double energyKeV) const {
+    if (!m_distance) {
+        throw CAttenuationError(
+            "source body: a fluence asked of a body worked out without a "
+            "distance");
+    }
+    const double value = mu(energyKeV);
+    if (m_fluence) {
+        return (*m_fluence)(value);
+    }
+    return FluencePerPhoton(m_body.m_geometry, value, shellLayers(m_data, m_body, energyKeV),
+                            *m_distance);
+}
+
 SDoseRate BodyDoseRate(const CAttenuationData& data, const SSourceBody& body,
                        const std::vector<SPhotonLine>& lines, double distance) {
-    SDoseRate dose;
-    dose.m_distance = distance;
+    std::vector<double> energies;
     for (const SPhotonLine& photon : lines) {
         checkLine(photon);
-        const double mu = bodyMu(data, body, photon.m_energyKeV);
-        const std::vector<SShellLayer> shells = shellLayers(data, body, photon.m_energyKeV);
+        energies.push_back(photon.m_energyKeV);
+    }
+    return BodyDoseRate(CBodyAttenuation(data, body, energies, distance), lines);
+}
+
+SDoseRate BodyDoseRate(const CBodyAttenuation& body, const std::vector<SPhotonLine>& lines) {
+    SDoseRate dose;
+    dose.m_distance = body.distance().value_or(0.0);
+    for (const SPhotonLine& photon : lines) {
+        checkLine(photon);
         SLineDoseRate line;
         line.m_energyKeV = photon.m_energyKeV;
         line.m_emitted = photon.m_photonsPerSecond;
-        line.m_escapeFraction = EscapeProbability(body.m_geometry, mu, shells);
+        line.m_escapeFraction = body.escapeProbability(photon.m_energyKeV);
         line.m_escaping = line.m_escapeFraction * photon.m_photonsPerSecond;
-        line.m_fluenceRate =
-            FluencePerPhoton(body.m_geometry, mu, shells, distance) * photon.m_photonsPerSecond;
+        line.m_fluenceRate = body.fluencePerPhoton(photon.m_energyKeV) * photon.m_photonsPerSecond;
         addLine(dose, line);
     }
     return dose;

@@ -13,6 +13,8 @@
 // and the room are not included.
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "attenuation/attenuation_data.h"
@@ -45,6 +47,33 @@ double BodyEscapeProbability(const CAttenuationData& data, const SSourceBody& bo
 // energy born in the body (where: FluencePerPhoton).
 double BodyFluencePerPhoton(const CAttenuationData& data, const SSourceBody& body, double energyKeV,
                             double distance);
+
+// A body's escape probability and fluence per photon at the energies of one problem, worked out
+// once for all of them. Without shells, where no closed form serves (the cylinder's escape, the
+// fluence at a distance), each is a smooth function of the body's mu alone, interpolated
+// (CInterpolatedInMu) over the range of mu the energies reach, to well within the quadratures'
+// 1e-4; the closed forms and any body with shells take each energy's own quadrature. The data
+// must outlive the object. Throws as BodyEscapeProbability for an energy the tables cannot serve
+// and, for a distance inside the body or its shells, as FluencePerPhoton.
+class CBodyAttenuation {
+  public:
+    CBodyAttenuation(const CAttenuationData& data, const SSourceBody& body,
+                     const std::vector<double>& energiesKeV, std::optional<double> distance);
+    double escapeProbability(double energyKeV) const;
+    // Requires the distance the object was made with.
+    double fluencePerPhoton(double energyKeV) const;
+    std::optional<double> distance() const { return m_distance; }
+
+  private:
+    double mu(double energyKeV) const;
+
+    const CAttenuationData& m_data;
+    SSourceBody m_body;
+    std::vector<std::pair<double, double>> m_mus;  // (keV, 1/cm) of the energies, ascending
+    std::optional<double> m_distance;
+    std::optional<CInterpolatedInMu> m_escape;   // without shells, a cylinder
+    std::optional<CInterpolatedInMu> m_fluence;  // without shells, with a distance
+};
 
 // The conversion coefficients of ICRP Publication 74 (1996) for monoenergetic photons: air
 // kerma per fluence (Table A.1, pGy cm2) and ambient dose equivalent H*(10) per fluence (Table
@@ -92,5 +121,7 @@ SDoseRate PointSourceDoseRate(const std::vector<SPhotonLine>& lines, double dist
 // a bad size, density or rate, and as the attenuation data for an energy outside the tables.
 SDoseRate BodyDoseRate(const CAttenuationData& data, const SSourceBody& body,
                        const std::vector<SPhotonLine>& lines, double distance);
+// The same from a body worked out for the lines' energies, at its distance.
+SDoseRate BodyDoseRate(const CBodyAttenuation& body, const std::vector<SPhotonLine>& lines);
 
 }  // namespace ostrel

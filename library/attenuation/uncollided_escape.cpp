@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "attenuation/attenuation_data.h"
 
@@ -18,8 +19,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEulerGamma = 0.57721566490153286061;
 
-// Relative tolerance of each level of the nested quadratures; the Gauss-Kronrod error estimate
-// is pessimistic for smooth pieces, so the results are good to well under 1e-4.
+// Relative tolerance of each level of the quadratures; the Gauss-Kronrod error estimate is
+// pessimistic for smooth pieces, so the results are good to well under 1e-4. The cylinder's
+// escape takes kNestedQuadratureTolerance instead: its innermost integral is in closed form and
+// the two outer ones are smooth between the corner lines, so it stays within 1e-6 of its result
+// to 1e-8 at a twentieth of the cost of 1e-7 (see the tests). The fluence near a body keeps 1e-7:
+// looser, its layers of width 1/mu at the body's silhouette are missed once mu R is in the
+// thousands (3e-4 at mu R = 1e4 with 1e-5 or 1e-6).
 constexpr double kQuadratureTolerance = 1e-7;
 constexpr double kToleranceFloor = 1e-4;
 constexpr int kMaxBisections = 30;
@@ -88,15 +94,15 @@ double adaptive(const F& f, double a, double b, const SRule& rule, double tolera
            adaptive(f, middle, b, applyRule(f, middle, b), half, floor, depth + 1);
 }
 
-// The integral of f from a to b, to a relative accuracy of about kQuadratureTolerance.
+// The integral of f from a to b, to a relative accuracy of about `relative`.
 template <typename F>
-double integrate(const F& f, double a, double b) {
+double integrate(const F& f, double a, double b, double relative = kQuadratureTolerance) {
     if (!(b > a)) {
         return 0.0;
     }
     const SRule whole = applyRule(f, a, b);
     const double scale = std::max(std::abs(whole.kronrod), std::numeric_limits<double>::min());
-    const double tolerance = kQuadratureTolerance * scale;
+    const double tolerance = relative * scale;
     return adaptive(f, a, b, whole, tolerance, kToleranceFloor * tolerance, 0);
 }
 
@@ -355,8 +361,8 @@ double slabEscape(const SBodyGeometry& body, double mu, const std::vector<SShell
 // seg(mu, L) T, the azimuth, theta > pi/2 and x0 < 0 given by symmetry; x0 = R sin psi takes
 // the square root out of the circle's edge, and the w-integral runs piecewise between the
 // lines through the corners of every nested cylinder.
-double cylinderEscape(const SBodyGeometry& body, double mu,
-                      const std::vector<SShellLayer>& shells) {
+double cylinderEscape(const SBodyGeometry& body, double mu, const std::vector<SShellLayer>& shells,
+                      double relative) {
     const std::vector<SShape> shapes = nestedShapes(body, shells);
     const double r = body.m_radius;
     // Between the corner lines the chord and the shells' optical path are linear in w, so
@@ -397,7 +403,7 @@ double cylinderEscape(const SBodyGeometry& body, double mu,
                         const SLineOptics line = at(w);
                         return segment(mu, line.chord) * std::exp(-line.shellOptical);
                     },
-                    w0, w1);
+                    w0, w1, relative);
             }
         }
         return sum;
@@ -423,11 +429,11 @@ double cylinderEscape(const SBodyGeometry& body, double mu,
             }
             return r * std::cos(psi) * acrossPieces(x0, c, s, points);
         };
-        return s * integrate(overPsi, 0.0, 0.5 * kPi);
+        return s * integrate(overPsi, 0.0, 0.5 * kPi, relative);
     };
     // Directions: 2 pi of azimuth and both hemispheres (mirror images) over 4 pi; lines: both
     // signs of x0.
-    return 2.0 * integrate(overTheta, 0.0, 0.5 * kPi) / BodyVolume(body);
+    return 2.0 * integrate(overTheta, 0.0, 0.5 * kPi, relative) / BodyVolume(body);
 }
 
 // ---- fluence at a point ----
@@ -611,7 +617,16 @@ double SlabEscapeProbability(double tau) {
 
 double EscapeProbability(const SBodyGeometry& body, double mu,
                          const std::vector<SShellLayer>& shells) {
+    return EscapeProbability(body, mu, shells, kNestedQuadratureTolerance);
+}
+
+double EscapeProbability(const SBodyGeometry& body, double mu,
+                         const std::vector<SShellLayer>& shells, double nestedTolerance) {
     checkInput(body, mu, shells);
+    if (!(nestedTolerance >= 1e-12 && nestedTolerance <= 1e-2)) {
+        throw CAttenuationError("quadrature tolerance " + numberText(nestedTolerance) +
+                                " must lie between 1e-12 and 1e-2");
+    }
     switch (body.m_shape) {
         case EBodyShape::Sphere:
             return shells.empty() ? SphereEscapeProbability(mu * body.m_radius)
@@ -620,7 +635,7 @@ double EscapeProbability(const SBodyGeometry& body, double mu,
             return shells.empty() ? SlabEscapeProbability(mu * body.m_thickness)
                                   : slabEscape(body, mu, shells);
         case EBodyShape::Cylinder:
-            return cylinderEscape(body, mu, shells);
+            return cylinderEscape(body, mu, shells, nestedTolerance);
     }
     throw CAttenuationError("source body: unknown shape");
 }
@@ -646,6 +661,93 @@ double FluencePerPhoton(const SBodyGeometry& body, double mu,
             return slabFluence(body, mu, shells, distance);
     }
     throw CAttenuationError("source body: unknown shape");
+}
+
+double MeanChord(const SBodyGeometry& body) {
+    switch (body.m_shape) {
+        case EBodyShape::Sphere:
+            return 4.0 / 3.0 * body.m_radius;
+        case EBodyShape::Cylinder:
+            return 2.0 * body.m_radius * body.m_height / (body.m_radius + body.m_height);
+        case EBodyShape::Slab:
+            return 2.0 * body.m_thickness;
+    }
+    throw CAttenuationError("source body: unknown shape");
+}
+
+CInterpolatedInMu::CInterpolatedInMu(std::function<double(double)> function, double muLow,
+                                     double muHigh, double scaleLength)
+    : m_function(std::move(function)), m_scaleLength(scaleLength) {
+    if (!(muLow > 0.0) || !(muHigh >= muLow) || !std::isfinite(muHigh)) {
+        throw CAttenuationError("interpolation in mu: the range " + numberText(muLow) + " to " +
+                                numberText(muHigh) + " /cm is not one of positive numbers");
+    }
+    addPieces(std::log(muLow), std::log(muHigh));
+}
+
+double CInterpolatedInMu::scaled(double logMu) const {
+    const double mu = std::exp(logMu);
+    return m_function(mu) * (1.0 + mu * m_scaleLength);
+}
+
+// Barycentric interpolation at the Chebyshev-Lobatto points cos(pi j / n): weights (-1)^j,
+// halved at both ends (Trefethen, ch. 5).
+double CInterpolatedInMu::interpolate(const SPiece& piece, double logMu) {
+    const double t = (2.0 * logMu - piece.low - piece.high) / (piece.high - piece.low);
+    double numerator = 0.0;
+    double denominator = 0.0;
+    for (int j = 0; j <= kDegree; ++j) {
+        const double node = std::cos(kPi * j / kDegree);
+        const double difference = t - node;
+        if (difference == 0.0) {
+            return piece.values[static_cast<std::size_t>(j)];
+        }
+        const double weight =
+            (j % 2 == 0 ? 1.0 : -1.0) * (j == 0 || j == kDegree ? 0.5 : 1.0) / difference;
+        numerator += weight * piece.values[static_cast<std::size_t>(j)];
+        denominator += weight;
+    }
+    return numerator / denominator;
+}
+
+void CInterpolatedInMu::addPieces(double low, double high) {
+    constexpr double kNarrowest = 1e-3;
+    SPiece piece;
+    piece.low = low;
+    piece.high = high;
+    if (!(high - low > kNarrowest)) {
+        piece.exact = true;
+        m_pieces.push_back(piece);
+        return;
+    }
+    const auto at = [&](double t) { return 0.5 * (low + high) + 0.5 * (high - low) * t; };
+    for (int j = 0; j <= kDegree; ++j) {
+        piece.values[static_cast<std::size_t>(j)] = scaled(at(std::cos(kPi * j / kDegree)));
+    }
+    for (int j = 0; j < kDegree; ++j) {
+        const double x = at(std::cos(kPi * (j + 0.5) / kDegree));
+        const double exact = scaled(x);
+        if (!(std::abs(interpolate(piece, x) - exact) <=
+              kInterpolationTolerance * std::abs(exact))) {
+            const double middle = 0.5 * (low + high);
+            addPieces(low, middle);
+            addPieces(middle, high);
+            return;
+        }
+    }
+    m_pieces.push_back(piece);
+}
+
+double CInterpolatedInMu::operator()(double mu) const {
+    const double logMu = std::log(mu);
+    if (!(mu > 0.0) || logMu < m_pieces.front().low || logMu > m_pieces.back().high) {
+        return m_function(mu);
+    }
+    const auto after =
+        std::upper_bound(m_pieces.begin(), m_pieces.end(), logMu,
+                         [](double value, const SPiece& piece) { return value < piece.high; });
+    const SPiece& piece = after == m_pieces.end() ? m_pieces.back() : *after;
+    return piece.exact ? m_function(mu) : interpolate(piece, logMu) / (1.0 + mu * m_scaleLength);
 }
 
 }  // namespace ostrel

@@ -11,6 +11,8 @@
 // body attenuate each uncollided path along its own direction, integrated with the body.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace ostrel {
@@ -61,6 +63,16 @@ double ExponentialIntegral(int n, double x);
 double EscapeProbability(const SBodyGeometry& body, double mu,
                          const std::vector<SShellLayer>& shells);
 
+// The relative tolerance of each level of the cylinder's quadrature: its escape stays within
+// about 1e-6 of that to 1e-8 from mu R = 1e-3 to 1e4, with and without shells (the tests hold it
+// to 1e-5).
+constexpr double kNestedQuadratureTolerance = 1e-5;
+
+// The same to another tolerance of the cylinder's quadrature (between 1e-12 and 1e-2), for a
+// reference result.
+double EscapeProbability(const SBodyGeometry& body, double mu,
+                         const std::vector<SShellLayer>& shells, double nestedTolerance);
+
 // The uncollided fluence (1/cm2) at a point outside the body and its shells, per photon born in
 // the body: the integral over the body of exp(-attenuation along the path) / (4 pi r^2), per
 // unit volume of source. The point lies at `distance` (cm) from the body's centre: any
@@ -70,5 +82,44 @@ double EscapeProbability(const SBodyGeometry& body, double mu,
 // body or its shells, and as EscapeProbability.
 double FluencePerPhoton(const SBodyGeometry& body, double mu,
                         const std::vector<SShellLayer>& shells, double distance);
+
+// The mean chord of the body, 4 V / S (cm): the depth whose ratio to 1/mu parts escape from a
+// thin body (P near 1) and from a thick one (P near S / (4 V mu)).
+double MeanChord(const SBodyGeometry& body);
+
+// A smooth function of mu over [muLow, muHigh], interpolated between its exact values, for the
+// many lines of one problem: piecewise Chebyshev-Lobatto interpolation of degree 12 in ln mu, in
+// barycentric form (L.N. Trefethen, Approximation Theory and Approximation Practice, SIAM 2013,
+// ch. 3 and 5), of f(mu) (1 + mu scaleLength), which takes out the 1/mu of a thick body. Each
+// piece is halved until the interpolant meets the function within kInterpolationTolerance
+// (relative) at the twelve points midway between its nodes; a piece that does not at a width of
+// 1e-3 in ln mu keeps the function itself, as does a mu outside the range. Each piece costs 25
+// values of the function. The tolerance lies above the quadratures' own scatter (about 1e-6 for
+// the cylinder), which a tighter one would chase down to pieces of the narrowest width.
+class CInterpolatedInMu {
+  public:
+    static constexpr double kInterpolationTolerance = 1e-5;
+
+    CInterpolatedInMu(std::function<double(double)> function, double muLow, double muHigh,
+                      double scaleLength);
+    double operator()(double mu) const;
+    std::size_t pieces() const { return m_pieces.size(); }
+
+  private:
+    static constexpr int kDegree = 12;
+    struct SPiece {
+        double low = 0.0;  // ln mu
+        double high = 0.0;
+        bool exact = false;
+        std::array<double, kDegree + 1> values{};  // scaled, at the nodes from `high` down
+    };
+    double scaled(double logMu) const;
+    void addPieces(double low, double high);
+    static double interpolate(const SPiece& piece, double logMu);
+
+    std::function<double(double)> m_function;
+    double m_scaleLength = 0.0;
+    std::vector<SPiece> m_pieces;  // ascending, contiguous
+};
 
 }  // namespace ostrel

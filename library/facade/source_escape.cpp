@@ -62,13 +62,11 @@ void addTotals(DoseTotals& totals, const SLineDoseRate& line) {
 }
 
 // Each photon line's escape and, with a distance, dose: a bare point lets out every photon.
-std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const SSourceBody* source,
-                                         const CAttenuationData* data,
+std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const CBodyAttenuation* source,
                                          const std::vector<SPhotonLine>& lines) {
     if (body.m_distance) {
-        const SDoseRate dose = source != nullptr
-                                   ? BodyDoseRate(*data, *source, lines, *body.m_distance)
-                                   : PointSourceDoseRate(lines, *body.m_distance);
+        const SDoseRate dose = source != nullptr ? BodyDoseRate(*source, lines)
+                                                 : PointSourceDoseRate(lines, *body.m_distance);
         return dose.m_lines;
     }
     std::vector<SLineDoseRate> escape;
@@ -78,7 +76,7 @@ std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const SSourceB
         entry.m_energyKeV = line.m_energyKeV;
         entry.m_emitted = line.m_photonsPerSecond;
         entry.m_escapeFraction =
-            source != nullptr ? BodyEscapeProbability(*data, *source, line.m_energyKeV) : 1.0;
+            source != nullptr ? source->escapeProbability(line.m_energyKeV) : 1.0;
         entry.m_escaping = entry.m_emitted * entry.m_escapeFraction;
         entry.m_counted = IcrpCoefficientsCover(line.m_energyKeV);
         escape.push_back(entry);
@@ -86,18 +84,17 @@ std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const SSourceB
     return escape;
 }
 
-// Lines are independent and the tables immutable, so a body's many lines (a cylinder's
-// quadrature takes milliseconds each) are shared out among threads in contiguous pieces, joined
-// back in their order; an exception of any piece reaches the caller.
+// Lines are independent and the tables immutable, so a body's many lines (with shells, a
+// cylinder's quadrature takes a millisecond each) are shared out among threads in contiguous
+// pieces, joined back in their order; an exception of any piece reaches the caller.
 constexpr std::size_t kLinesPerThreadAtLeast = 256;
 
-std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* source,
-                                    const CAttenuationData* data,
+std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const CBodyAttenuation* source,
                                     const std::vector<SPhotonLine>& lines) {
     const std::size_t threads = std::min<std::size_t>(
         std::max(1u, std::thread::hardware_concurrency()), lines.size() / kLinesPerThreadAtLeast);
     if (source == nullptr || threads < 2) {
-        return escapeOfLines(body, source, data, lines);
+        return escapeOfLines(body, source, lines);
     }
     std::vector<std::future<std::vector<SLineDoseRate>>> pieces;
     const std::size_t size = (lines.size() + threads - 1) / threads;
@@ -105,8 +102,8 @@ std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* 
         const std::vector<SPhotonLine> piece(
             lines.begin() + static_cast<std::ptrdiff_t>(start),
             lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), start + size)));
-        pieces.push_back(std::async(std::launch::async, [&body, source, data, piece] {
-            return escapeOfLines(body, source, data, piece);
+        pieces.push_back(std::async(std::launch::async, [&body, source, piece] {
+            return escapeOfLines(body, source, piece);
         }));
     }
     std::vector<SLineDoseRate> escape;
@@ -118,10 +115,18 @@ std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const SSourceBody* 
     return escape;
 }
 
+bool continuumCounts(const CPhotonComputer::CBinnedData& binned, double total) {
+    return total > 0.0 && binned.m_edges.size() >= 2;
+}
+
+double binMiddle(const CPhotonComputer::CBinnedData& binned, std::size_t k) {
+    return 0.5 * (binned.m_edges[k - 1] + binned.m_edges[k]);
+}
+
 void addContinuum(const char* name, const CPhotonComputer::CBinnedData& binned, double total,
                   double grams, SourceEscape& escape, const ProblemBody& body,
-                  const SSourceBody* source, const CAttenuationData* data) {
-    if (!(total > 0.0) || binned.m_edges.size() < 2) {
+                  const CBodyAttenuation* source) {
+    if (!continuumCounts(binned, total)) {
         return;
     }
     ContinuumEscape continuum;
@@ -129,10 +134,9 @@ void addContinuum(const char* name, const CPhotonComputer::CBinnedData& binned, 
     continuum.m_edges = binned.m_edges;
     std::vector<SPhotonLine> bins;
     for (std::size_t k = 1; k < binned.m_edges.size(); ++k) {
-        const double middle = 0.5 * (binned.m_edges[k - 1] + binned.m_edges[k]);
-        bins.push_back({middle, binned.m_values[k] * grams});
+        bins.push_back({binMiddle(binned, k), binned.m_values[k] * grams});
     }
-    continuum.m_bins = escapeOf(body, source, data, bins);
+    continuum.m_bins = escapeOf(body, source, bins);
     for (const SLineDoseRate& bin : continuum.m_bins) {
         continuum.m_emitted += bin.m_emitted;
         continuum.m_escaping += bin.m_escaping;
@@ -189,26 +193,43 @@ SourceEscape ComputeSourceEscape(
             source = SourceBodyOf(body, material, *data);
             escape.m_body = bodyWords(body);
         }
-        const SSourceBody* sourcePointer = source ? &*source : nullptr;
         std::vector<SPhotonLine> lines;
         lines.reserve(linesByEnergy.size());
         for (const CPhotonComputer::CGammaEntryPrivate* line : linesByEnergy) {
             lines.push_back({line->m_energy, line->m_intensity * escape.m_mass});
         }
-        escape.m_lines = escapeOf(body, sourcePointer, data, lines);
+        const std::vector<std::pair<const CPhotonComputer::CBinnedData*, double>> continua = {
+            {&photons.getBrem(), photons.getBremIntensity()},
+            {&photons.getPromptFission(), photons.getPromptFissionIntensity()},
+            {&photons.getGammaContinuum(), photons.getGammaContinuumIntensity()}};
+        // The body worked out once for every energy of the problem, lines and bins.
+        std::optional<CBodyAttenuation> attenuation;
+        if (source) {
+            std::vector<double> energies;
+            for (const SPhotonLine& line : lines) {
+                energies.push_back(line.m_energyKeV);
+            }
+            for (const auto& [binned, total] : continua) {
+                for (std::size_t k = 1;
+                     continuumCounts(*binned, total) && k < binned->m_edges.size(); ++k) {
+                    energies.push_back(binMiddle(*binned, k));
+                }
+            }
+            attenuation.emplace(*data, *source, energies, body.m_distance);
+        }
+        const CBodyAttenuation* sourcePointer = attenuation ? &*attenuation : nullptr;
+        escape.m_lines = escapeOf(body, sourcePointer, lines);
         for (const SLineDoseRate& line : escape.m_lines) {
             escape.m_lineEmitted += line.m_emitted;
             escape.m_lineEscaping += line.m_escaping;
             addTotals(escape.m_lineDose, line);
         }
-        addContinuum(kBremsstrahlungContinuum, photons.getBrem(), photons.getBremIntensity(),
-                     escape.m_mass, escape, body, sourcePointer, data);
-        addContinuum(kPromptFissionContinuum, photons.getPromptFission(),
-                     photons.getPromptFissionIntensity(), escape.m_mass, escape, body,
-                     sourcePointer, data);
-        addContinuum(kGammaContinuum, photons.getGammaContinuum(),
-                     photons.getGammaContinuumIntensity(), escape.m_mass, escape, body,
-                     sourcePointer, data);
+        const char* const names[] = {kBremsstrahlungContinuum, kPromptFissionContinuum,
+                                     kGammaContinuum};
+        for (std::size_t i = 0; i < continua.size(); ++i) {
+            addContinuum(names[i], *continua[i].first, continua[i].second, escape.m_mass, escape,
+                         body, sourcePointer);
+        }
         return escape;
     });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "attenuation/source_body.h"
 #include "attenuation_test_support.h"
@@ -35,6 +36,37 @@ TEST(PointSource, CountsNothingBelowTenKeV) {
     EXPECT_EQ(dose.m_lines[0].m_ambientDoseRate, 0.0);
     EXPECT_NEAR(dose.m_uncountedFluenceRate, 1e6 / (4.0 * kPi * 1e4), 1e-9);
     EXPECT_NEAR(dose.m_ambientDoseRate, 1e6 / (4.0 * kPi * 1e4) * 5.20 * 3.6e-3, 1e-12);
+}
+
+// A body worked out once for many energies (interpolated in mu without shells) against each
+// energy's own quadrature: plutonium metal from 10 keV to 3 MeV, with and without a shell.
+TEST(BodyAttenuation, EveryEnergyAsItsOwnQuadrature) {
+    const CAttenuationData& data = BundledAttenuation();
+    SSourceBody body;
+    body.m_geometry.m_shape = EBodyShape::Cylinder;
+    body.m_geometry.m_radius = 2.0;
+    body.m_geometry.m_height = 4.0;
+    body.m_material = MaterialByMassFractions(data, "plutonium", {{94, 1.0}});
+    body.m_density = 19.84;
+    std::vector<double> energies;
+    for (int i = 0; i <= 60; ++i) {
+        energies.push_back(10.0 * std::pow(300.0, i / 60.0));
+    }
+    const double distance = 100.0;
+    for (const bool shell : {false, true}) {
+        SSourceBody source = body;
+        if (shell) {
+            source.m_shells.push_back(
+                {NamedMaterial(data, "steel"), 0.3, NamedMaterialDensity("steel")});
+        }
+        const CBodyAttenuation once(data, source, energies, distance);
+        for (const double energy : energies) {
+            const double p = BodyEscapeProbability(data, source, energy);
+            const double phi = BodyFluencePerPhoton(data, source, energy, distance);
+            EXPECT_NEAR(once.escapeProbability(energy) / p, 1.0, 2e-5) << energy << " keV";
+            EXPECT_NEAR(once.fluencePerPhoton(energy) / phi, 1.0, 2e-5) << energy << " keV";
+        }
+    }
 }
 
 // The lines of 1 MBq of a nuclide, as the library computes them for a problem (photons/s).

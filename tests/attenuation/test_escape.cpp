@@ -331,6 +331,102 @@ INSTANTIATE_TEST_SUITE_P(
                       SPointCase{"slab", Slab(1.0, 16.0), 0.6, 0.3, 1.5, 2.5}),
     [](const ::testing::TestParamInfo<SPointCase>& info) { return info.param.name; });
 
+// ---- the cylinder's quadrature tolerance against a tighter one ----
+
+struct SToleranceCase {
+    const char* name;
+    SBodyGeometry body;
+    std::vector<SShellLayer> shells;  // thickness (cm), mu (1/cm)
+};
+
+void PrintTo(const SToleranceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CylinderQuadratureTolerance : public ::testing::TestWithParam<SToleranceCase> {};
+
+// From a nearly transparent body to escape from a skin a ten-thousandth of its radius deep, with
+// thin and thick shells: the default within 1e-5 of the result to 1e-8 (the stated accuracy is
+// 1e-4).
+TEST_P(CylinderQuadratureTolerance, WithinOneInTenToTheFiveOfATighterOne) {
+    const SToleranceCase& c = GetParam();
+    for (const double tau : {1e-3, 0.1, 1.0, 10.0, 100.0, 1e3, 1e4}) {
+        const double mu = tau / c.body.m_radius;
+        const double p = EscapeProbability(c.body, mu, c.shells);
+        const double reference = EscapeProbability(c.body, mu, c.shells, 1e-8);
+        EXPECT_NEAR(p / reference, 1.0, 1e-5) << "escape at mu R = " << tau;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cylinders, CylinderQuadratureTolerance,
+    ::testing::Values(SToleranceCase{"square", Cylinder(2.0, 4.0), {}},
+                      SToleranceCase{"squat_thin_shell", Cylinder(5.0, 1.0), {{0.3, 0.5}}},
+                      SToleranceCase{"thick_shell", Cylinder(2.0, 4.0), {{0.5, 30.0}}},
+                      SToleranceCase{
+                          "tall_two_shells", Cylinder(0.5, 4.0), {{0.2, 3.0}, {0.5, 0.2}}}),
+    [](const ::testing::TestParamInfo<SToleranceCase>& info) { return info.param.name; });
+
+// ---- interpolation in mu for the many lines of a problem ----
+
+struct SInterpolationCase {
+    const char* name;
+    SBodyGeometry body;
+    double distance;  // 0: the escape probability
+};
+
+void PrintTo(const SInterpolationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterpolationInMu : public ::testing::TestWithParam<SInterpolationCase> {};
+
+// Over mu R from 1e-3 to 1e4 (a problem's lines from MeV photons to the L X-rays of plutonium),
+// at 80 points that are none of the nodes: within 2e-5 of the quadrature at each, from a few
+// hundred quadratures at most.
+TEST_P(InterpolationInMu, MeetsTheQuadratureBetweenItsNodes) {
+    const SInterpolationCase& c = GetParam();
+    const double size = c.body.m_shape == EBodyShape::Slab ? c.body.m_thickness : c.body.m_radius;
+    const double low = 1e-3 / size;
+    const double high = 1e4 / size;
+    int calls = 0;
+    const auto exact = [&c](double mu) {
+        return c.distance > 0.0 ? FluencePerPhoton(c.body, mu, {}, c.distance)
+                                : EscapeProbability(c.body, mu, {});
+    };
+    const CInterpolatedInMu interpolated(
+        [&](double mu) {
+            ++calls;
+            return exact(mu);
+        },
+        low, high, MeanChord(c.body));
+    EXPECT_LE(calls, 400);
+    const int points = 80;
+    for (int i = 0; i <= points; ++i) {
+        const double mu = low * std::pow(high / low, (i + 0.37) / (points + 1.0));
+        EXPECT_NEAR(interpolated(mu) / exact(mu), 1.0, 2e-5) << "mu R = " << mu * size;
+    }
+    // Outside its range, the function itself.
+    EXPECT_EQ(interpolated(2.0 * high), exact(2.0 * high));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, InterpolationInMu,
+    ::testing::Values(SInterpolationCase{"cylinder_escape", Cylinder(2.0, 4.0), 0.0},
+                      SInterpolationCase{"squat_cylinder_escape", Cylinder(5.0, 0.5), 0.0},
+                      SInterpolationCase{"cylinder_fluence_near", Cylinder(2.0, 4.0), 2.5},
+                      SInterpolationCase{"cylinder_fluence_far", Cylinder(2.0, 4.0), 100.0},
+                      SInterpolationCase{"slab_fluence", Slab(1.0, 16.0), 3.0},
+                      SInterpolationCase{"sphere_fluence", Sphere(2.0), 10.0}),
+    [](const ::testing::TestParamInfo<SInterpolationCase>& info) { return info.param.name; });
+
+TEST(InterpolationInMu, MeanChordsAreFourVolumesOverTheSurface) {
+    EXPECT_DOUBLE_EQ(MeanChord(Sphere(3.0)), 4.0);
+    EXPECT_NEAR(MeanChord(Cylinder(1.0, 2.0)), 4.0 * kPi * 2.0 / (2.0 * kPi + 2.0 * kPi * 2.0),
+                1e-15);
+    EXPECT_DOUBLE_EQ(MeanChord(Slab(0.5, 100.0)), 1.0);
+}
+
 // ---- refused input ----
 
 void ExpectRefusal(const std::function<void()>& call, const std::string& words) {
