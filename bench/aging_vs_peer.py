@@ -4,10 +4,13 @@
 The inventory is every nuclide the bundled data directory shares with radioactivedecay's
 default data (about 1,500), at equal shares. radioactivedecay ages it with Inventory.decay; the
 engine, in bench_aging_series, ages it once as a new input (FirstAge, and FirstAgeNewComputer
-on a new computer), again at a new age (FurtherAge) and at a series of 100 ages (Series).
+on a new computer), once as the first aging of a process, the records it reaches read from the
+data directory (FirstAgeOfAProcess), again at a new age (FurtherAge) and at a series of 100 ages
+(Series).
 Printed: the minimum and median of several runs of each, and the ratios
   first age:    radioactivedecay's decay / FirstAge              (goal: at least 50)
   new computer: radioactivedecay's decay / FirstAgeNewComputer   (goal: at least 50)
+  new process:  radioactivedecay's decay / FirstAgeOfAProcess    (goal: at least 15)
   further age:  radioactivedecay's decay / FurtherAge            (goal: at least 300)
   series:       Series / FirstAge                                (goal: at most 10)
 with the machine's load average. Pin it to one core, with Debian's Python (which has numpy):
@@ -92,7 +95,7 @@ def main():
     print(f"load average: {load[0]:.2f} before, {load_after[0]:.2f} after "
           f"({os.cpu_count()} processors)")
     line("radioactivedecay Inventory.decay", peer)
-    for name in ("FirstAge", "FirstAgeNewComputer", "FurtherAge", "Series"):
+    for name in ("FirstAge", "FirstAgeNewComputer", "FirstAgeOfAProcess", "FurtherAge", "Series"):
         line(f"engine {name}", engine[name])
 
     def ratio(label, numerator, denominator, goal):
@@ -103,6 +106,7 @@ def main():
 
     ratio("first age: peer / FirstAge", peer, engine["FirstAge"], ">= 50")
     ratio("new computer: peer / FirstAgeNew", peer, engine["FirstAgeNewComputer"], ">= 50")
+    ratio("new process: peer / FirstAgeOfAPr", peer, engine["FirstAgeOfAProcess"], ">= 15")
     ratio("further age: peer / FurtherAge", peer, engine["FurtherAge"], ">= 300")
     ratio("series: Series / FirstAge", engine["Series"], engine["FirstAge"], "<= 10")
     return 0

@@ -1,6 +1,7 @@
 // Benchmark of aging one inventory at one age and at many: the first aging of a mixture, a
 // further aging of the same mixture, and a series of 100 ages. FirstAgeNewComputer times the
-// first aging with everything a new computer makes (its filling included).
+// first aging with everything a new computer makes (its filling included), FirstAgeOfAProcess
+// the first aging of a process, its database made anew and the records it needs read.
 //
 // The inventory is the list of nuclide names in the file named by OSTREL_BENCH_INVENTORY (one
 // name a line, as radioactivedecay writes them: U-238, Pa-234m); names the bundled data directory
@@ -14,11 +15,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "decay/decay_computer.h"
+#include "legacy/database_id.h"
 #include "legacy/database_manager.h"
+#include "legacy/legacy_convert.h"
 
 namespace {
 
@@ -28,9 +32,13 @@ using ostrel::CIsotope;
 constexpr double kFirstAgeYears = 10.0;
 constexpr int kSeriesAges = 100;
 
+std::string BundledDirectory() {
+    return std::string(OSTREL_SOURCE_DIR) + "/data";
+}
+
 const ostrel::CIsotopeDatabase* BundledDatabase() {
     static const ostrel::CIsotopeDatabase* database =
-        ostrel::CDatabaseManager::getIsotopeDatabase(0, std::string(OSTREL_SOURCE_DIR) + "/data");
+        ostrel::CDatabaseManager::getIsotopeDatabase(0, BundledDirectory());
     return database;
 }
 
@@ -107,6 +115,26 @@ void FirstAgeNewComputer(benchmark::State& state) {
     });
 }
 
+// The first aging of a process: the data directory's database made anew every time, nothing
+// read yet, so that the aging reads the records it reaches (from the files, on demand).
+void FirstAgeOfAProcess(benchmark::State& state) {
+    Run(state, [](benchmark::State& s, CDecayComputer&, const auto& nuclides) {
+        std::unique_ptr<ostrel::CIsotopeDatabase> database;
+        for (auto _ : s) {
+            database = ostrel::ConvertLegacy(ostrel::DatabaseId(0, BundledDirectory()));
+            CDecayComputer computer;
+            computer.initialize(database.get());
+            for (const CIsotope& isotope : nuclides) {
+                computer.addInputItem(isotope, 1.0 / static_cast<double>(nuclides.size()));
+            }
+            benchmark::DoNotOptimize(computer.ageMixture(kFirstAgeYears).size());
+            s.PauseTiming();  // a process ends without taking its database apart
+            database.reset();
+            s.ResumeTiming();
+        }
+    });
+}
+
 // The same input at a new age every time.
 void FurtherAge(benchmark::State& state) {
     Run(state, [](benchmark::State& s, CDecayComputer& computer, const auto& nuclides) {
@@ -136,6 +164,7 @@ void Series(benchmark::State& state) {
 
 BENCHMARK(FirstAge)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAgeNewComputer)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstAgeOfAProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(FurtherAge)->Unit(benchmark::kMillisecond);
 BENCHMARK(Series)->Unit(benchmark::kMillisecond);
 

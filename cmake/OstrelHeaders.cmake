@@ -32,6 +32,7 @@ set(OSTREL_SUPPORT_HEADERS
   library/decay/chain_amount.h
   library/decay/decay_computer.h
   library/decay/divided_difference.h
+  library/decay/isotope_index.h
   library/decay/wide_number.h
   library/facade/result_range.h
   library/facade/source_escape.h

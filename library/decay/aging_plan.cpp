@@ -77,13 +77,13 @@ const CIsotope* CAgingPlan::parentOf(std::uint32_t nuclide) const {
 }
 
 std::uint32_t CAgingPlan::indexOf(const CIsotope& isotope) {
-    const auto found = m_index.try_emplace(isotope, static_cast<std::uint32_t>(m_nuclides.size()));
+    const auto found = m_index.findOrAdd(isotope, static_cast<std::uint32_t>(m_nuclides.size()));
     if (found.second) {
         m_nuclides.emplace_back();
         m_nuclides.back().m_isotope = isotope;
         m_decayRates.push_back(0.0);
     }
-    return found.first->second;
+    return found.first;
 }
 
 // Reads a nuclide's record once: its rate, its decay modes and its fission products, whose
@@ -212,7 +212,8 @@ void CAgingPlan::linkParents() {
 // How many paths from the inputs reach `nuclide` through `ancestor`: the paths to the ancestor
 // times the paths from it on (counted forward in the order of the network).
 std::uint64_t CAgingPlan::equalRateReports(std::uint32_t ancestor, std::uint32_t nuclide) {
-    std::vector<std::uint64_t> onward(m_nuclides.size(), 0);
+    std::vector<std::uint64_t>& onward = m_onward;
+    onward.resize(m_nuclides.size(), 0);
     onward[ancestor] = 1;
     for (std::uint32_t o = m_rank[ancestor] + 1; o <= m_rank[nuclide]; ++o) {
         const std::uint32_t k = m_order[o];
@@ -221,7 +222,12 @@ std::uint64_t CAgingPlan::equalRateReports(std::uint32_t ancestor, std::uint32_t
             onward[k] += onward[m_parentEdges[e].m_nuclide];
         }
     }
-    return m_pathCounts[ancestor] * onward[nuclide];
+    const std::uint64_t reports = m_pathCounts[ancestor] * onward[nuclide];
+    // Back to 0 for the next count: only the counted stretch of the order was written.
+    for (std::uint32_t o = m_rank[ancestor]; o <= m_rank[nuclide]; ++o) {
+        onward[m_order[o]] = 0;
+    }
+    return reports;
 }
 
 // Adds to the sums of nuclide j's terms what a parent's term c t^r e^(-mu t), fed at f (given
@@ -258,8 +264,8 @@ void CAgingPlan::feedTerm(std::uint32_t i, std::uint32_t power, double fc, doubl
 // `roundings` units of its own size, to the sum of its kind.
 void CAgingPlan::addTerm(std::uint32_t i, std::uint32_t power, double term, double carried,
                          double roundings) {
-    double* sum = &m_sumCoefficients[i];
-    double* error = &m_sumErrors[i];
+    double* sum = &m_sums[i].m_coefficient;
+    double* error = &m_sums[i].m_error;
     if (power != 0) {
         const auto same = std::find_if(
             m_poweredSums.begin(), m_poweredSums.end(),
@@ -289,9 +295,7 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
     // The vectors' data through local pointers: the loop's stores then cannot change them, so
     // they are not read again at every term.
     const double* const rates = m_decayRates.data();
-    double* const sums = m_sumCoefficients.data();
-    double* const errors = m_sumErrors.data();
-    std::uint32_t* const seenBy = m_seenBy.data();
+    SSum* const sums = m_sums.data();
     for (std::size_t e = target.m_firstParent; e < target.m_firstParent + target.m_parents; ++e) {
         const std::uint32_t p = m_parentEdges[e].m_nuclide;
         const SNuclide& parent = m_nuclides[p];
@@ -300,23 +304,25 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
         poweredAbove = poweredAbove || parent.m_poweredAbove;
         const double feed = rates[p] * m_parentEdges[e].m_branchFraction;
         const STerm* const terms = m_terms.data() + parent.m_firstTerm;
-        for (std::size_t t = 0; t < parent.m_terms; ++t) {
+        const std::size_t count = parent.m_terms;
+        for (std::size_t t = 0; t < count; ++t) {
             const STerm& known = terms[t];
             const std::uint32_t i = known.m_nuclide;
-            if (seenBy[i] != j) {
-                seenBy[i] = j;
+            SSum& into = sums[i];
+            if (into.m_seenBy != j) {
+                into.m_seenBy = j;
                 m_touched.push_back(i);
-                sums[i] = 0.0;
-                errors[i] = 0.0;
+                into.m_coefficient = 0.0;
+                into.m_error = 0.0;
             }
-            const double gap = rate - rates[i];
+            const double gap = rate - into.m_rate;
             if (known.m_power == 0 && gap != 0.0) {
                 // The common term, inline: what feedTerm does for it.
                 const double term = feed * known.m_coefficient / gap;
-                const double sum = sums[i] + term;
-                sums[i] = sum;
-                errors[i] += std::fabs(feed / gap) * known.m_error +
-                             kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
+                const double sum = into.m_coefficient + term;
+                into.m_coefficient = sum;
+                into.m_error += std::fabs(feed / gap) * known.m_error +
+                                kEpsilon * (4.0 * std::fabs(term) + std::fabs(sum));
             } else {
                 feedTerm(i, known.m_power, feed * known.m_coefficient, std::fabs(feed),
                          known.m_error, gap);
@@ -336,12 +342,12 @@ void CAgingPlan::fillTerms(std::uint32_t j) {
             m_equalRateReports += equalRateReports(i, j);
             repeated = true;
         }
-        others += m_sumCoefficients[i];
-        othersError += m_sumErrors[i] + kEpsilon * std::fabs(others);
+        others += m_sums[i].m_coefficient;
+        othersError += m_sums[i].m_error + kEpsilon * std::fabs(others);
         out->m_nuclide = i;
         out->m_power = 0;
-        out->m_coefficient = m_sumCoefficients[i];
-        out->m_error = m_sumErrors[i];
+        out->m_coefficient = m_sums[i].m_coefficient;
+        out->m_error = m_sums[i].m_error;
         ++out;
     }
     m_terms.insert(m_terms.end(), m_poweredSums.begin(), m_poweredSums.end());
@@ -366,15 +372,31 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
         m_nuclides[nuclide].m_input = true;
         m_nuclides[nuclide].m_inputAmount = item.second;
     }
+    m_inputs = input.size();
     reachAll(database);
-    m_sorted.assign(m_index.begin(), m_index.end());
-    std::sort(m_sorted.begin(), m_sorted.end());
+    m_sorted.clear();
+    for (std::uint32_t i = 0; i < m_nuclides.size(); ++i) {
+        m_sorted.emplace_back(m_nuclides[i].m_isotope, i);
+    }
+    // In the order of CIsotope::operator<, compared here without a call.
+    std::sort(m_sorted.begin(), m_sorted.end(), [](const auto& a, const auto& b) {
+        const CIsotope& x = a.first;
+        const CIsotope& y = b.first;
+        if (x.getAtomicNumber() != y.getAtomicNumber()) {
+            return x.getAtomicNumber() < y.getAtomicNumber();
+        }
+        if (x.getMassNumber() != y.getMassNumber()) {
+            return x.getMassNumber() < y.getMassNumber();
+        }
+        return x.getState() < y.getState();
+    });
     orderByFeeds();
     linkParents();
     const std::size_t n = m_nuclides.size();
-    m_sumCoefficients.assign(n, 0.0);
-    m_sumErrors.assign(n, 0.0);
-    m_seenBy.assign(n, kNobody);
+    m_sums.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        m_sums[i] = {0.0, 0.0, m_decayRates[i], kNobody};
+    }
     m_pathCounts.assign(n, 0);
     // Room for the terms at once: grown by doubling, a large network's terms would be copied
     // and their fresh pages touched several times over. A nuclide has dozens of terms (its
@@ -386,6 +408,21 @@ void CAgingPlan::build(const CIsotopeDatabase& database, const CIsotopeMixture& 
         poll.tick();
         fillTerms(j);
     }
+}
+
+bool CAgingPlan::isBuiltFor(const CIsotopeMixture& input) const {
+    if (input.size() != m_inputs || m_nuclides.size() < m_inputs) {
+        return false;
+    }
+    // The inputs took the first places, in the input's order (build).
+    auto nuclide = m_nuclides.begin();
+    for (const auto& [isotope, amount] : input) {
+        if (!(nuclide->m_isotope == isotope) || nuclide->m_inputAmount != amount) {
+            return false;
+        }
+        ++nuclide;
+    }
+    return true;
 }
 
 // The sum of the nuclide's terms, kept in `amount` when its rigorous rounding-error bound shows
@@ -687,11 +724,11 @@ void CAgingPlan::addPathCoefficients(std::uint32_t j, CBatemanSolution& solution
 }
 
 std::optional<CBatemanSolution> CAgingPlan::solution(const CIsotope& isotope) const {
-    const auto found = m_index.find(isotope);
-    if (found == m_index.end()) {
+    const std::uint32_t found = m_index.find(isotope);
+    if (found == CIsotopeIndex::kAbsent) {
         return std::nullopt;
     }
-    const SNuclide& target = m_nuclides[found->second];
+    const SNuclide& target = m_nuclides[found];
     CBatemanSolution solution;
     solution.setIsotope(isotope);
     std::vector<SContribution> terms;
@@ -714,7 +751,7 @@ std::optional<CBatemanSolution> CAgingPlan::solution(const CIsotope& isotope) co
         solution.appendContribution(term);
     }
     if (target.m_repeatedRates) {
-        addPathCoefficients(found->second, solution);
+        addPathCoefficients(found, solution);
     }
     return solution;
 }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "decay/bateman_solution.h"
 #include "decay/cancel_check.h"
 #include "decay/chain_amount.h"
+#include "decay/isotope_index.h"
 #include "nuclide/isotope.h"
 #include "nuclide/isotope_database.h"
 #include "nuclide/isotope_mixture.h"
@@ -42,6 +42,9 @@ class CAgingPlan {
     // COstrelException when a nuclide on a path has no record, or has decay modes but no
     // half-life, and when the decay modes form a loop.
     void build(const CIsotopeDatabase& database, const CIsotopeMixture& input);
+
+    // Whether the last build was for this very input: the same nuclides, the same amounts.
+    bool isBuiltFor(const CIsotopeMixture& input) const;
 
     // Fills `aged` (emptied first) with every reached nuclide's amount after `time` seconds; no
     // cut to 0.
@@ -121,16 +124,8 @@ class CAgingPlan {
     void addPathCoefficients(std::uint32_t nuclide, CBatemanSolution& solution) const;
 
     std::vector<SNuclide> m_nuclides;
-    struct SIsotopeHash {
-        std::size_t operator()(const CIsotope& isotope) const {
-            const auto bits = [](int value) { return static_cast<std::uint64_t>(value) & 0xFFFFF; };
-            return std::hash<std::uint64_t>()(bits(isotope.getAtomicNumber()) << 40 |
-                                              bits(isotope.getMassNumber()) << 20 |
-                                              bits(isotope.getState()));
-        }
-    };
-    std::unordered_map<CIsotope, std::uint32_t, SIsotopeHash> m_index;  // -> place in m_nuclides
-    std::vector<std::pair<CIsotope, std::uint32_t>> m_sorted;           // m_index in nuclide order
+    CIsotopeIndex m_index;                                     // -> place in m_nuclides
+    std::vector<std::pair<CIsotope, std::uint32_t>> m_sorted;  // m_index in nuclide order
     std::vector<SEdge> m_childEdges;
     std::vector<SEdge> m_parentEdges;
     std::vector<std::uint32_t> m_order;  // every nuclide after those that feed it
@@ -139,14 +134,22 @@ class CAgingPlan {
     std::vector<double> m_decayRates;
     std::vector<STerm> m_terms;  // the solutions' terms, each nuclide's together
     std::uint64_t m_equalRateReports = 0;
+    std::size_t m_inputs = 0;  // the first m_inputs nuclides, in the input's order
     CancelCheck m_cancelCheck;
     // Scratch space of the builds and agings.
-    std::vector<double> m_sumCoefficients;  // per nuclide, the term being summed
-    std::vector<double> m_sumErrors;
-    std::vector<std::uint32_t> m_seenBy;  // the nuclide whose terms last touched it
+    // Per nuclide, the term of its rate being summed, together so that a term's sum is one
+    // look-up (it is the builds' inner loop).
+    struct SSum {
+        double m_coefficient;
+        double m_error;
+        double m_rate;
+        std::uint32_t m_seenBy;  // the nuclide whose terms last touched it
+    };
+    std::vector<SSum> m_sums;
     std::vector<std::uint32_t> m_touched;
     std::vector<STerm> m_poweredSums;         // the sums of the terms with a power of t
     std::vector<std::uint64_t> m_pathCounts;  // paths from the inputs to each nuclide
+    std::vector<std::uint64_t> m_onward;      // paths on from one nuclide; 0 between counts
     std::vector<std::uint32_t> m_rank;        // place of each nuclide in m_order
     std::vector<SSurvival> m_survival;        // per nuclide
     std::vector<double> m_totals;             // aged amount per nuclide

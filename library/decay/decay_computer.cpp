@@ -358,14 +358,12 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
     m_diagnostics.clear();
     const double time = years * m_secs_per_year;
     // The input is compared as well, so that no way of changing it leaves a stale plan.
-    const std::map<CIsotope, double>& input = m_inputMixture;
     try {
-        if (!m_planBuilt || input != m_plannedInput) {
+        if (!m_planBuilt || !m_plan.isBuiltFor(m_inputMixture)) {
             m_planBuilt = false;
             m_solutions.m_map.clear();
             m_agedMixture.clear();
             m_plan.build(*m_database, m_inputMixture);
-            m_plannedInput = input;
             m_planBuilt = true;
         }
         m_plan.age(time, m_chainAmount, m_agedMixture);

@@ -239,7 +239,6 @@ class CDecayComputer {
     // The paths, coefficients and solutions of the input mixture, kept from one aging to the
     // next until the input or the database changes.
     CAgingPlan m_plan;
-    std::map<CIsotope, double> m_plannedInput;  // the input it was built for
     bool m_planBuilt = false;
     CancelCheck m_cancelCheck;
 };

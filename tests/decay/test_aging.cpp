@@ -421,6 +421,24 @@ TEST_F(AgingAgain, ChangedInputIsWalkedAnew) {
     EXPECT_EQ(computer.getAgedMixture().count(Iso("U238")), 0u);
 }
 
+// The plan compares the input with the one it was built for: shares converted in place (mass
+// to atom fractions, which changes no nuclide) are walked anew.
+TEST_F(AgingAgain, InputConvertedInPlaceIsWalkedAnew) {
+    Fill(computer, {"Cs137", "U238"});
+    const CIsotopeMixture atomShares = computer.ageMixture(10.0);
+    computer.setInputUnits(CDecayComputer::MASS_FRACTIONS);
+    computer.normalizeInputUnits();
+    ASSERT_NE(computer.getInputMixture().at(Iso("U238")), 0.5);
+    const CIsotopeMixture& aged = computer.ageMixture(10.0);
+    CDecayComputer fresh;
+    fresh.initialize(&database);
+    for (const auto& [isotope, share] : computer.getInputMixture()) {
+        fresh.addInputItem(isotope, share);
+    }
+    EXPECT_EQ(aged, fresh.ageMixture(10.0));
+    EXPECT_NE(aged.at(Iso("U238")), atomShares.at(Iso("U238")));
+}
+
 TEST_F(AgingAgain, NewDatabaseIsWalkedAnew) {
     Fill(computer, {"Cs137"});
     computer.ageMixture(10.0);
