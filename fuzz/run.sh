@@ -7,9 +7,11 @@
 #                                        line_list command_line endf writers
 #                                        (default: all)
 #
-# Environment: OSTREL_FUZZ_BUILD (build directory, default build-fuzz in the repository),
+# Environment: OSTREL_FUZZ_BUILD (build directory, default build-fuzz in the repository; one
+# configured with -DOSTREL_BUILD_FUZZ=ON is used as it is),
 # OSTREL_FUZZ_JOBS (targets run at once). Each target grows its own corpus in
-# $OSTREL_FUZZ_BUILD/fuzz-corpus/TARGET from the seeds in fuzz/corpus/TARGET, writes its log to
+# $OSTREL_FUZZ_BUILD/fuzz-corpus/TARGET from the seeds in fuzz/corpus/TARGET (and the inputs of
+# fuzz/regressions/TARGET), writes its log to
 # $OSTREL_FUZZ_BUILD/fuzz-logs/TARGET.log and any crashing, leaking or slow input to
 # $OSTREL_FUZZ_BUILD/fuzz-findings/TARGET/. Prints each target's executions and coverage at the
 # end; the exit status is non-zero when any target found something.
@@ -39,8 +41,12 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${OSTREL_FUZZ_BUILD:-$repo/build-fuzz}
 jobs=${OSTREL_FUZZ_JOBS:-$(nproc)}
 
-cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOSTREL_BUILD_FUZZ=ON -DOSTREL_BUILD_TESTS=OFF >/dev/null
+# A tree already configured with the fuzz targets (CI's sanitizer tree, which also holds the
+# tests) is used as it is; any other is configured for the fuzz targets alone.
+if ! grep -qx 'OSTREL_BUILD_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOSTREL_BUILD_FUZZ=ON -DOSTREL_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 mkdir -p "$build/fuzz-logs"
@@ -48,12 +54,15 @@ run_target() {
   local target=$1
   local corpus=$build/fuzz-corpus/$target findings=$build/fuzz-findings/$target
   mkdir -p "$corpus" "$findings"
+  # The seeds and, where the target has them, the inputs of past findings, run before mutating.
+  local inputs=("$repo/fuzz/corpus/$target")
+  [ -d "$repo/fuzz/regressions/$target" ] && inputs+=("$repo/fuzz/regressions/$target")
   # Leaks are findings (libFuzzer checks each input that allocates more than it frees);
   # -timeout=1 reports an input that takes over a second as a hang.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$repo/fuzz/corpus/$target" \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${inputs[@]}" \
       </dev/null >"$build/fuzz-logs/$target.log" 2>&1
 }
 

@@ -28,7 +28,9 @@ constexpr const char* kIntensityNotFinite = "a gamma-ray intensity is not a fini
 // Energies in keV; intensities in photons per second per gram of the input material.
 class CPhotonComputer {
   public:
-    enum BinSubject { BREM = 0, LINES = 1 };
+    // A fixed underlying type: a subject passed as any int (an older caller's code) is a value
+    // of the type, and one other than BREM is the line binning.
+    enum BinSubject : int { BREM = 0, LINES = 1 };
 
     class CPhotonIterator;
     // The sets of decays the lines of one table share, and the origins of each set, worked
