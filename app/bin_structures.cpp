@@ -244,7 +244,7 @@ std::vector<double> MakeBinEdges(const Options::SubOptions& subOptions) {
 }
 
 void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
-                  CPhotonComputer::BinSubject subject) {
+                  CPhotonComputer::EBinSubject subject) {
     if (subOptions.m_kind < kDefaultBinFile || subOptions.m_kind > kGadras) {
         return;
     }

@@ -34,7 +34,7 @@ std::vector<double> MakeBinEdges(const Options::SubOptions& subOptions);
 
 // Sets the edges of the choice as the photon engine's binning of `subject`; kind 0 sets none.
 void ApplyBinning(COstrel& source, const Options::SubOptions& subOptions,
-                  CPhotonComputer::BinSubject subject);
+                  CPhotonComputer::EBinSubject subject);
 
 // Divides the computed lines into discrete and binned ones by m_lineMode: 0 leaves every line
 // discrete, 10 bins all, 1 and 2 keep the lines of m_lineFile (default or user file)

@@ -69,7 +69,7 @@ bool answerHelpLetter(const std::string& argument) {
 
 std::string placesText() {
     std::string text;
-    for (const DataPlace& place : DefaultDataPlaces()) {
+    for (const SDataPlace& place : DefaultDataPlaces()) {
         text += (text.empty() ? "" : ", ") + place.m_path + " (" + place.m_origin + ")";
     }
     return text;
@@ -194,18 +194,18 @@ std::string radiusWanted() {
 
 // A switch of the output table that asks for its file without a value ("--json").
 bool isOutputFlag(const std::string& name) {
-    const OutputFormat* format = OutputFormatOfSwitch(name);
+    const SOutputFormat* format = OutputFormatOfSwitch(name);
     return format != nullptr && format->m_countOf == nullptr;
 }
 
 bool takesValue(const std::string& name) {
-    const OutputFormat* format = OutputFormatOfSwitch(name);
+    const SOutputFormat* format = OutputFormatOfSwitch(name);
     return (format != nullptr && format->m_countOf != nullptr) || name == "--output-dir" ||
            name == "--mcpl-sphere" || name == "--seed" || name == "--floor";
 }
 
 // A switch of the output table: a flag, or the number of particles of a particle list.
-void applyOutputSwitch(const OutputFormat& format, const std::string& value, Options& options) {
+void applyOutputSwitch(const SOutputFormat& format, const std::string& value, Options& options) {
     std::uint64_t count = 0;
     if (format.m_countOf != nullptr && (!parseCount(value, count) || count == 0)) {
         failWithValue(
@@ -218,7 +218,7 @@ void applyOutputSwitch(const OutputFormat& format, const std::string& value, Opt
 
 void applyLongOption(const std::string& name, const std::string& value, Options& options) {
     Options::ExportRequests& exports = options.m_exports;
-    if (const OutputFormat* format = OutputFormatOfSwitch(name)) {
+    if (const SOutputFormat* format = OutputFormatOfSwitch(name)) {
         applyOutputSwitch(*format, value, options);
     } else if (name == "--output-dir") {
         if (value.empty()) {
@@ -387,7 +387,7 @@ void PrintVersion(std::ostream& out) {
         printDefaultFilePlaces(out);
         return;
     }
-    const DataLibraryInfo info = ReadDataLibraryInfo(id.second);
+    const SDataLibraryInfo info = ReadDataLibraryInfo(id.second);
     out << "Data library: "
         << (info.m_evaluation.empty() ? std::string("not named by its README") : info.m_evaluation);
     if (!info.m_converterVersion.empty()) {

@@ -7,21 +7,21 @@ namespace ostrel {
 
 namespace {
 
-DeckLines deckLinesOf(int lineMode) {
+EDeckLines deckLinesOf(int lineMode) {
     switch (lineMode) {
         case kAllDiscrete:
-            return DeckLines::kAllDiscrete;
+            return EDeckLines::kAllDiscrete;
         case kAllBinned:
-            return DeckLines::kAllBinned;
+            return EDeckLines::kAllBinned;
         default:
-            return DeckLines::kSelectedDiscrete;
+            return EDeckLines::kSelectedDiscrete;
     }
 }
 
 }  // namespace
 
-DeckChoices DeckChoicesOf(const Options& options) {
-    DeckChoices choices;
+SDeckChoices DeckChoicesOf(const Options& options) {
+    SDeckChoices choices;
     choices.m_lines = deckLinesOf(options.m_lineMode);
     choices.m_discreteEnergies = DiscreteLineEnergies(options);
     choices.m_brem = options.m_brem;

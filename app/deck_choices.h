@@ -9,7 +9,7 @@ namespace ostrel {
 
 // The line mode with the energies of its line list (read from m_lineFile), the bremsstrahlung
 // switch, the window and the scattered-tally edges (m_tallyBins) of the options.
-DeckChoices DeckChoicesOf(const Options& options);
+SDeckChoices DeckChoicesOf(const Options& options);
 
 // FillMCInput and FillTallyBins with the choices of the options.
 void FillMCInput(const COstrel& source, const Options& options, MCInput& mcInput);

@@ -10,7 +10,7 @@ void ShownDiagnostics::show(const CDiagnostics& diagnostics, std::ostream& out, 
         if (!m_shown.insert(entry.m_message).second) {
             continue;
         }
-        std::ostream& stream = entry.m_topic == DiagnosticTopic::AGING ? out : err;
+        std::ostream& stream = entry.m_topic == EDiagnosticTopic::AGING ? out : err;
         stream << entry.m_message << std::endl;
     }
 }

@@ -54,8 +54,8 @@ std::uint64_t systemSeed() {
 
 // A particle file (photons or neutrons) of count particles, drawn by the row's writer with the
 // run's sphere and seed, staged with the other outputs; a refusal ends the run naming the file.
-void writeParticleFile(OutputFiles& files, const OutputFormat& format, std::uint64_t count,
-                       const Result& source, WriterInputs inputs,
+void writeParticleFile(OutputFiles& files, const SOutputFormat& format, std::uint64_t count,
+                       const CResult& source, SWriterInputs inputs,
                        Options::ExportRequests& exports) {
     if (!exports.m_seed) {
         exports.m_seed = systemSeed();  // recorded in the file and the file list
@@ -65,13 +65,13 @@ void writeParticleFile(OutputFiles& files, const OutputFormat& format, std::uint
     inputs.m_particles.m_seed = *exports.m_seed;
     try {
         format.m_writeFile(files.openByPath(format.m_fileName, format.m_what), source, inputs);
-    } catch (const McplError& error) {
+    } catch (const CMcplError& error) {
         refuseParticleFile(files, error.what(), format.m_fileName);
     }
 }
 
 // The switch's count and the seed after a particle list's description ("1000 photons, seed 3").
-void printParticleCount(const OutputFormat& format, const Options::ExportRequests& exports) {
+void printParticleCount(const SOutputFormat& format, const Options::ExportRequests& exports) {
     std::cout << ", " << *exports.count(format.m_switch) << " " << format.m_countOf;
     if (exports.m_seed) {
         std::cout << ", seed " << *exports.m_seed;
@@ -80,7 +80,7 @@ void printParticleCount(const OutputFormat& format, const Options::ExportRequest
 
 // Whether the command line sends the row's result to standard output ("--json -", "--csv -":
 // the JSON document, or the lines table of the CSV) instead of its file.
-bool goesToStandardOutput(const OutputFormat& format, const Options::ExportRequests& exports) {
+bool goesToStandardOutput(const SOutputFormat& format, const Options::ExportRequests& exports) {
     const std::string name = format.m_name;
     return (name == "json" && exports.m_jsonToStandardOutput) ||
            (name == "csv" && exports.m_csvToStandardOutput);
@@ -131,7 +131,7 @@ void CheckOutputDirectory(const std::string& directory) {
 }
 
 bool AsksParticleFile(const Options::ExportRequests& exports) {
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         if (format.m_writeFile != nullptr && format.m_switch != nullptr &&
             exports.asks(format.m_switch)) {
             return true;
@@ -140,35 +140,35 @@ bool AsksParticleFile(const Options::ExportRequests& exports) {
     return false;
 }
 
-bool RunWrites(const OutputFormat& format, const Options& options) {
+bool RunWrites(const SOutputFormat& format, const Options& options) {
     switch (format.m_when) {
-        case OutputWhen::kAlways:
+        case EOutputWhen::kAlways:
             return true;
-        case OutputWhen::kWithDecks:
+        case EOutputWhen::kWithDecks:
             return options.m_makeDecks;
-        case OutputWhen::kOnRequest:
+        case EOutputWhen::kOnRequest:
             return options.m_exports.asks(format.m_switch);
     }
     return false;
 }
 
-std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format) {
+std::ostream& OpenOutput(OutputFiles& files, const SOutputFormat& format) {
     return files.open(format.m_fileName, format.m_what, format.m_pathInOpenMessage);
 }
 
-void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
-                 const WriterInputs& inputs) {
+void WriteOutput(OutputFiles& files, const SOutputFormat& format, const CResult& source,
+                 const SWriterInputs& inputs) {
     format.m_write(OpenOutput(files, format), source, inputs);
 }
 
-void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options) {
-    WriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
+void WriteRequestedExports(OutputFiles& files, const CResult& source, Options& options) {
+    SWriterInputs inputs(DescribeDefaultRun(options.m_problemText, source));
     Options::ExportRequests& exports = options.m_exports;
     inputs.m_lineFloor = exports.m_lineFloor;
     // A result for standard output is kept until the run has succeeded, like the files.
     std::ostringstream piped;
-    for (const OutputFormat& format : OutputFormats()) {
-        if (format.m_when != OutputWhen::kOnRequest || !exports.asks(format.m_switch)) {
+    for (const SOutputFormat& format : OutputFormats()) {
+        if (format.m_when != EOutputWhen::kOnRequest || !exports.asks(format.m_switch)) {
             continue;
         }
         if (format.m_writeFile != nullptr) {
@@ -187,7 +187,7 @@ void PrintFileList(const Options& options) {
     std::cout << std::endl;
     std::cout << std::endl;
     std::cout << "Gamma-ray spectrum and mixture composition written to files:" << std::endl;
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         if (!RunWrites(format, options)) {
             continue;
         }

@@ -27,14 +27,14 @@ bool AsksParticleFile(const Options::ExportRequests& exports);
 
 // Whether the run writes the row's file: always, with the decks, or on the command line's
 // request.
-bool RunWrites(const OutputFormat& format, const Options& options);
+bool RunWrites(const SOutputFormat& format, const Options& options);
 
 // The row's file staged in `files`, with the row's messages (OutputFiles::open).
-std::ostream& OpenOutput(OutputFiles& files, const OutputFormat& format);
+std::ostream& OpenOutput(OutputFiles& files, const SOutputFormat& format);
 
 // Stages the file of a row written to a stream, written by the row's writer.
-void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& source,
-                 const WriterInputs& inputs);
+void WriteOutput(OutputFiles& files, const SOutputFormat& format, const CResult& source,
+                 const SWriterInputs& inputs);
 
 // Stages every output the command line asks for (output.json, the CSV tables, output.html,
 // the particle lists) in `files`; they appear when the caller commits. The lines must have
@@ -43,7 +43,7 @@ void WriteOutput(OutputFiles& files, const OutputFormat& format, const Result& s
 // never held in memory; one that cannot be made prints "Unable to write MCPL particle file
 // '<path>': <reason>" and throws ProgramExit{-1}. Without a seed, the particle lists get one
 // from the system, recorded in the options for the file list.
-void WriteRequestedExports(OutputFiles& files, const Result& source, Options& options);
+void WriteRequestedExports(OutputFiles& files, const CResult& source, Options& options);
 
 // The end of an interactive run: the list of the files it wrote (each row it writes, with the
 // count and seed of a particle list) and the output directory when one was named.

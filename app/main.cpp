@@ -38,17 +38,17 @@
 
 namespace {
 
-using ostrel::Aging;
+using ostrel::CAging;
 using ostrel::CPhotonComputer;
+using ostrel::CResult;
 using ostrel::MCInput;
 using ostrel::Options;
 using ostrel::OutputFiles;
-using ostrel::Problem;
 using ostrel::ProgramExit;
-using ostrel::Result;
-using ostrel::WriterInputs;
+using ostrel::SProblem;
+using ostrel::SWriterInputs;
 
-void printInputComposition(const Aging& aging) {
+void printInputComposition(const CAging& aging) {
     const ostrel::CDecayComputer& decay = aging.decay();
     std::cout << std::endl;
     std::cout << "Input composition: (fractional units)" << std::endl;
@@ -79,7 +79,7 @@ void writeRecording(OutputFiles& files, const std::string& recording) {
 
 // Puts the deck binnings into the problem (with a gamma binning the deck window becomes the
 // binning's range: ostrel::WithBinningWindow).
-void putDeckBinnings(Problem& problem, const Options& options) {
+void putDeckBinnings(SProblem& problem, const Options& options) {
     problem.m_bremEdges = ostrel::MakeBinEdges(options.m_bremBins);
     problem.m_gammaEdges = ostrel::MakeBinEdges(options.m_gammaBins);
 }
@@ -88,7 +88,7 @@ void putDeckBinnings(Problem& problem, const Options& options) {
 // total: the spectrum is binned on the distribution's default bremsstrahlung bins, as a deck
 // of the default choice would be. Without that file the continuum is not counted, and the
 // run says so rather than report a bare 0.
-void putReportBremBinning(Problem& problem, const Options& options) {
+void putReportBremBinning(SProblem& problem, const Options& options) {
     if (!options.m_brem) {
         return;
     }
@@ -106,10 +106,10 @@ void putReportBremBinning(Problem& problem, const Options& options) {
 // The photon engine refuses an input that weighs nothing and intensities beyond the range of
 // double; only the second has an input of positive, finite mean mass. The lines are kept by
 // intensity, the order the particle file samples from.
-Result computeLines(const Problem& problem, const Aging& aging) {
+CResult computeLines(const SProblem& problem, const CAging& aging) {
     try {
-        return ostrel::Compute(problem, aging, ostrel::LineOrder::kByIntensity);
-    } catch (const ostrel::ProblemRefusal& refusal) {
+        return ostrel::Compute(problem, aging, ostrel::ELineOrder::kByIntensity);
+    } catch (const ostrel::CProblemRefusal& refusal) {
         // A source body the attenuation tables cannot serve: the reason, not a range error.
         std::cerr << "Problem computing the source body: " << refusal.what() << std::endl;
         throw ProgramExit{-1};
@@ -126,7 +126,7 @@ Result computeLines(const Problem& problem, const Aging& aging) {
 // Every number an output writes (the listing, the decks, the exports, the summary on standard
 // output) comes from the computed result; one that is not finite refuses the run before any
 // of them is written.
-void checkResultRange(const Result& result) {
+void checkResultRange(const CResult& result) {
     if (const std::optional<std::string> what = ostrel::NonFiniteResult(result)) {
         ostrel::PrintRangeError(*what);
         throw ProgramExit{-1};
@@ -134,14 +134,14 @@ void checkResultRange(const Result& result) {
 }
 
 // What leaves the source body and its dose rate, as the report gives them.
-void printEscape(const ostrel::SourceEscape& escape) {
+void printEscape(const ostrel::SSourceEscape& escape) {
     for (const std::string& line : ostrel::EscapeReportLines(escape)) {
         std::cout << line;
     }
     std::cout << std::flush;
 }
 
-void printLineSummary(const Result& result, const Options& options) {
+void printLineSummary(const CResult& result, const Options& options) {
     const CPhotonComputer& photons = result.photons();
     std::cout << result.lineCount() << " lines computed";
     if (options.m_linesMax != 0.0) {
@@ -171,8 +171,8 @@ void printLineSummary(const Result& result, const Options& options) {
 }
 
 // The deck record of the summaries, and both decks staged, written from the same choices.
-void writeDecks(const Result& result, const Options& options, MCInput& mc, OutputFiles& files) {
-    WriterInputs inputs;
+void writeDecks(const CResult& result, const Options& options, MCInput& mc, OutputFiles& files) {
+    SWriterInputs inputs;
     inputs.m_deck =
         ostrel::WithBinningWindow(ostrel::DeckChoicesOf(options), result.problem().m_gammaEdges);
     ostrel::FillMCInput(result, inputs.m_deck, mc);
@@ -286,7 +286,7 @@ int run(int argc, const char* const* argv) {
         options.m_input = &configFile;
     }
     std::ostringstream record;
-    std::optional<Aging> aging;
+    std::optional<CAging> aging;
     readingInput(options, [&] { aging = ostrel::ReadProblem(*database, options, record); });
     ostrel::CheckRoomForParticleFile(files, options);
     if (!options.m_quiet) {
@@ -295,13 +295,13 @@ int run(int argc, const char* const* argv) {
     checkTotal(ostrel::SumComposition(aging->decay().getInputMixture()));
     readingInput(options, [&] { ostrel::AskMonteCarloOptions(options, record); });
     writeRecording(files, record.str());
-    Problem problem = aging->problem();
+    SProblem problem = aging->problem();
     if (options.m_makeDecks) {
         putDeckBinnings(problem, options);
     } else {
         putReportBremBinning(problem, options);
     }
-    const Result result = computeLines(problem, *aging);
+    const CResult result = computeLines(problem, *aging);
     options.m_shownDiagnostics.show(result.diagnostics());
     checkResultRange(result);
     if (options.m_interactive) {
@@ -318,7 +318,7 @@ int run(int argc, const char* const* argv) {
         }
         printDeckShareNote(mc);
     }
-    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), result, WriterInputs());
+    ostrel::WriteOutput(files, ostrel::OutputFormatNamed("listing"), result, SWriterInputs());
     ostrel::WriteRequestedExports(files, result, options);
     // The writers may read data on demand; what the data said meanwhile is shown too.
     options.m_shownDiagnostics.show(database->getDiagnostics());

@@ -77,7 +77,7 @@ struct Options {
         double m_mcplSphere = 0.0;            // cm; 0 puts every photon at the origin
         std::optional<std::uint64_t> m_seed;  // none: a seed from the system, recorded
         // "--floor F": the JSON and CSV list only the lines of at least F times the strongest
-        // line, and the HTML plot draws down to it (WriterInputs::m_lineFloor).
+        // line, and the HTML plot draws down to it (SWriterInputs::m_lineFloor).
         std::optional<double> m_lineFloor;
 
         bool asks(const char* switchName) const { return m_switches.count(switchName) != 0; }

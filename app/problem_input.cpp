@@ -41,7 +41,7 @@ void printIntroduction() {
 }
 
 // A refused problem's reason names the word or the nuclide; where the text came from leads it.
-[[noreturn]] void refuseProblem(const ProblemRefusal& refusal, const Options& options,
+[[noreturn]] void refuseProblem(const CProblemRefusal& refusal, const Options& options,
                                 const std::string& text) {
     if (!refusal.textEndsEarly()) {
         const bool named = !options.m_interactive && !options.m_configFile.empty();
@@ -56,7 +56,7 @@ void printIntroduction() {
 
 }  // namespace
 
-Aging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostream& record) {
+CAging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostream& record) {
     if (options.m_interactive) {
         printIntroduction();
     }
@@ -80,10 +80,10 @@ Aging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostre
         }
     }
     problem.seekg(0);
-    std::optional<Aging> aging;
+    std::optional<CAging> aging;
     try {
         aging = AgeProblem(ParseProblem(problem), database);
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         // The data read so far may have something to say about the refusal.
         options.m_shownDiagnostics.show(database.getDiagnostics());
         refuseProblem(refusal, options, problem.str());
@@ -93,7 +93,7 @@ Aging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostre
     return *aging;
 }
 
-void TakePhotonSettings(const Problem& problem, Options& options) {
+void TakePhotonSettings(const SProblem& problem, Options& options) {
     options.m_brem = problem.brem();
     options.m_linesMin = problem.m_lineRange ? problem.m_lineRange->m_low : 0.0;
     options.m_linesMax = problem.m_lineRange ? problem.m_lineRange->m_high : 0.0;

@@ -17,11 +17,11 @@ namespace ostrel {
 // the recording and to m_problemText (the problem as read, for the results). Shows the
 // diagnostics of the data and the aging. Throws ProgramExit{-1} on a quit word (no message)
 // and after the parse-error message when the problem is refused.
-Aging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostream& record);
+CAging ReadProblem(const CIsotopeDatabase& database, Options& options, std::ostream& record);
 
 // The options' bremsstrahlung switch and line range (m_brem, m_linesMin, m_linesMax) of the
 // problem: the switch on and no range when it gives none.
-void TakePhotonSettings(const Problem& problem, Options& options);
+void TakePhotonSettings(const SProblem& problem, Options& options);
 
 // Prints each entry as "<nuclide>  <amount>" and then "Total: <sum>", one line each.
 void PrintComposition(const CIsotopeMixture& mixture, std::ostream& out = std::cout);

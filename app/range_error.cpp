@@ -8,7 +8,7 @@
 namespace ostrel {
 
 void PrintRangeError(const std::string& what) {
-    std::cerr << ResultRangeError(what).what() << std::endl;
+    std::cerr << CResultRangeError(what).what() << std::endl;
 }
 
 }  // namespace ostrel

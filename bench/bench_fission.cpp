@@ -99,10 +99,10 @@ const std::string& BaselineDirectory() {
     return directory;
 }
 
-using Problem = std::vector<std::pair<const char*, double>>;
+using SProblem = std::vector<std::pair<const char*, double>>;
 
 // Seconds to age the problem and build its line table with one database.
-double RunProblem(const CIsotopeDatabase& database, const Problem& problem, double years) {
+double RunProblem(const CIsotopeDatabase& database, const SProblem& problem, double years) {
     const auto start = std::chrono::steady_clock::now();
     CDecayComputer decay;
     decay.initialize(&database);
@@ -118,7 +118,7 @@ double RunProblem(const CIsotopeDatabase& database, const Problem& problem, doub
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void FissionCost(benchmark::State& state, Problem problem, double years) {
+void FissionCost(benchmark::State& state, SProblem problem, double years) {
     const CIsotopeDatabase* bundled =
         ostrel::CDatabaseManager::getIsotopeDatabase(0, BundledDirectory());
     const CIsotopeDatabase* baseline =
@@ -145,11 +145,11 @@ void FissionCost(benchmark::State& state, Problem problem, double years) {
     state.counters["ms_with"] = withFission * 1e3;
 }
 
-const Problem kDepletedUranium = {{"U238", 99.8}, {"U235", 0.2}};
-const Problem kWeaponsPlutonium = {
+const SProblem kDepletedUranium = {{"U238", 99.8}, {"U235", 0.2}};
+const SProblem kWeaponsPlutonium = {
     {"Pu239", 93.0}, {"Pu240", 6.0}, {"Pu241", 0.5}, {"Pu242", 0.4}, {"Am241", 0.1}};
-const Problem kCurium = {{"Cm244", 90.0}, {"Cm246", 5.0}, {"Cm248", 5.0}};
-const Problem kCalifornium = {{"Cf252", 100.0}};
+const SProblem kCurium = {{"Cm244", 90.0}, {"Cm246", 5.0}, {"Cm248", 5.0}};
+const SProblem kCalifornium = {{"Cf252", 100.0}};
 
 BENCHMARK_CAPTURE(FissionCost, depleted_uranium_10y, kDepletedUranium, 10.0)
     ->Unit(benchmark::kMillisecond)

@@ -37,9 +37,9 @@ const char* const kPlutonium =
 // Seconds to age the problem and compute its lines, continua and (with a body) their escape.
 double RunProblem(const ostrel::CIsotopeDatabase& database, const std::string& text) {
     const auto start = std::chrono::steady_clock::now();
-    const ostrel::Problem problem = ostrel::ParseProblemText(text);
-    const ostrel::Result result = ostrel::Compute(
-        problem, ostrel::AgeProblem(problem, database), ostrel::LineOrder::kByEnergy,
+    const ostrel::SProblem problem = ostrel::ParseProblemText(text);
+    const ostrel::CResult result = ostrel::Compute(
+        problem, ostrel::AgeProblem(problem, database), ostrel::ELineOrder::kByEnergy,
         ostrel::SharedAttenuationData(BundledDirectory()));
     benchmark::DoNotOptimize(result.linesByEnergy().size());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -63,9 +63,9 @@ std::string FitComments(const std::string& text, const std::string& prefix) {
     return fitted;
 }
 
-std::string DeckComment(const Result& result, const std::string& prefix) {
+std::string DeckComment(const CResult& result, const std::string& prefix) {
     std::string comment = result.report(prefix);
-    const SourceEscape* escape = result.escape();
+    const SSourceEscape* escape = result.escape();
     if (escape != nullptr && escape->m_hasBody) {
         comment += prefix + kEmittedSourceNote + "\n";
     }

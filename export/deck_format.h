@@ -32,6 +32,6 @@ std::string FitComments(const std::string& text, const std::string& prefix);
 
 // A deck's opening comment: the run report, each line led by the prefix, and for a problem
 // with a source body the line saying the deck's source is the emitted one.
-std::string DeckComment(const Result& result, const std::string& prefix);
+std::string DeckComment(const CResult& result, const std::string& prefix);
 
 }  // namespace ostrel

@@ -48,7 +48,7 @@ std::string joined(const std::vector<CIsotope>& nuclides) {
     return text;
 }
 
-std::string decaysText(const ResultLine& line) {
+std::string decaysText(const SResultLine& line) {
     std::string text;
     for (const auto& [emitter, daughter] : line.m_decays) {
         text += (text.empty() ? "" : ", ") + emitter.toString() + " \xe2\x86\x92 " +
@@ -67,8 +67,8 @@ std::vector<CIsotope> chainParentsOf(const CDecayComputer& decay, const CIsotope
 }
 
 // Strongest first; equal intensities in ascending energy, as the listing orders them.
-std::vector<ResultLine> strongestLines(std::vector<ResultLine> lines) {
-    std::stable_sort(lines.begin(), lines.end(), [](const ResultLine& a, const ResultLine& b) {
+std::vector<SResultLine> strongestLines(std::vector<SResultLine> lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const SResultLine& a, const SResultLine& b) {
         return a.m_intensity > b.m_intensity;
     });
     return lines;
@@ -81,7 +81,7 @@ void writeHead(std::ostream& out) {
     out << "<h1>" << EscapeMarkup(kHtmlReportTitle) << "</h1>\n";
 }
 
-void writeProblem(std::ostream& out, const Result& source, const RunContext& context) {
+void writeProblem(std::ostream& out, const CResult& source, const SRunContext& context) {
     const double seconds = source.decay().getAge();
     out << "<h2>Problem</h2>\n<pre>" << EscapeMarkup(context.m_problemText) << "</pre>\n";
     out << "<p>Age: " << number(seconds / CDecayComputer::m_secs_per_year) << " years ("
@@ -138,9 +138,9 @@ void writeMixture(std::ostream& out, const char* heading, const CIsotopeMixture&
     out << "</table>\n";
 }
 
-void writeComposition(std::ostream& out, const Result& source, const RunContext& context) {
+void writeComposition(std::ostream& out, const CResult& source, const SRunContext& context) {
     const CDecayComputer& decay = source.decay();
-    const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
+    const SNuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
     out << "<h2>Composition</h2>\n";
     writeMixture(out, "Input", decay.getInputMixture(), decay,
                  activities ? &activities->m_input : nullptr, context.m_massGrams);
@@ -150,7 +150,7 @@ void writeComposition(std::ostream& out, const Result& source, const RunContext&
 
 // The decay power by component, or why it is not given; nothing for an input that weighs
 // nothing.
-void writeDecayPower(std::ostream& out, const Result& source, const std::optional<double>& grams) {
+void writeDecayPower(std::ostream& out, const CResult& source, const std::optional<double>& grams) {
     const CDecayComputer& decay = source.decay();
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return;
@@ -181,7 +181,7 @@ void writeDecayPower(std::ostream& out, const Result& source, const std::optiona
 
 // Units in the row names, so one column holds photons and becquerels alike: per gram of the
 // input, and beside it for the whole mass when one is known.
-void writeTotals(std::ostream& out, const Result& source, const RunContext& context) {
+void writeTotals(std::ostream& out, const CResult& source, const SRunContext& context) {
     const CPhotonComputer& photons = source.photons();
     const std::optional<double>& grams = context.m_massGrams;
     out << "<h2>Totals</h2>\n<table>\n<tr><th></th><th>Per gram of input</th>";
@@ -214,12 +214,12 @@ void writeTotals(std::ostream& out, const Result& source, const RunContext& cont
     writeDecayPower(out, source, grams);
 }
 
-void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& strongest) {
+void writeStrongestLines(std::ostream& out, const std::vector<SResultLine>& strongest) {
     out << "<h2>Strongest lines</h2>\n<table>\n<tr><th>Energy (keV)</th>"
         << "<th>Intensity (photons/s/g)</th><th>Decays</th><th>From</th></tr>\n";
     const std::size_t count = std::min(strongest.size(), kStrongestLinesListed);
     for (std::size_t i = 0; i < count; ++i) {
-        const ResultLine& line = strongest[i];
+        const SResultLine& line = strongest[i];
         out << "<tr><td class=\"n\">" << number(line.m_energy) << "</td><td class=\"n\">"
             << number(line.m_intensity) << "</td><td>" << decaysText(line) << "</td><td>"
             << joined(line.m_parents) << "</td></tr>\n";
@@ -233,7 +233,7 @@ void writeStrongestLines(std::ostream& out, const std::vector<ResultLine>& stron
 // A line of several decays (Am-241's and U-237's 59.54 keV, the L X-rays of many emitters) is
 // named after its most active emitter, with the count of the others: the line table keeps no
 // share per decay, and the first emitter in nuclide order would often be a minor one.
-std::string emitterLabel(const Result& source, const ResultLine& line) {
+std::string emitterLabel(const CResult& source, const SResultLine& line) {
     if (line.m_decays.empty()) {
         return std::string();
     }
@@ -259,22 +259,22 @@ std::string emitterLabel(const Result& source, const ResultLine& line) {
     return label + " ";
 }
 
-SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
-                    const std::optional<double>& floor) {
-    SpectrumPlot plot;
+SSpectrumPlot plotOf(const CResult& source, const std::vector<SResultLine>& lines,
+                     const std::optional<double>& floor) {
+    SSpectrumPlot plot;
     plot.m_floor = floor.value_or(kDefaultPlotFloor);
-    for (const ResultLine& line : lines) {
+    for (const SResultLine& line : lines) {
         plot.m_stems.push_back({line.m_energy, line.m_intensity});
     }
-    for (const ResultBin& bin : CollectBremBins(source)) {
+    for (const SResultBin& bin : CollectBremBins(source)) {
         plot.m_bins.push_back({bin.m_low, bin.m_high, bin.m_intensity});
     }
     // The prompt fission photons and the continuous gamma spectra share the binning: one
     // continuum, bin by bin.
-    for (const std::vector<ResultBin>& shared :
+    for (const std::vector<SResultBin>& shared :
          {CollectPromptFissionBins(source), CollectGammaContinuumBins(source)}) {
         if (plot.m_bins.empty()) {
-            for (const ResultBin& bin : shared) {
+            for (const SResultBin& bin : shared) {
                 plot.m_bins.push_back({bin.m_low, bin.m_high, 0.0});
             }
         }
@@ -284,7 +284,7 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
     }
     for (const std::size_t i :
          StemsToLabel(plot, kLabelRegions, kStrongestLinesNamed, kNamedLinesFloor)) {
-        const ResultLine& line = lines[i];
+        const SResultLine& line = lines[i];
         plot.m_labels.push_back({line.m_energy, line.m_intensity,
                                  emitterLabel(source, line) + number(line.m_energy) + " keV"});
     }
@@ -294,14 +294,14 @@ SpectrumPlot plotOf(const Result& source, const std::vector<ResultLine>& lines,
 // What leaves the source body, per gram of the input as the emitted spectrum, so the two read
 // on the same scale: the lines, and the continua summed bin by bin on their shared binning as
 // the emitted ones are.
-SPlotOverlay escapingOverlayOf(const SourceEscape& escape) {
+SPlotOverlay escapingOverlayOf(const SSourceEscape& escape) {
     SPlotOverlay overlay;
     overlay.m_name = "escaping (uncollided)";
     const double perGram = 1.0 / escape.m_mass;
     for (const SLineDoseRate& line : escape.m_lines) {
         overlay.m_stems.push_back({line.m_energyKeV, line.m_escaping * perGram});
     }
-    for (const ContinuumEscape& continuum : escape.m_continua) {
+    for (const SContinuumEscape& continuum : escape.m_continua) {
         for (std::size_t k = 0; k < continuum.m_bins.size(); ++k) {
             const double escaping = continuum.m_bins[k].m_escaping * perGram;
             if (k < overlay.m_bins.size()) {
@@ -315,7 +315,7 @@ SPlotOverlay escapingOverlayOf(const SourceEscape& escape) {
     return overlay;
 }
 
-void writeEscape(std::ostream& out, const SourceEscape& escape) {
+void writeEscape(std::ostream& out, const SSourceEscape& escape) {
     out << "<h2>What leaves the source body</h2>\n<p>" << EscapeMarkup(escape.m_body)
         << ". The photons that leave it without any interaction are drawn with the emitted "
            "spectrum above, per gram of the input: "
@@ -327,7 +327,7 @@ void writeEscape(std::ostream& out, const SourceEscape& escape) {
         << "</td><td class=\"n\">" << number(escape.m_continuumEscaping) << "</td></tr>\n"
         << "</table>\n";
     if (escape.m_distance) {
-        const DoseTotals dose = escape.totalDose();
+        const SDoseTotals dose = escape.totalDose();
         out << "<p>At " << number(*escape.m_distance)
             << " cm from the body's centre: uncollided fluence rate " << number(dose.m_fluenceRate)
             << " /cm\xc2\xb2/s, air kerma rate " << number(dose.m_airKermaRate)
@@ -338,15 +338,15 @@ void writeEscape(std::ostream& out, const SourceEscape& escape) {
 
 }  // namespace
 
-void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
+void WriteHtmlReport(std::ostream& out, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
     CheckResultRange(source, context);
-    const std::vector<ResultLine> lines = CollectLines(source);
-    const std::vector<ResultLine> strongest = strongestLines(lines);
+    const std::vector<SResultLine> lines = CollectLines(source);
+    const std::vector<SResultLine> strongest = strongestLines(lines);
     writeHead(out);
     writeProblem(out, source, context);
     const bool continua = source.photons().getGammaContinuumIntensity() > 0.0;
-    const SourceEscape* body = source.escape();
+    const SSourceEscape* body = source.escape();
     if (body != nullptr && !body->m_hasBody) {
         body = nullptr;  // a bare point source at a distance: nothing is absorbed
     }
@@ -362,7 +362,7 @@ void WriteHtmlReport(std::ostream& out, const Result& source, const WriterInputs
                               "material emits, on the same scale"
                             : "")
         << ".</p>\n";
-    SpectrumPlot plot = plotOf(source, lines, inputs.m_lineFloor);
+    SSpectrumPlot plot = plotOf(source, lines, inputs.m_lineFloor);
     if (body != nullptr) {
         plot.m_name = "emitted";
         plot.m_overlay = escapingOverlayOf(*body);

@@ -22,7 +22,7 @@ bool listed(const CPhotonComputer::CGammaEntry& line) {
     return line.getIntensity() != 0.0;
 }
 
-void writeLeftOut(std::ostream& out, const LineList& lines) {
+void writeLeftOut(std::ostream& out, const CLineList& lines) {
     int leftOut = 0;
     for (const CPhotonComputer::CGammaEntry& line : lines) {
         leftOut += listed(line) ? 0 : 1;
@@ -96,7 +96,7 @@ void WriteRow(std::ostream& out, const std::string& first, const std::string& se
 
 }  // namespace
 
-void WriteLineListing(std::ostream& out, const Result& result, const WriterInputs&) {
+void WriteLineListing(std::ostream& out, const CResult& result, const SWriterInputs&) {
     WriteLineListing(out, result.report(), result);
 }
 
@@ -104,8 +104,8 @@ void WriteLineListing(std::ostream& out, const std::string& report, const COstre
     WriteLineListing(out, report, source.result());
 }
 
-void WriteLineListing(std::ostream& out, const std::string& report, const Result& result) {
-    const LineList byEnergy = result.linesByEnergy();
+void WriteLineListing(std::ostream& out, const std::string& report, const CResult& result) {
+    const CLineList byEnergy = result.linesByEnergy();
     out << report << "=======================================================\n";
     writeLeftOut(out, byEnergy);
 
@@ -113,7 +113,7 @@ void WriteLineListing(std::ostream& out, const std::string& report, const Result
     const CPhotonComputer::CPhotonIterator end = byEnergy.end();
     std::string rows;
     rows.reserve(2 * kRowChunk);
-    const SourceEscape* escape = result.escape();
+    const SSourceEscape* escape = result.escape();
     const bool body = escape != nullptr && escape->m_hasBody;
     const std::string escapeHeads = body ? "   Escape    Escaping ph/s" : "";
     const std::string escapeRules = body ? " ------------ ------------" : "";
@@ -149,7 +149,7 @@ void WriteLineListing(std::ostream& out, const std::string& report, const Result
     out << " Intensity    Energy " << escapeHeads << " Originating Initial Isotopes and Decay(s)\n";
     out << "------------ --------" << escapeRules
         << " ----------------------------------------------\n";
-    const LineList byIntensity = result.linesByIntensity();
+    const CLineList byIntensity = result.linesByIntensity();
     for (auto line = byIntensity.begin(); line != byIntensity.end(); ++line) {
         if (!listed(*line)) {
             continue;

@@ -1,4 +1,4 @@
-// MCInput and DeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
+// MCInput and SDeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
 #include "mc_input.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ using Iterator = CPhotonComputer::CPhotonIterator;
 
 // The lines of the window in ascending energy, whatever order the engine keeps its table in
 // (its energies are unique, so the order is the table's order by energy).
-void appendWindowLines(Iterator line, const Iterator& end, const DeckChoices& choices,
+void appendWindowLines(Iterator line, const Iterator& end, const SDeckChoices& choices,
                        MCInput& mcInput) {
     std::vector<std::pair<double, double>> lines;
     for (; line != end; ++line) {
@@ -116,7 +116,7 @@ void appendWindow(std::vector<double>& tally, double low, double high, double en
 // The record from the discrete lines, the binned lines and the photon engine's continua.
 void fillRecord(Iterator firstLine, const Iterator& endLine,
                 const CPhotonComputer::CBinnedData& binnedLines, const CPhotonComputer& photons,
-                double reportTotal, const DeckChoices& choices, MCInput& mcInput) {
+                double reportTotal, const SDeckChoices& choices, MCInput& mcInput) {
     const bool brem = choices.m_brem.value_or(photons.sampleBrem());
     appendWindowLines(firstLine, endLine, choices, mcInput);
 
@@ -154,47 +154,47 @@ std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh) {
     return {kDefaultDeckWindowMin, kDefaultDeckWindowMax};
 }
 
-DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges) {
-    if (choices.m_lines != DeckLines::kAllDiscrete && !gammaEdges.empty()) {
+SDeckChoices WithBinningWindow(SDeckChoices choices, const std::vector<double>& gammaEdges) {
+    if (choices.m_lines != EDeckLines::kAllDiscrete && !gammaEdges.empty()) {
         choices.m_windowMin = gammaEdges.front();
         choices.m_windowMax = gammaEdges.back();
     }
     return choices;
 }
 
-LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices) {
+SLineSelection DeckLineSelection(const CResult& result, const SDeckChoices& choices) {
     switch (choices.m_lines) {
-        case DeckLines::kAllDiscrete:
-            return LineSelection{{}, result.photons().getBinnedGammas()};
-        case DeckLines::kAllBinned:
+        case EDeckLines::kAllDiscrete:
+            return SLineSelection{{}, result.photons().getBinnedGammas()};
+        case EDeckLines::kAllBinned:
             return result.selectLines({}, kDeckSelectionWidth);
-        case DeckLines::kSelectedDiscrete:
+        case EDeckLines::kSelectedDiscrete:
             break;
     }
     return result.selectLines(choices.m_discreteEnergies, kDeckSelectionWidth);
 }
 
-void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
-                 MCInput& mcInput) {
-    const LineList discrete = choices.m_lines == DeckLines::kAllDiscrete
-                                  ? result.linesByEnergy()
-                                  : LineList(selection.m_discrete, result.decay());
-    const bool anyDiscrete = choices.m_lines != DeckLines::kAllBinned;
+void FillMCInput(const CResult& result, const SLineSelection& selection,
+                 const SDeckChoices& choices, MCInput& mcInput) {
+    const CLineList discrete = choices.m_lines == EDeckLines::kAllDiscrete
+                                   ? result.linesByEnergy()
+                                   : CLineList(selection.m_discrete, result.decay());
+    const bool anyDiscrete = choices.m_lines != EDeckLines::kAllBinned;
     fillRecord(discrete.begin(), anyDiscrete ? discrete.end() : discrete.begin(),
                selection.m_binned, result.photons(), result.totalIntensity(), choices, mcInput);
 }
 
-void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput) {
+void FillMCInput(const CResult& result, const SDeckChoices& choices, MCInput& mcInput) {
     FillMCInput(result, DeckLineSelection(result, choices), choices, mcInput);
 }
 
-void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput) {
+void FillMCInput(const COstrel& source, const SDeckChoices& choices, MCInput& mcInput) {
     const CPhotonComputer& photons = source.getPhotonComputer();
     Iterator first = photons.beginGammas();
     Iterator end = photons.endGammas();
-    if (choices.m_lines == DeckLines::kAllBinned) {
+    if (choices.m_lines == EDeckLines::kAllBinned) {
         end = first;
-    } else if (choices.m_lines == DeckLines::kSelectedDiscrete) {
+    } else if (choices.m_lines == EDeckLines::kSelectedDiscrete) {
         first = photons.beginSelectedGammas();
         end = photons.endSelectedGammas();
     }
@@ -249,7 +249,7 @@ std::string DeckShareNote(const MCInput& mc) {
 
 // Windows of lines closer than about two parts per million overlap; they are merged into one
 // window, since a transport code refuses tally boundaries that do not strictly ascend.
-void FillTallyBins(MCInput& mcInput, const DeckChoices& choices) {
+void FillTallyBins(MCInput& mcInput, const SDeckChoices& choices) {
     std::vector<double> energies = mcInput.m_lineEnergies;
     appendIfMissing(energies, kAnnihilationEnergy);
     appendIfMissing(energies, kThalliumEnergy);

@@ -1,4 +1,4 @@
-// MCInput and DeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
+// MCInput and SDeckChoices: what both Monte Carlo decks hold, gathered from a computed result.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@ namespace ostrel {
 
 // How the gamma lines enter the decks: each discrete inside the window, only the selected
 // lines discrete (the others binned), or every line binned.
-enum class DeckLines { kAllDiscrete, kSelectedDiscrete, kAllBinned };
+enum class EDeckLines { kAllDiscrete, kSelectedDiscrete, kAllBinned };
 
 // Window of the discrete source and unscattered tally when the problem gives no line range:
 // the span of the gamma lines that matter for shielding and detectors, keV.
@@ -26,9 +26,9 @@ constexpr double kDefaultDeckWindowMax = 3300.0;
 constexpr double kDeckSelectionWidth = 0.1;
 
 // What the decks take beyond the computed result: the binnings themselves are the problem's
-// (Problem::m_bremEdges for the continuum, m_gammaEdges for the binned lines).
-struct DeckChoices {
-    DeckLines m_lines = DeckLines::kAllDiscrete;
+// (SProblem::m_bremEdges for the continuum, m_gammaEdges for the binned lines).
+struct SDeckChoices {
+    EDeckLines m_lines = EDeckLines::kAllDiscrete;
     // The energies of the lines kept discrete (kSelectedDiscrete), keV: a line list.
     std::vector<double> m_discreteEnergies;
     // Whether the continuum section carries the bremsstrahlung; empty: the problem's own
@@ -39,13 +39,16 @@ struct DeckChoices {
     std::vector<double> m_tallyEdges;  // the scattered tally's bin edges, keV
 };
 
+// DeckChoices: this type's name before it took its prefix, kept for callers' code.
+using DeckChoices = SDeckChoices;
+
 // The window of a deck that names none: the problem's line range when it has one (a high end
 // above 0, CPhotonComputer::getLinesRange), else kDefaultDeckWindowMin to kDefaultDeckWindowMax.
 std::pair<double, double> DefaultDeckWindow(double linesLow, double linesHigh);
 
 // With binned lines the window is the range of the gamma binning (when it has edges: the
 // problem's m_gammaEdges), as the binned source covers it; all-discrete choices keep their own.
-DeckChoices WithBinningWindow(DeckChoices choices, const std::vector<double>& gammaEdges);
+SDeckChoices WithBinningWindow(SDeckChoices choices, const std::vector<double>& gammaEdges);
 
 // Energies in keV, intensities in photons per second per gram of the input material. Each
 // binned source has one intensity per edge: entry 0 (below the first edge) is 0 and entry
@@ -121,24 +124,24 @@ std::string DeckShareNote(const MCInput& mcInput);
 // result's gamma binning with nothing in it), or the lines within kDeckSelectionWidth of
 // m_discreteEnergies (none for kAllBinned) kept discrete and the others binned on the problem's
 // gamma edges. The result is left as it is.
-LineSelection DeckLineSelection(const Result& result, const DeckChoices& choices);
+SLineSelection DeckLineSelection(const CResult& result, const SDeckChoices& choices);
 
 // Fills the record from the result and the deck's line selection: the discrete lines of
 // m_lines inside the window, in ascending energy (lines of intensity 0, such as those of
 // daughters not yet grown in at age 0, are left out), the binned lines, the continuum (the
 // bremsstrahlung only when m_brem says so, the prompt fission photons and the continuous gamma
 // spectra), the totals, the report's total and the tallies.
-void FillMCInput(const Result& result, const LineSelection& selection, const DeckChoices& choices,
-                 MCInput& mcInput);
+void FillMCInput(const CResult& result, const SLineSelection& selection,
+                 const SDeckChoices& choices, MCInput& mcInput);
 // The same with the selection of the choices (DeckLineSelection).
-void FillMCInput(const Result& result, const DeckChoices& choices, MCInput& mcInput);
+void FillMCInput(const CResult& result, const SDeckChoices& choices, MCInput& mcInput);
 // The same from a facade whose lines CPhotonComputer::selectGammas has divided.
-void FillMCInput(const COstrel& source, const DeckChoices& choices, MCInput& mcInput);
+void FillMCInput(const COstrel& source, const SDeckChoices& choices, MCInput& mcInput);
 
 // The unscattered tally gives each discrete line inside the window, 511.008 keV and
 // 2614.35 keV a window of +-1 part per million, merging windows that touch so that the
 // boundaries strictly ascend; the scattered tally takes m_tallyEdges.
-void FillTallyBins(MCInput& mcInput, const DeckChoices& choices);
+void FillTallyBins(MCInput& mcInput, const SDeckChoices& choices);
 
 // The source without its trailing zero entries.
 void CopyValues(std::vector<double>& destination, const std::vector<double>& source);

@@ -172,7 +172,7 @@ void MCNPWriter::write(std::ostream& out, const MCInput& mc, const std::string& 
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 
-void WriteMcnpDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
+void WriteMcnpDeck(std::ostream& out, const CResult& result, const SWriterInputs& inputs) {
     MCInput mc;
     FillMCInput(result, inputs.m_deck, mc);
     MCNPWriter().write(out, mc, DeckComment(result, kCommentPrefix));

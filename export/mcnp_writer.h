@@ -36,6 +36,6 @@ class MCNPWriter {
 };
 
 // The deck of the computed source with inputs.m_deck (FillMCInput), headed by the run report.
-void WriteMcnpDeck(std::ostream& out, const Result& result, const WriterInputs& inputs);
+void WriteMcnpDeck(std::ostream& out, const CResult& result, const SWriterInputs& inputs);
 
 }  // namespace ostrel

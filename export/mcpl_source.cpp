@@ -50,25 +50,25 @@ void positionInSphere(std::mt19937_64& generator, double radius, double* positio
 
 // The MCPL library reports an error through a handler that must not return to it.
 [[noreturn]] void throwMcplError(const char* message) {
-    throw McplError(std::string("MCPL: ") + (message != nullptr ? message : "unknown error"));
+    throw CMcplError(std::string("MCPL: ") + (message != nullptr ? message : "unknown error"));
 }
 
 // The file being written: closed on every way out, so an error part-way frees what the MCPL
 // library holds for it. Closing after an error may fail again (the disk that refused the
 // particles refuses the header); that second error is dropped, the first is the one reported.
-class McplOutput {
+class CMcplOutput {
   public:
-    explicit McplOutput(const std::string& path) : m_file(mcpl_create_outfile(path.c_str())) {}
-    ~McplOutput() {
+    explicit CMcplOutput(const std::string& path) : m_file(mcpl_create_outfile(path.c_str())) {}
+    ~CMcplOutput() {
         if (m_open) {
             try {
                 mcpl_close_outfile(m_file);
-            } catch (const McplError&) {
+            } catch (const CMcplError&) {
             }
         }
     }
-    McplOutput(const McplOutput&) = delete;
-    McplOutput& operator=(const McplOutput&) = delete;
+    CMcplOutput(const CMcplOutput&) = delete;
+    CMcplOutput& operator=(const CMcplOutput&) = delete;
 
     mcpl_outfile_t handle() const { return m_file; }
     void close() {
@@ -103,7 +103,7 @@ double sampledIntensity(const CPhotonComputer& photons) {
 }
 
 // Where the particles start and the seed they were drawn with, for the header comment.
-std::string positionsAndSeed(const McplRequest& request) {
+std::string positionsAndSeed(const SMcplRequest& request) {
     std::ostringstream text;
     if (request.m_sphereRadiusCm > 0.0) {
         text << "uniform in a sphere of radius " << request.m_sphereRadiusCm
@@ -115,8 +115,8 @@ std::string positionsAndSeed(const McplRequest& request) {
     return text.str();
 }
 
-void writeHeader(mcpl_outfile_t file, const Result& source, const RunContext& context,
-                 const McplRequest& request, double weight) {
+void writeHeader(mcpl_outfile_t file, const CResult& source, const SRunContext& context,
+                 const SMcplRequest& request, double weight) {
     const std::string name = context.m_programName + " " + context.m_programVersion;
     mcpl_hdr_set_srcname(file, name.c_str());
     mcpl_hdr_add_comment(file, problemComment(context.m_problemText).c_str());
@@ -137,7 +137,7 @@ void writeHeader(mcpl_outfile_t file, const Result& source, const RunContext& co
              << "; isotropic directions; positions ";
     sampling << positionsAndSeed(request);
     mcpl_hdr_add_comment(file, sampling.str().c_str());
-    const SourceEscape* escape = source.escape();
+    const SSourceEscape* escape = source.escape();
     if (escape != nullptr && escape->m_hasBody) {
         mcpl_hdr_add_comment(file, kEmittedSourceNote);
     }
@@ -145,10 +145,10 @@ void writeHeader(mcpl_outfile_t file, const Result& source, const RunContext& co
     mcpl_enable_universal_weight(file, weight);
 }
 
-void writeParticles(const std::string& path, const Result& source, const RunContext& context,
-                    const McplRequest& request, double weight) {
+void writeParticles(const std::string& path, const CResult& source, const SRunContext& context,
+                    const SMcplRequest& request, double weight) {
     mcpl_set_error_handler(throwMcplError);
-    McplOutput output(path);
+    CMcplOutput output(path);
     const mcpl_outfile_t file = output.handle();
     writeHeader(file, source, context, request, weight);
     mcpl_particle_t* particle = mcpl_get_empty_particle(file);
@@ -204,9 +204,9 @@ double drawNeutronEnergy(std::mt19937_64& generator, const SNeutronTable& table)
 }
 
 void writeNeutrons(const std::string& path, const SNeutronEmission& emission,
-                   const RunContext& context, const McplRequest& request, double weight) {
+                   const SRunContext& context, const SMcplRequest& request, double weight) {
     mcpl_set_error_handler(throwMcplError);
-    McplOutput output(path);
+    CMcplOutput output(path);
     const mcpl_outfile_t file = output.handle();
     const std::string name = context.m_programName + " " + context.m_programVersion;
     mcpl_hdr_set_srcname(file, name.c_str());
@@ -250,17 +250,17 @@ constexpr std::uint64_t kHeaderBytesBesideTheProblem = 4096;
 // The weight every particle of the file carries, total x mass (per gram without one) / count,
 // after refusing a request the file cannot hold: no particles, a radius beyond single
 // precision, or a weight that is not a finite positive number.
-double particleWeight(double total, const RunContext& context, const McplRequest& request,
+double particleWeight(double total, const SRunContext& context, const SMcplRequest& request,
                       const std::string& particle) {
     if (request.m_count == 0) {
-        throw McplError("no " + particle + "s requested");
+        throw CMcplError("no " + particle + "s requested");
     }
     if (!(request.m_sphereRadiusCm <= kMcplMaxSphereRadiusCm)) {
         std::ostringstream message;
         message << "the sphere radius " << request.m_sphereRadiusCm
                 << " cm exceeds the single precision of MCPL positions (" << kMcplMaxSphereRadiusCm
                 << " cm)";
-        throw McplError(message.str());
+        throw CMcplError(message.str());
     }
     const double perGram = total / static_cast<double>(request.m_count);
     const double weight = context.m_massGrams ? perGram * *context.m_massGrams : perGram;
@@ -268,7 +268,7 @@ double particleWeight(double total, const RunContext& context, const McplRequest
         std::ostringstream message;
         message << "the weight of each " << particle << ", " << weight
                 << ", is not a finite positive number";
-        throw McplError(message.str());
+        throw CMcplError(message.str());
     }
     return weight;
 }
@@ -284,28 +284,29 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
     return header + count * kMcplBytesPerPhoton;
 }
 
-void WriteMcplSource(const std::string& path, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
-    const McplRequest& request = inputs.m_particles;
+void WriteMcplSource(const std::string& path, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
+    const SMcplRequest& request = inputs.m_particles;
     const CPhotonComputer& photons = source.photons();
     const double total = sampledIntensity(photons);
     // getPhoton has nothing to return on a branch without intensity.
     const bool linesNeeded = !photons.sampleBrem() || photons.getBremIntensity() == 0.0;
     if (!(std::isfinite(total) && total > 0.0) ||
         (linesNeeded && !(photons.getLineIntensity() > 0.0))) {
-        throw McplError("the source emits no photons to sample");
+        throw CMcplError("the source emits no photons to sample");
     }
     writeParticles(path, source, context, request,
                    particleWeight(total, context, request, "photon"));
 }
 
-void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
-    const McplRequest& request = inputs.m_particles;
+void WriteMcplNeutrons(const std::string& path, const CResult& source,
+                       const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
+    const SMcplRequest& request = inputs.m_particles;
     const SNeutronEmission& emission = source.neutronEmission();
     const double total = emission.m_total.m_singles;
     if (emission.m_nuclides.empty() || !(std::isfinite(total) && total > 0.0)) {
-        throw McplError("the source emits no spontaneous-fission neutrons to sample");
+        throw CMcplError("the source emits no spontaneous-fission neutrons to sample");
     }
     writeNeutrons(path, emission, context, request,
                   particleWeight(total, context, request, "neutron"));

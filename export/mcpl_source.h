@@ -1,9 +1,9 @@
 // WriteMcplSource: source photons sampled from a run, as an MCPL particle list.
 //
-//     ostrel::WriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
+//     ostrel::SWriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
 //     inputs.m_particles.m_count = 100000;  // photons, each starting at the origin
 //     inputs.m_particles.m_seed = 12345;
-//     ostrel::WriteMcplSource("source.mcpl", result, inputs);  // throws McplError
+//     ostrel::WriteMcplSource("source.mcpl", result, inputs);  // throws CMcplError
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace ostrel {
 constexpr double kMcplMaxSphereRadiusCm = std::numeric_limits<float>::max();
 
 // A particle list that cannot be made (no photons to draw, or the MCPL library refused).
-class McplError : public std::runtime_error {
+class CMcplError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
@@ -41,20 +41,20 @@ std::uint64_t McplFileBytesAtMost(std::uint64_t count, const std::string& proble
 // is switched on), isotropic directions, positions at the origin or uniform in a sphere. Every
 // photon has the weight total intensity x mass (per gram without a mass) / m_count, so a tally
 // normalised by the file's weights is in photons per second (per gram). The same request and
-// source give the same file. Throws McplError when the source has no photon to draw, when the
+// source give the same file. Throws CMcplError when the source has no photon to draw, when the
 // weight is no finite positive number, when the radius exceeds kMcplMaxSphereRadiusCm, or when
 // the MCPL library fails (the file then holds whatever it had written, for the caller to remove).
-void WriteMcplSource(const std::string& path, const Result& source, const WriterInputs& inputs);
+void WriteMcplSource(const std::string& path, const CResult& source, const SWriterInputs& inputs);
 
 // The same for the spontaneous-fission neutrons (PDG code 2112): m_count neutrons whose energies
 // are drawn from the aged mixture's fission neutron spectrum (neutron/neutron_emission.h, up to
 // 20 MeV), each of weight total neutron emission x mass (per gram without a mass) / m_count.
-// Throws McplError when nothing fissions, as WriteMcplSource for the rest.
-void WriteMcplNeutrons(const std::string& path, const Result& source, const WriterInputs& inputs);
+// Throws CMcplError when nothing fissions, as WriteMcplSource for the rest.
+void WriteMcplNeutrons(const std::string& path, const CResult& source, const SWriterInputs& inputs);
 
 // The same for a facade's engines as they are (COstrel::result).
 inline void WriteMcplSource(const std::string& path, const COstrel& source,
-                            const WriterInputs& inputs) {
+                            const SWriterInputs& inputs) {
     WriteMcplSource(path, source.result(), inputs);
 }
 

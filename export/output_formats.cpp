@@ -12,9 +12,9 @@
 
 namespace ostrel {
 
-const std::vector<OutputFormat>& OutputFormats() {
-    using W = OutputWhen;
-    static const std::vector<OutputFormat> formats = {
+const std::vector<SOutputFormat>& OutputFormats() {
+    using W = EOutputWhen;
+    static const std::vector<SOutputFormat> formats = {
         {"listing", kLinesFile, "lines file", "Human readable list of lines", W::kAlways, nullptr,
          nullptr, static_cast<ResultWriter>(&WriteLineListing), nullptr, false},
         {"mcnp", kMcnpDeckFile, "MCNP deck file", "MCNP/MCNPX input format", W::kWithDecks, nullptr,
@@ -43,9 +43,9 @@ const std::vector<OutputFormat>& OutputFormats() {
     return formats;
 }
 
-const OutputFormat& OutputFormatNamed(const std::string& name) {
+const SOutputFormat& OutputFormatNamed(const std::string& name) {
     std::string names;
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         if (name == format.m_name) {
             return format;
         }
@@ -55,8 +55,8 @@ const OutputFormat& OutputFormatNamed(const std::string& name) {
                                 ")");
 }
 
-const OutputFormat* OutputFormatOfSwitch(const std::string& switchName) {
-    for (const OutputFormat& format : OutputFormats()) {
+const SOutputFormat* OutputFormatOfSwitch(const std::string& switchName) {
+    for (const SOutputFormat& format : OutputFormats()) {
         if (format.m_switch != nullptr && switchName == format.m_switch) {
             return &format;
         }
@@ -66,7 +66,7 @@ const OutputFormat* OutputFormatOfSwitch(const std::string& switchName) {
 
 std::vector<std::string> EveryOutputFile() {
     std::vector<std::string> names;
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         names.emplace_back(format.m_fileName);
     }
     return names;

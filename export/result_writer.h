@@ -1,8 +1,8 @@
-// ResultWriter: the one signature of every writer of a result, and WriterInputs, what a writer
+// ResultWriter: the one signature of every writer of a result, and SWriterInputs, what a writer
 // needs beyond the result.
 //
-//     const ostrel::Result result = ostrel::Compute(ostrel::ParseProblemText(text), database);
-//     ostrel::WriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
+//     const ostrel::CResult result = ostrel::Compute(ostrel::ParseProblemText(text), database);
+//     ostrel::SWriterInputs inputs(ostrel::DescribeDefaultRun(text, result));
 //     inputs.m_deck.m_windowMin = 100.0;  // keV
 //     ostrel::WriteMcnpDeck(out, result, inputs);  // or any writer of output_formats.h
 #pragma once
@@ -24,7 +24,7 @@
 namespace ostrel {
 
 // Activities in becquerel per gram of the input material, before and after aging.
-struct NuclideActivities {
+struct SNuclideActivities {
     std::map<CIsotope, double> m_input;
     std::map<CIsotope, double> m_aged;
 
@@ -33,41 +33,47 @@ struct NuclideActivities {
 };
 
 // The age as the user wrote it, in the user's own unit (e.g. 30 "d").
-using UserAge = AgeAsGiven;
+using UserAge = SAgeAsGiven;
 
 // What a run's results say beyond the facade itself: where the data came from, the problem
 // text as read, and the quantities that only some inputs give (a mass, activities, the age in
 // the user's unit). An optional that is empty is left out of every output, never written as 0.
-struct RunContext {
+struct SRunContext {
     std::string m_programName = "ostrel";
     std::string m_programVersion;
     std::string m_dataDirectory;  // as given: relative where it was relative
-    DataLibraryInfo m_dataLibrary;
+    SDataLibraryInfo m_dataLibrary;
     std::string m_problemText;
     std::string m_inputUnits = "atom percent";
     std::optional<UserAge> m_userAge;
     std::optional<double> m_massGrams;
-    std::optional<NuclideActivities> m_activities;
+    std::optional<SNuclideActivities> m_activities;
 };
 
+// RunContext: this type's name before it took its prefix, kept for callers' code.
+using RunContext = SRunContext;
+
 // What a particle list holds: how many particles, from where, drawn with which seed.
-struct McplRequest {
+struct SMcplRequest {
     std::uint64_t m_count = 0;      // particles; at least 1
     double m_sphereRadiusCm = 0.0;  // 0: every particle starts at the origin
     std::uint64_t m_seed = 0;
 };
 
+// McplRequest: this type's name before it took its prefix, kept for callers' code.
+using McplRequest = SMcplRequest;
+
 // Everything a writer may take beyond the computed result; each writer reads its own part (the
 // context, the deck choices the decks, the particle request the particle lists). Made from a
 // context alone wherever only the context matters.
-struct WriterInputs {
-    WriterInputs() = default;
+struct SWriterInputs {
+    SWriterInputs() = default;
     // Implicit, so that a writer called with a context alone reads as it always has.
-    WriterInputs(RunContext context) : m_context(std::move(context)) {}  // NOLINT
+    SWriterInputs(SRunContext context) : m_context(std::move(context)) {}  // NOLINT
 
-    RunContext m_context;
-    DeckChoices m_deck;       // the decks (output.mci, output.zek)
-    McplRequest m_particles;  // the particle lists (output.mcpl, output-neutrons.mcpl)
+    SRunContext m_context;
+    SDeckChoices m_deck;       // the decks (output.mci, output.zek)
+    SMcplRequest m_particles;  // the particle lists (output.mcpl, output-neutrons.mcpl)
     // The relative intensity floor: the JSON and CSV leave out the lines weaker than this
     // fraction of the strongest line (and say what they left out), the HTML plot draws down
     // to it; empty, they list every line and the plot keeps its default range. The listing
@@ -75,12 +81,16 @@ struct WriterInputs {
     std::optional<double> m_lineFloor;
 };
 
+// WriterInputs: this type's name before it took its prefix, kept for callers' code.
+using WriterInputs = SWriterInputs;
+
 // Every writer of a result to a stream: the stream, the computed result (Compute, or a
 // facade's COstrel::result), and what the writer needs beyond it. The caller checks the stream.
-using ResultWriter = void (*)(std::ostream& out, const Result& result, const WriterInputs& inputs);
+using ResultWriter = void (*)(std::ostream& out, const CResult& result,
+                              const SWriterInputs& inputs);
 
 // The writers of particle lists, which the MCPL library writes itself, by the file's path.
-using ResultFileWriter = void (*)(const std::string& path, const Result& result,
-                                  const WriterInputs& inputs);
+using ResultFileWriter = void (*)(const std::string& path, const CResult& result,
+                                  const SWriterInputs& inputs);
 
 }  // namespace ostrel

@@ -52,7 +52,7 @@ std::vector<CIsotope> chainParentsOf(const CDecayComputer& decay, const CIsotope
 
 // The intensity keys of one value: per gram always, absolute only with a mass.
 void addIntensity(Json& object, const std::string& stem, double perGram,
-                  const RunContext& context) {
+                  const SRunContext& context) {
     object[stem + "_per_s_per_g"] = perGram;
     if (context.m_massGrams) {
         object[stem + "_per_s"] = perGram * *context.m_massGrams;
@@ -60,7 +60,7 @@ void addIntensity(Json& object, const std::string& stem, double perGram,
 }
 
 void addActivity(Json& object, const std::map<CIsotope, double>& activities,
-                 const CIsotope& nuclide, const RunContext& context) {
+                 const CIsotope& nuclide, const SRunContext& context) {
     const auto found = activities.find(nuclide);
     if (found == activities.end()) {
         return;
@@ -72,7 +72,7 @@ void addActivity(Json& object, const std::map<CIsotope, double>& activities,
 }
 
 Json mixtureJson(const CIsotopeMixture& mixture, const CDecayComputer& decay,
-                 const std::map<CIsotope, double>* activities, const RunContext& context) {
+                 const std::map<CIsotope, double>* activities, const SRunContext& context) {
     Json entries = Json::array();
     for (const auto& [nuclide, fraction] : mixture) {
         Json entry;
@@ -87,12 +87,12 @@ Json mixtureJson(const CIsotopeMixture& mixture, const CDecayComputer& decay,
     return entries;
 }
 
-Json programJson(const RunContext& context) {
+Json programJson(const SRunContext& context) {
     return Json{{"name", context.m_programName}, {"version", context.m_programVersion}};
 }
 
 // A data directory without the converter's README (a user's own data) names neither.
-Json dataJson(const RunContext& context) {
+Json dataJson(const SRunContext& context) {
     Json data;
     if (!context.m_dataLibrary.m_evaluation.empty()) {
         data["library"] = context.m_dataLibrary.m_evaluation;
@@ -104,7 +104,7 @@ Json dataJson(const RunContext& context) {
     return data;
 }
 
-Json problemJson(const Result& source, const RunContext& context) {
+Json problemJson(const CResult& source, const SRunContext& context) {
     const double seconds = source.decay().getAge();
     Json problem;
     problem["configuration"] = context.m_problemText;
@@ -121,18 +121,18 @@ Json problemJson(const Result& source, const RunContext& context) {
     return problem;
 }
 
-Json compositionJson(const Result& source, const RunContext& context) {
+Json compositionJson(const CResult& source, const SRunContext& context) {
     const CDecayComputer& decay = source.decay();
-    const NuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
+    const SNuclideActivities* activities = context.m_activities ? &*context.m_activities : nullptr;
     return Json{{"input", mixtureJson(decay.getInputMixture(), decay,
                                       activities ? &activities->m_input : nullptr, context)},
                 {"aged", mixtureJson(decay.getAgedMixture(), decay,
                                      activities ? &activities->m_aged : nullptr, context)}};
 }
 
-Json linesJson(const std::vector<ResultLine>& collected, const RunContext& context) {
+Json linesJson(const std::vector<SResultLine>& collected, const SRunContext& context) {
     Json lines = Json::array();
-    for (const ResultLine& line : collected) {
+    for (const SResultLine& line : collected) {
         Json entry;
         entry["energy_keV"] = line.m_energy;
         addIntensity(entry, "intensity", line.m_intensity, context);
@@ -150,7 +150,7 @@ Json linesJson(const std::vector<ResultLine>& collected, const RunContext& conte
 
 // What a floor left out of the lines: the floor, the strongest line it counts from, the
 // lines weaker than that and their intensity.
-Json lineFloorJson(const FlooredLines& floored, const RunContext& context) {
+Json lineFloorJson(const SFlooredLines& floored, const SRunContext& context) {
     Json floor;
     floor["relative"] = floored.m_floor;
     addIntensity(floor, "strongest_line", floored.m_reference, context);
@@ -159,8 +159,8 @@ Json lineFloorJson(const FlooredLines& floored, const RunContext& context) {
     return floor;
 }
 
-Json bremJson(const Result& source, const RunContext& context) {
-    const std::vector<ResultBin> bins = CollectBremBins(source);
+Json bremJson(const CResult& source, const SRunContext& context) {
+    const std::vector<SResultBin> bins = CollectBremBins(source);
     Json brem;
     brem["switched_on"] = source.photons().sampleBrem();
     if (!bins.empty()) {
@@ -170,7 +170,7 @@ Json bremJson(const Result& source, const RunContext& context) {
     Json edges = Json::array();
     Json perGram = Json::array();
     Json absolute = Json::array();
-    for (const ResultBin& bin : bins) {
+    for (const SResultBin& bin : bins) {
         if (edges.empty()) {
             edges.push_back(bin.m_low);
         }
@@ -190,12 +190,12 @@ Json bremJson(const Result& source, const RunContext& context) {
 
 // A continuum on the binning: its part on the bins ("binned"), the edges and the bins' contents
 // per gram, and of the mass when it is known.
-void addBinnedJson(Json& entry, const std::vector<ResultBin>& bins, const RunContext& context) {
+void addBinnedJson(Json& entry, const std::vector<SResultBin>& bins, const SRunContext& context) {
     Json edges = Json::array();
     Json perGram = Json::array();
     Json absolute = Json::array();
     double binned = 0.0;
-    for (const ResultBin& bin : bins) {
+    for (const SResultBin& bin : bins) {
         if (edges.empty()) {
             edges.push_back(bin.m_low);
         }
@@ -216,7 +216,7 @@ void addBinnedJson(Json& entry, const std::vector<ResultBin>& bins, const RunCon
 
 // The prompt fission photons: the model, its cut, the whole total above it and the part on
 // the binning, bin by bin.
-Json promptFissionJson(const Result& source, const RunContext& context) {
+Json promptFissionJson(const CResult& source, const SRunContext& context) {
     const CPhotonComputer& photons = source.photons();
     Json prompt;
     prompt["model"] = kPromptFissionSources;
@@ -228,7 +228,7 @@ Json promptFissionJson(const Result& source, const RunContext& context) {
 
 // The continuous gamma spectra: the whole photons and energy of the spectra and the part on
 // the binning, bin by bin.
-Json gammaContinuumJson(const Result& source, const RunContext& context) {
+Json gammaContinuumJson(const CResult& source, const SRunContext& context) {
     const CPhotonComputer& photons = source.photons();
     Json continuum;
     addIntensity(continuum, "total", photons.getGammaContinuumIntensity(), context);
@@ -242,7 +242,7 @@ Json gammaContinuumJson(const Result& source, const RunContext& context) {
 
 // The spontaneous-fission neutrons: per fissioning nuclide its model and source terms, their
 // sums and the binned spectrum; the (alpha,n) caveat when it applies. Null when neither.
-Json neutronsJson(const Result& source, const RunContext& context) {
+Json neutronsJson(const CResult& source, const SRunContext& context) {
     const SNeutronEmission& emission = source.neutronEmission();
     Json neutrons;
     auto addTerms = [&context](Json& object, const SNeutronSource& terms) {
@@ -291,7 +291,7 @@ Json neutronsJson(const Result& source, const RunContext& context) {
 
 // What leaves the source body (or the bare point source) and its dose at the distance; present
 // only for a problem with a body or a distance.
-Json doseJson(const DoseTotals& dose) {
+Json doseJson(const SDoseTotals& dose) {
     return Json{{"fluence_rate_per_cm2_s", dose.m_fluenceRate},
                 {"air_kerma_rate_uGy_per_h", dose.m_airKermaRate},
                 {"ambient_dose_equivalent_rate_uSv_per_h", dose.m_ambientDoseRate},
@@ -313,7 +313,7 @@ Json escapeEntryJson(const SLineDoseRate& line, bool withDose) {
     return entry;
 }
 
-Json sourceEscapeJson(const SourceEscape& escape) {
+Json sourceEscapeJson(const SSourceEscape& escape) {
     const bool withDose = escape.m_distance.has_value();
     Json body;
     body["note"] = kUncollidedNote;
@@ -326,7 +326,7 @@ Json sourceEscapeJson(const SourceEscape& escape) {
     }
     body["lines"] = std::move(lines);
     Json continua = Json::array();
-    for (const ContinuumEscape& continuum : escape.m_continua) {
+    for (const SContinuumEscape& continuum : escape.m_continua) {
         Json bins = Json::array();
         for (std::size_t k = 0; k < continuum.m_bins.size(); ++k) {
             Json bin = escapeEntryJson(continuum.m_bins[k], withDose);
@@ -356,7 +356,7 @@ Json sourceEscapeJson(const SourceEscape& escape) {
     return body;
 }
 
-Json totalsJson(const Result& source, const RunContext& context) {
+Json totalsJson(const CResult& source, const SRunContext& context) {
     const CPhotonComputer& photons = source.photons();
     Json totals;
     // The result's sums, in energy order whatever the order of its lines, as the report gives
@@ -394,7 +394,7 @@ Json decayPowerComponents(const CDecayPower& power, double scale, const std::str
 
 // The decay power of the aged mixture, or why it is not given; nothing for an input that
 // weighs nothing (no gram to count per).
-std::optional<Json> decayPowerJson(const Result& source, const RunContext& context) {
+std::optional<Json> decayPowerJson(const CResult& source, const SRunContext& context) {
     const CDecayComputer& decay = source.decay();
     if (decay.getAgedMixture().empty() || !(decay.getInputMixture().computeAverageMass() > 0.0)) {
         return std::nullopt;
@@ -437,9 +437,9 @@ std::string inputUnitsText(int code) {
 
 // The activities per gram, or none for an input that weighs nothing (the decay engine has no
 // gram to count per and refuses).
-std::optional<NuclideActivities> activitiesOf(const CDecayComputer& decay) {
+std::optional<SNuclideActivities> activitiesOf(const CDecayComputer& decay) {
     try {
-        return NuclideActivities{decay.getInputActivities(), decay.getActivities()};
+        return SNuclideActivities{decay.getInputActivities(), decay.getActivities()};
     } catch (const COstrelException&) {
         return std::nullopt;
     }
@@ -451,11 +451,11 @@ struct SContinuumColumn {
     const char* m_name;
     const char* m_escapingPrefix;
     const char* m_continuum;
-    std::vector<ResultBin> m_bins;
+    std::vector<SResultBin> m_bins;
 };
 
-const ContinuumEscape* continuumNamed(const SourceEscape& escape, const char* name) {
-    for (const ContinuumEscape& continuum : escape.m_continua) {
+const SContinuumEscape* continuumNamed(const SSourceEscape& escape, const char* name) {
+    for (const SContinuumEscape& continuum : escape.m_continua) {
         if (continuum.m_name == name) {
             return &continuum;
         }
@@ -463,15 +463,15 @@ const ContinuumEscape* continuumNamed(const SourceEscape& escape, const char* na
     return nullptr;
 }
 
-bool sameBin(const ContinuumEscape& continuum, std::size_t k, const ResultBin& bin) {
+bool sameBin(const SContinuumEscape& continuum, std::size_t k, const SResultBin& bin) {
     return k < continuum.m_bins.size() && continuum.m_edges[k] == bin.m_low &&
            continuum.m_edges[k + 1] == bin.m_high;
 }
 
 // The escape of the table's row k, from any continuum worked out on its bin (the escape
 // fraction depends only on the bin); none when no continuum of the bin has photons.
-const SLineDoseRate* binEscape(const SourceEscape& escape, std::size_t k, const ResultBin& row) {
-    for (const ContinuumEscape& continuum : escape.m_continua) {
+const SLineDoseRate* binEscape(const SSourceEscape& escape, std::size_t k, const SResultBin& row) {
+    for (const SContinuumEscape& continuum : escape.m_continua) {
         if (sameBin(continuum, k, row)) {
             return &continuum.m_bins[k];
         }
@@ -481,8 +481,8 @@ const SLineDoseRate* binEscape(const SourceEscape& escape, std::size_t k, const 
 
 // Photons/s of a column's bin k that leave the body: 0 for a continuum without photons (the
 // body's figures leave it out) or past the column's bins.
-double escapingOf(const SourceEscape& escape, const SContinuumColumn& column, std::size_t k) {
-    const ContinuumEscape* continuum = continuumNamed(escape, column.m_continuum);
+double escapingOf(const SSourceEscape& escape, const SContinuumColumn& column, std::size_t k) {
+    const SContinuumEscape* continuum = continuumNamed(escape, column.m_continuum);
     if (continuum == nullptr || k >= column.m_bins.size()) {
         return 0.0;
     }
@@ -497,7 +497,7 @@ double escapingOf(const SourceEscape& escape, const SContinuumColumn& column, st
 
 }  // namespace
 
-double NuclideActivities::agedTotal() const {
+double SNuclideActivities::agedTotal() const {
     double total = 0.0;
     for (const auto& entry : m_aged) {
         total += entry.second;
@@ -509,8 +509,8 @@ const char* OstrelVersion() {
     return OSTREL_VERSION;
 }
 
-RunContext DescribeDefaultRun(const std::string& problemText) {
-    RunContext context;
+SRunContext DescribeDefaultRun(const std::string& problemText) {
+    SRunContext context;
     context.m_programVersion = OstrelVersion();
     DatabaseId id{0, ""};
     CanonicalizeId(id);
@@ -520,13 +520,13 @@ RunContext DescribeDefaultRun(const std::string& problemText) {
     return context;
 }
 
-RunContext DescribeDefaultRun(const std::string& problemText, const Result& source) {
-    RunContext context = DescribeDefaultRun(problemText);
+SRunContext DescribeDefaultRun(const std::string& problemText, const CResult& source) {
+    SRunContext context = DescribeDefaultRun(problemText);
     DescribeQuantities(source, context);
     return context;
 }
 
-void DescribeQuantities(const Result& source, RunContext& context) {
+void DescribeQuantities(const CResult& source, SRunContext& context) {
     const CDecayComputer& decay = source.decay();
     context.m_inputUnits = inputUnitsText(source.problem().units());
     context.m_userAge = source.problem().m_age.m_asGiven;
@@ -537,12 +537,12 @@ void DescribeQuantities(const Result& source, RunContext& context) {
     context.m_activities = activitiesOf(decay);
 }
 
-std::vector<ResultLine> CollectLines(const Result& source) {
+std::vector<SResultLine> CollectLines(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<ResultLine> lines;
+    std::vector<SResultLine> lines;
     const CPhotonComputer::CPhotonIterator end = photons.endGammas();
     for (auto line = photons.beginGammas(); line != end; ++line) {
-        ResultLine result;
+        SResultLine result;
         result.m_energy = line->getEnergy();
         result.m_intensity = line->getIntensity();
         result.m_kinds = line->getKinds();
@@ -553,7 +553,7 @@ std::vector<ResultLine> CollectLines(const Result& source) {
     }
     // Energies are unique, so the order is the listing's "Sorted by Energy" order.
     std::sort(lines.begin(), lines.end(),
-              [](const ResultLine& a, const ResultLine& b) { return a.m_energy < b.m_energy; });
+              [](const SResultLine& a, const SResultLine& b) { return a.m_energy < b.m_energy; });
     return lines;
 }
 
@@ -565,15 +565,15 @@ void CheckLineFloor(double floor) {
     }
 }
 
-FlooredLines LinesAboveFloor(std::vector<ResultLine> lines, double floor) {
+SFlooredLines LinesAboveFloor(std::vector<SResultLine> lines, double floor) {
     CheckLineFloor(floor);
-    FlooredLines floored;
+    SFlooredLines floored;
     floored.m_floor = floor;
-    for (const ResultLine& line : lines) {
+    for (const SResultLine& line : lines) {
         floored.m_reference = std::max(floored.m_reference, line.m_intensity);
     }
     const double lowest = floor * floored.m_reference;
-    for (ResultLine& line : lines) {
+    for (SResultLine& line : lines) {
         if (line.m_intensity >= lowest) {
             floored.m_kept.push_back(std::move(line));
         } else {
@@ -584,9 +584,9 @@ FlooredLines LinesAboveFloor(std::vector<ResultLine> lines, double floor) {
     return floored;
 }
 
-std::vector<ResultBin> CollectBremBins(const Result& source) {
+std::vector<SResultBin> CollectBremBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<ResultBin> bins;
+    std::vector<SResultBin> bins;
     if (!photons.sampleBrem()) {
         return bins;
     }
@@ -600,9 +600,9 @@ std::vector<ResultBin> CollectBremBins(const Result& source) {
     return bins;
 }
 
-std::vector<ResultBin> CollectPromptFissionBins(const Result& source) {
+std::vector<SResultBin> CollectPromptFissionBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<ResultBin> bins;
+    std::vector<SResultBin> bins;
     if (!(photons.getFissionRate() > 0.0)) {
         return bins;
     }
@@ -615,9 +615,9 @@ std::vector<ResultBin> CollectPromptFissionBins(const Result& source) {
     return bins;
 }
 
-std::vector<ResultBin> CollectGammaContinuumBins(const Result& source) {
+std::vector<SResultBin> CollectGammaContinuumBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<ResultBin> bins;
+    std::vector<SResultBin> bins;
     if (!(photons.getGammaContinuumIntensity() > 0.0)) {
         return bins;
     }
@@ -630,12 +630,12 @@ std::vector<ResultBin> CollectGammaContinuumBins(const Result& source) {
     return bins;
 }
 
-std::optional<std::string> NonFiniteResult(const Result& source, const RunContext& context) {
+std::optional<std::string> NonFiniteResult(const CResult& source, const SRunContext& context) {
     if (context.m_userAge && !std::isfinite(context.m_userAge->m_value)) {
         return std::string("the age as given is not a finite number");
     }
     if (context.m_activities) {
-        const NuclideActivities& activities = *context.m_activities;
+        const SNuclideActivities& activities = *context.m_activities;
         if (auto found =
                 NonFiniteActivity(activities.m_input, "input mixture", context.m_massGrams)) {
             return found;
@@ -648,14 +648,14 @@ std::optional<std::string> NonFiniteResult(const Result& source, const RunContex
     return NonFiniteResult(source, context.m_massGrams);
 }
 
-void CheckResultRange(const Result& source, const RunContext& context) {
+void CheckResultRange(const CResult& source, const SRunContext& context) {
     if (const std::optional<std::string> found = NonFiniteResult(source, context)) {
-        throw ResultRangeError(*found);
+        throw CResultRangeError(*found);
     }
 }
 
-void WriteResultsJson(std::ostream& out, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
+void WriteResultsJson(std::ostream& out, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     Json document;
     document["program"] = programJson(context);
@@ -663,7 +663,7 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
     document["problem"] = problemJson(source, context);
     document["composition"] = compositionJson(source, context);
     if (inputs.m_lineFloor) {
-        const FlooredLines floored = LinesAboveFloor(CollectLines(source), *inputs.m_lineFloor);
+        const SFlooredLines floored = LinesAboveFloor(CollectLines(source), *inputs.m_lineFloor);
         document["lines"] = linesJson(floored.m_kept, context);
         document["line_floor"] = lineFloorJson(floored, context);
     } else {
@@ -683,27 +683,27 @@ void WriteResultsJson(std::ostream& out, const Result& source, const WriterInput
     if (Json neutrons = neutronsJson(source, context); !neutrons.is_null()) {
         document["neutrons"] = std::move(neutrons);
     }
-    if (const SourceEscape* escape = source.escape()) {
+    if (const SSourceEscape* escape = source.escape()) {
         document["source_body"] = sourceEscapeJson(*escape);
     }
     // Bytes of a problem text that are not UTF-8 are replaced rather than failing the run.
     out << document.dump(1, ' ', false, Json::error_handler_t::replace) << "\n";
 }
 
-void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
+void WriteLinesCsv(std::ostream& out, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
     CheckResultRange(source, context);
-    const FlooredLines floored =
+    const SFlooredLines floored =
         LinesAboveFloor(CollectLines(source), inputs.m_lineFloor.value_or(0.0));
     // With a source body, each line's escape after its origin: the listing's two columns. The
     // body's lines are every line in ascending energy, the floor's a part of them in the same
     // order.
-    const SourceEscape* escape = source.escape();
+    const SSourceEscape* escape = source.escape();
     const bool body = escape != nullptr && escape->m_hasBody;
     out << "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type"
         << (body ? std::string(",") + kEscapeFractionColumn + "," + kEscapingColumn : "") << "\n";
     std::size_t index = 0;
-    for (const ResultLine& line : floored.m_kept) {
+    for (const SResultLine& line : floored.m_kept) {
         std::string emitters;
         std::string daughters;
         for (const auto& [emitter, daughter] : line.m_decays) {
@@ -734,8 +734,8 @@ void WriteLinesCsv(std::ostream& out, const Result& source, const WriterInputs& 
     }
 }
 
-void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
+void WriteDecayPowerCsv(std::ostream& out, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     const CDecayComputer& decay = source.decay();
     out << "nuclide,heavy_particles_W_per_g,light_particles_W_per_g,photons_W_per_g,total_W_per_"
@@ -755,8 +755,8 @@ void WriteDecayPowerCsv(std::ostream& out, const Result& source, const WriterInp
     row("total", decay.getDecayPower());
 }
 
-void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& inputs) {
-    const RunContext& context = inputs.m_context;
+void WriteBremCsv(std::ostream& out, const CResult& source, const SWriterInputs& inputs) {
+    const SRunContext& context = inputs.m_context;
     CheckResultRange(source, context);
     // Every continuum lies on the same binning; one without bins (the bremsstrahlung switched
     // off, a source that does not fission or has no continuous gamma spectra) has no column,
@@ -771,7 +771,7 @@ void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& i
         std::remove_if(columns.begin() + 1, columns.end(),
                        [](const SContinuumColumn& column) { return column.m_bins.empty(); }),
         columns.end());
-    const std::vector<ResultBin>* rows = &columns.front().m_bins;
+    const std::vector<SResultBin>* rows = &columns.front().m_bins;
     for (const SContinuumColumn& column : columns) {
         if (column.m_bins.size() > rows->size()) {
             rows = &column.m_bins;
@@ -780,7 +780,7 @@ void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& i
     // With a source body, each bin's escape after the emission columns (the lines table's two
     // columns): one escape fraction, that of the bin's middle energy, and what leaves of each
     // continuum.
-    const SourceEscape* escape = source.escape();
+    const SSourceEscape* escape = source.escape();
     const bool body = escape != nullptr && escape->m_hasBody;
     out << "low_keV,high_keV";
     for (const SContinuumColumn& column : columns) {
@@ -794,7 +794,7 @@ void WriteBremCsv(std::ostream& out, const Result& source, const WriterInputs& i
     }
     out << "\n";
     for (std::size_t k = 0; k < rows->size(); ++k) {
-        const ResultBin& row = (*rows)[k];
+        const SResultBin& row = (*rows)[k];
         out << csvNumber(row.m_low) << "," << csvNumber(row.m_high);
         for (const SContinuumColumn& column : columns) {
             out << "," << csvNumber(k < column.m_bins.size() ? column.m_bins[k].m_intensity : 0.0);

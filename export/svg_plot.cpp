@@ -68,9 +68,9 @@ std::string decadeLabel(int decade) {
 }
 
 // Places values in the plot area.
-class Frame {
+class CFrame {
   public:
-    Frame(const LinearAxis& x, const DecadeAxis& y) : m_x(x), m_y(y) {}
+    CFrame(const SLinearAxis& x, const SDecadeAxis& y) : m_x(x), m_y(y) {}
 
     double x(double energy) const {
         return kLeft + (energy - m_x.m_low) / (m_x.m_high - m_x.m_low) * plotWidth();
@@ -88,23 +88,23 @@ class Frame {
     static double plotHeight() { return kHeight - kTop - kBottom; }
 
   private:
-    const LinearAxis& m_x;
-    const DecadeAxis& m_y;
+    const SLinearAxis& m_x;
+    const SDecadeAxis& m_y;
 };
 
-void drawAxes(std::ostream& svg, const Frame& frame, const LinearAxis& x, const DecadeAxis& y,
+void drawAxes(std::ostream& svg, const CFrame& frame, const SLinearAxis& x, const SDecadeAxis& y,
               const std::string& unit) {
     svg << "<rect x=\"" << coordinate(kLeft) << "\" y=\"" << coordinate(kTop) << "\" width=\""
-        << coordinate(Frame::plotWidth()) << "\" height=\"" << coordinate(Frame::plotHeight())
+        << coordinate(CFrame::plotWidth()) << "\" height=\"" << coordinate(CFrame::plotHeight())
         << "\" fill=\"none\" stroke=\"#000\"/>\n";
-    for (const AxisTick& tick : x.m_ticks) {
+    for (const SAxisTick& tick : x.m_ticks) {
         const std::string px = coordinate(frame.x(tick.m_value));
         svg << "<line x1=\"" << px << "\" y1=\"" << coordinate(frame.bottom()) << "\" x2=\"" << px
             << "\" y2=\"" << coordinate(frame.bottom() + 6) << "\" stroke=\"#000\"/>\n";
         svg << "<text class=\"tick\" x=\"" << px << "\" y=\"" << coordinate(frame.bottom() + 20)
             << "\" text-anchor=\"middle\">" << EscapeMarkup(tick.m_label) << "</text>\n";
     }
-    for (const AxisTick& tick : y.m_ticks) {
+    for (const SAxisTick& tick : y.m_ticks) {
         const double py = frame.yDecade(static_cast<int>(std::lround(tick.m_value)));
         const double length = tick.m_label.empty() ? 3.0 : 6.0;
         svg << "<line x1=\"" << coordinate(kLeft - length) << "\" y1=\"" << coordinate(py)
@@ -116,9 +116,9 @@ void drawAxes(std::ostream& svg, const Frame& frame, const LinearAxis& x, const 
                 << "</text>\n";
         }
     }
-    svg << "<text class=\"axis\" x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
+    svg << "<text class=\"axis\" x=\"" << coordinate(kLeft + CFrame::plotWidth() / 2) << "\" y=\""
         << coordinate(kHeight - 15) << "\" text-anchor=\"middle\">Energy (keV)</text>\n";
-    const double middle = kTop + Frame::plotHeight() / 2;
+    const double middle = kTop + CFrame::plotHeight() / 2;
     svg << "<text class=\"axis\" x=\"20\" y=\"" << coordinate(middle)
         << "\" text-anchor=\"middle\" transform=\"rotate(-90 20 " << coordinate(middle)
         << ")\">Intensity (" << EscapeMarkup(unit) << ")</text>\n";
@@ -137,10 +137,10 @@ constexpr SSeriesStyle kSpectrumStyle{"line", "#1f4e79", "brem", "#f4b183", "#c5
 constexpr SSeriesStyle kOverlayStyle{"overlay-line", "#4d9221", "overlay-brem", "#b8e186",
                                      "#4d9221"};
 
-void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<PlotBin>& bins,
+void drawHistogram(std::ostream& svg, const CFrame& frame, const std::vector<SPlotBin>& bins,
                    const SSeriesStyle& style) {
     std::ostringstream path;
-    for (const PlotBin& bin : bins) {
+    for (const SPlotBin& bin : bins) {
         if (!isPlottable(bin.m_intensity) || !std::isfinite(bin.m_low) ||
             !std::isfinite(bin.m_high) || !(bin.m_high > bin.m_low)) {
             continue;
@@ -156,9 +156,9 @@ void drawHistogram(std::ostream& svg, const Frame& frame, const std::vector<Plot
     }
 }
 
-void drawStems(std::ostream& svg, const Frame& frame, const std::vector<PlotStem>& stems,
+void drawStems(std::ostream& svg, const CFrame& frame, const std::vector<SPlotStem>& stems,
                const SSeriesStyle& style) {
-    for (const PlotStem& stem : stems) {
+    for (const SPlotStem& stem : stems) {
         if (!isPlottable(stem.m_intensity) || !std::isfinite(stem.m_energy)) {
             continue;
         }
@@ -188,27 +188,27 @@ std::vector<Value> aboveFloor(const std::vector<Value>& values, double lowest) {
     return kept;
 }
 
-bool isPlottableStem(const PlotStem& stem) {
+bool isPlottableStem(const SPlotStem& stem) {
     return isPlottable(stem.m_intensity) && std::isfinite(stem.m_energy);
 }
 
 // Each label stands upright above the plot, where SpreadApart put it, and a thin leader joins
 // it to the top of its line, so that names of lines close in energy neither overlap each
 // other nor cover the spectrum.
-void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLabel>& labels,
+void drawLabels(std::ostream& svg, const CFrame& frame, const std::vector<SPlotLabel>& labels,
                 double lowest) {
-    std::vector<const PlotLabel*> shown;
-    for (const PlotLabel& label : labels) {
+    std::vector<const SPlotLabel*> shown;
+    for (const SPlotLabel& label : labels) {
         if (isPlottable(label.m_intensity) && std::isfinite(label.m_energy) &&
             label.m_intensity >= lowest) {
             shown.push_back(&label);
         }
     }
-    std::stable_sort(shown.begin(), shown.end(), [](const PlotLabel* a, const PlotLabel* b) {
+    std::stable_sort(shown.begin(), shown.end(), [](const SPlotLabel* a, const SPlotLabel* b) {
         return a->m_energy < b->m_energy;
     });
     std::vector<double> wanted;
-    for (const PlotLabel* label : shown) {
+    for (const SPlotLabel* label : shown) {
         wanted.push_back(frame.x(label->m_energy) - kLabelWidth / 2);
     }
     const std::vector<double> placed = SpreadApart(wanted, kLabelWidth, 0.0, kWidth - kLabelWidth);
@@ -229,15 +229,15 @@ void drawLabels(std::ostream& svg, const Frame& frame, const std::vector<PlotLab
 }
 
 // What the floor left out: the count and the share of the line intensity.
-struct LeftOut {
+struct SLeftOutStems {
     std::size_t m_lines = 0;
     double m_intensity = 0.0;
     double m_lineTotal = 0.0;
 };
 
-LeftOut leftOutBelow(const std::vector<PlotStem>& stems, double lowest) {
-    LeftOut left;
-    for (const PlotStem& stem : stems) {
+SLeftOutStems leftOutBelow(const std::vector<SPlotStem>& stems, double lowest) {
+    SLeftOutStems left;
+    for (const SPlotStem& stem : stems) {
         if (!isPlottableStem(stem)) {
             continue;
         }
@@ -250,12 +250,12 @@ LeftOut leftOutBelow(const std::vector<PlotStem>& stems, double lowest) {
     return left;
 }
 
-void drawFloorNote(std::ostream& svg, const SpectrumPlot& plot, double reference, double lowest) {
+void drawFloorNote(std::ostream& svg, const SSpectrumPlot& plot, double reference, double lowest) {
     std::string note;
     if (!(plot.m_floor > 0.0) || !(reference > 0.0)) {
         note = "Every line and bin drawn.";
     } else {
-        const LeftOut left = leftOutBelow(plot.m_stems, lowest);
+        const SLeftOutStems left = leftOutBelow(plot.m_stems, lowest);
         note = "Drawn down to " + formatNumber("%g", plot.m_floor) + " of the strongest " +
                (plot.m_stems.empty() ? "bin" : "line") + " (" + formatNumber("%.3g", lowest) + " " +
                plot.m_intensityUnit + "); ";
@@ -274,7 +274,7 @@ void drawFloorNote(std::ostream& svg, const SpectrumPlot& plot, double reference
 // The row under the floor note: what the floor left out of the overlay's lines, counted
 // as the spectrum's are.
 void drawOverlayFloorNote(std::ostream& svg, const SPlotOverlay& overlay, double lowest) {
-    const LeftOut left = leftOutBelow(overlay.m_stems, lowest);
+    const SLeftOutStems left = leftOutBelow(overlay.m_stems, lowest);
     std::string note = "Of the " + overlay.m_name + " lines, ";
     if (left.m_lines == 0) {
         note += "none is weaker.";
@@ -317,13 +317,13 @@ constexpr const char* kReplacementCharacter = "\xef\xbf\xbd";
 // The bounds of the byte after a lead byte of UTF-8, and how many bytes its sequence has
 // (Unicode, table 3-7 "Well-Formed UTF-8 Byte Sequences"); a length of 0 for a byte that
 // starts none (a continuation byte, C0, C1, F5 to FF).
-struct SequenceShape {
+struct SSequenceShape {
     std::size_t m_length;
     unsigned char m_secondLow;
     unsigned char m_secondHigh;
 };
 
-SequenceShape shapeOf(unsigned char lead) {
+SSequenceShape shapeOf(unsigned char lead) {
     if (lead < 0x80) {
         return {1, 0, 0};
     }
@@ -353,7 +353,7 @@ SequenceShape shapeOf(unsigned char lead) {
 
 // How many bytes from `start` fit the sequence its lead byte opens: the whole length for a
 // well-formed sequence, fewer where it breaks off.
-std::size_t fittingBytes(const std::string& text, std::size_t start, const SequenceShape& shape) {
+std::size_t fittingBytes(const std::string& text, std::size_t start, const SSequenceShape& shape) {
     std::size_t count = 1;
     while (count < shape.m_length && start + count < text.size()) {
         const auto byte = static_cast<unsigned char>(text[start + count]);
@@ -369,7 +369,7 @@ std::size_t fittingBytes(const std::string& text, std::size_t start, const Seque
 
 // The length of the well-formed UTF-8 sequence at `start`, or 0 when it is ill-formed.
 std::size_t wellFormedSequenceLength(const std::string& text, std::size_t start) {
-    const SequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
+    const SSequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
     if (shape.m_length == 0) {
         return 0;
     }
@@ -379,14 +379,14 @@ std::size_t wellFormedSequenceLength(const std::string& text, std::size_t start)
 // The maximal subpart of an ill-formed sequence, replaced by one U+FFFD (the practice Unicode
 // recommends, section 3.9): a lead byte with the continuation bytes that fit it, else one byte.
 std::size_t illFormedSubpartLength(const std::string& text, std::size_t start) {
-    const SequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
+    const SSequenceShape shape = shapeOf(static_cast<unsigned char>(text[start]));
     return shape.m_length == 0 ? 1 : fittingBytes(text, start, shape);
 }
 
 }  // namespace
 
-LinearAxis EnergyAxis(double largest) {
-    LinearAxis axis;
+SLinearAxis EnergyAxis(double largest) {
+    SLinearAxis axis;
     if (!isPlottable(largest)) {
         largest = 1.0;
     }
@@ -406,8 +406,8 @@ LinearAxis EnergyAxis(double largest) {
     return axis;
 }
 
-DecadeAxis IntensityAxis(double smallest, double largest) {
-    DecadeAxis axis;
+SDecadeAxis IntensityAxis(double smallest, double largest) {
+    SDecadeAxis axis;
     if (!isPlottable(smallest) || !isPlottable(largest) || largest < smallest) {
         axis.m_lowDecade = 0;
         axis.m_highDecade = 1;
@@ -434,9 +434,9 @@ DecadeAxis IntensityAxis(double smallest, double largest) {
     return axis;
 }
 
-double PlotReference(const SpectrumPlot& plot) {
+double PlotReference(const SSpectrumPlot& plot) {
     double strongest = 0.0;
-    for (const PlotStem& stem : plot.m_stems) {
+    for (const SPlotStem& stem : plot.m_stems) {
         if (isPlottableStem(stem)) {
             strongest = std::max(strongest, stem.m_intensity);
         }
@@ -444,7 +444,7 @@ double PlotReference(const SpectrumPlot& plot) {
     if (strongest > 0.0) {
         return strongest;
     }
-    for (const PlotBin& bin : plot.m_bins) {
+    for (const SPlotBin& bin : plot.m_bins) {
         if (isPlottable(bin.m_intensity) && std::isfinite(bin.m_high)) {
             strongest = std::max(strongest, bin.m_intensity);
         }
@@ -452,13 +452,13 @@ double PlotReference(const SpectrumPlot& plot) {
     return strongest;
 }
 
-std::vector<std::size_t> StemsToLabel(const SpectrumPlot& plot, int regions, int strongest,
+std::vector<std::size_t> StemsToLabel(const SSpectrumPlot& plot, int regions, int strongest,
                                       double labelFloor) {
     const double lowest = PlotReference(plot) * std::max({plot.m_floor, labelFloor, 0.0});
     std::vector<std::size_t> drawn;
     double largestEnergy = 0.0;
     for (std::size_t i = 0; i < plot.m_stems.size(); ++i) {
-        const PlotStem& stem = plot.m_stems[i];
+        const SPlotStem& stem = plot.m_stems[i];
         if (isPlottableStem(stem) && stem.m_intensity >= lowest) {
             drawn.push_back(i);
             largestEnergy = std::max(largestEnergy, stem.m_energy);
@@ -518,7 +518,7 @@ std::vector<double> SpreadApart(const std::vector<double>& wanted, double width,
     return placed;
 }
 
-std::string SpectrumSvg(const SpectrumPlot& plot) {
+std::string SpectrumSvg(const SSpectrumPlot& plot) {
     const double reference = PlotReference(plot);
     const double lowest = reference * std::max(plot.m_floor, 0.0);
     double largestEnergy = 0.0;
@@ -532,24 +532,24 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
         smallest = std::min(smallest, intensity);
         largest = std::max(largest, intensity);
     };
-    for (const PlotStem& stem : plot.m_stems) {
+    for (const SPlotStem& stem : plot.m_stems) {
         take(stem.m_energy, stem.m_intensity);
     }
-    for (const PlotBin& bin : plot.m_bins) {
+    for (const SPlotBin& bin : plot.m_bins) {
         take(bin.m_high, bin.m_intensity);
     }
     const SPlotOverlay* overlay = plot.m_overlay ? &*plot.m_overlay : nullptr;
     if (overlay != nullptr) {
-        for (const PlotStem& stem : overlay->m_stems) {
+        for (const SPlotStem& stem : overlay->m_stems) {
             take(stem.m_energy, stem.m_intensity);
         }
-        for (const PlotBin& bin : overlay->m_bins) {
+        for (const SPlotBin& bin : overlay->m_bins) {
             take(bin.m_high, bin.m_intensity);
         }
     }
-    const LinearAxis x = EnergyAxis(largestEnergy);
-    const DecadeAxis y = IntensityAxis(smallest, largest);
-    const Frame frame(x, y);
+    const SLinearAxis x = EnergyAxis(largestEnergy);
+    const SDecadeAxis y = IntensityAxis(smallest, largest);
+    const CFrame frame(x, y);
     // Under the axes the floor note, and with an overlay what the floor left out of it (where
     // a floor was drawn to) and the legend.
     const bool overlayNote = overlay != nullptr && plot.m_floor > 0.0 && reference > 0.0;
@@ -587,8 +587,8 @@ std::string SpectrumSvg(const SpectrumPlot& plot) {
         drawLegend(svg, plot.m_name, *overlay, noteRows - 1);
     }
     if (largest == 0.0) {
-        svg << "<text x=\"" << coordinate(kLeft + Frame::plotWidth() / 2) << "\" y=\""
-            << coordinate(kTop + Frame::plotHeight() / 2)
+        svg << "<text x=\"" << coordinate(kLeft + CFrame::plotWidth() / 2) << "\" y=\""
+            << coordinate(kTop + CFrame::plotHeight() / 2)
             << "\" text-anchor=\"middle\">No photons in the source</text>\n";
     }
     svg << "</g>\n</svg>\n";

@@ -8,46 +8,46 @@
 
 namespace ostrel {
 
-struct AxisTick {
+struct SAxisTick {
     double m_value = 0.0;
     std::string m_label;  // empty for a tick drawn without a label
 };
 
 // A linear axis from m_low to m_high with its ticks.
-struct LinearAxis {
+struct SLinearAxis {
     double m_low = 0.0;
     double m_high = 1.0;
-    std::vector<AxisTick> m_ticks;
+    std::vector<SAxisTick> m_ticks;
 };
 
 // A logarithmic axis from 10^m_lowDecade to 10^m_highDecade with a tick at every decade.
-struct DecadeAxis {
+struct SDecadeAxis {
     int m_lowDecade = 0;
     int m_highDecade = 1;
-    std::vector<AxisTick> m_ticks;
+    std::vector<SAxisTick> m_ticks;
 };
 
 // An axis from 0 to at least `largest`, ending on a tick, with ticks at 1, 2 or 5 times a power
 // of ten; [0, 1] when `largest` is not a positive finite number.
-LinearAxis EnergyAxis(double largest);
+SLinearAxis EnergyAxis(double largest);
 
 // The decades around the positive values from `smallest` to `largest`: the lowest decade lies
 // below `smallest` (so the smallest stem is seen) and the highest at or above `largest`; at
 // most about eight decades are labelled, the others ticked. [1, 10] without positive values.
-DecadeAxis IntensityAxis(double smallest, double largest);
+SDecadeAxis IntensityAxis(double smallest, double largest);
 
-struct PlotStem {
+struct SPlotStem {
     double m_energy = 0.0;  // keV
     double m_intensity = 0.0;
 };
 
-struct PlotBin {
+struct SPlotBin {
     double m_low = 0.0;  // keV
     double m_high = 0.0;
     double m_intensity = 0.0;
 };
 
-struct PlotLabel {
+struct SPlotLabel {
     double m_energy = 0.0;
     double m_intensity = 0.0;
     std::string m_text;
@@ -61,15 +61,15 @@ constexpr double kDefaultPlotFloor = 1e-8;
 // (what leaves a source body over what the material emits); a legend under the axes names
 // the two.
 struct SPlotOverlay {
-    std::vector<PlotStem> m_stems;
-    std::vector<PlotBin> m_bins;
+    std::vector<SPlotStem> m_stems;
+    std::vector<SPlotBin> m_bins;
     std::string m_name;  // in the legend and the note of what the floor left out
 };
 
-struct SpectrumPlot {
-    std::vector<PlotStem> m_stems;  // the lines
-    std::vector<PlotBin> m_bins;    // the bremsstrahlung
-    std::vector<PlotLabel> m_labels;
+struct SSpectrumPlot {
+    std::vector<SPlotStem> m_stems;  // the lines
+    std::vector<SPlotBin> m_bins;    // the bremsstrahlung
+    std::vector<SPlotLabel> m_labels;
     std::string m_intensityUnit = "photons/s/g";
     // Lines and bins weaker than this fraction of the strongest line (of the strongest bin
     // without lines) are not drawn; 0 draws them all. An overlay's lines and bins are drawn down
@@ -81,13 +81,13 @@ struct SpectrumPlot {
 
 // The strongest intensity the floor of a picture counts from: that of the strongest line, of
 // the strongest bin where there is no line; 0 when nothing is plottable.
-double PlotReference(const SpectrumPlot& plot);
+double PlotReference(const SSpectrumPlot& plot);
 
 // The stems worth a label: in each of `regions` equal parts of the energy axis the strongest
 // stem of at least `labelFloor` times the strongest line, and the `strongest` strongest stems
 // overall; indices into plot.m_stems, ascending energy, each once. Labelling by region names the
 // lines an analyst looks for across the spectrum (Pa-234m's 1001 keV beside uranium's X-rays).
-std::vector<std::size_t> StemsToLabel(const SpectrumPlot& plot, int regions, int strongest,
+std::vector<std::size_t> StemsToLabel(const SSpectrumPlot& plot, int regions, int strongest,
                                       double labelFloor);
 
 // Left edges for boxes of `width` wanted at `wanted` (ascending), moved apart as little as
@@ -102,7 +102,7 @@ std::vector<double> SpreadApart(const std::vector<double>& wanted, double width,
 // cannot be placed on the axis and are left out. An overlay is drawn over the spectrum on the
 // same axes and floor, and under the axes go what the floor left out of it and a legend naming
 // both.
-std::string SpectrumSvg(const SpectrumPlot& plot);
+std::string SpectrumSvg(const SSpectrumPlot& plot);
 
 // Text with &, <, >, " and ' written as character references, for HTML and SVG, and each
 // ill-formed UTF-8 sequence (a stray byte of a problem text) as U+FFFD, so the page is UTF-8.

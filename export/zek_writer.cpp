@@ -148,7 +148,7 @@ void ZEKWriter::write(std::ostream& out, const MCInput& mc, const std::string& c
         << IntegratedIntensity(mc.m_grandTotal) << " Photons/s/gm\n";
 }
 
-void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs) {
+void WriteZekDeck(std::ostream& out, const CResult& result, const SWriterInputs& inputs) {
     MCInput mc;
     FillMCInput(result, inputs.m_deck, mc);
     ZEKWriter().write(out, mc, DeckComment(result, kCommentPrefix));

@@ -37,6 +37,6 @@ class ZEKWriter {
 };
 
 // The deck of the computed source with inputs.m_deck (FillMCInput), headed by the run report.
-void WriteZekDeck(std::ostream& out, const Result& result, const WriterInputs& inputs);
+void WriteZekDeck(std::ostream& out, const CResult& result, const SWriterInputs& inputs);
 
 }  // namespace ostrel

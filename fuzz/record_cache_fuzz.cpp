@@ -97,7 +97,7 @@ std::string makeLibrary() {
         }
     }
     writeText(library + "/CO60B.BRM", kNoBins);
-    ostrel::DataFileCounts counts;
+    ostrel::SDataFileCounts counts;
     counts.m_decayDataFiles = 0;
     counts.m_bremFiles = 0;
     counts.m_fissionFiles = 0;
@@ -213,7 +213,7 @@ bool isAcceptedRecord(const ostrel::CIsotopeData& record) {
             if (!isQuantity(p->getEnergy()) || !(p->getFraction() > 0.0) ||
                 !std::isfinite(p->getFraction()) ||
                 !isQuantity(ostrel::CDatabaseBuilder::relError(*p)) ||
-                p->getKind() > ostrel::PhotonKind::kAnnihilation) {
+                p->getKind() > ostrel::EPhotonKind::kAnnihilation) {
                 return false;
             }
         }

@@ -3,7 +3,7 @@
 // tests/fixtures/mini with a fuzzed age and mass (any double: huge, tiny, subnormal, negative
 // zero, infinite, NaN), a context whose mass and age as given may be others still, and a
 // fuzzed problem text (any bytes). A result beyond the range of double must be refused by
-// every export writer (ResultRangeError); any other must be written with finite numbers only:
+// every export writer (CResultRangeError); any other must be written with finite numbers only:
 // no null in the JSON document, no inf or nan anywhere, and an HTML page of valid UTF-8.
 #include <cctype>
 #include <cmath>
@@ -195,24 +195,24 @@ bool hasFiniteCells(const std::string& html) {
     return true;
 }
 
-void requireExportsRefused(const ostrel::COstrel& source, const ostrel::RunContext& context) {
+void requireExportsRefused(const ostrel::COstrel& source, const ostrel::SRunContext& context) {
     using Writer = ostrel::ResultWriter;
     const Writer writers[] = {ostrel::WriteResultsJson, ostrel::WriteLinesCsv, ostrel::WriteBremCsv,
                               ostrel::WriteHtmlReport};
-    const ostrel::Result result = source.result();
+    const ostrel::CResult result = source.result();
     for (const Writer writer : writers) {
         std::ostringstream out;
         bool refused = false;
         try {
             writer(out, result, context);
-        } catch (const ostrel::ResultRangeError&) {
+        } catch (const ostrel::CResultRangeError&) {
             refused = true;
         }
         Require(refused && out.str().empty());
     }
 }
 
-void requireExportsFinite(const ostrel::COstrel& source, const ostrel::RunContext& context) {
+void requireExportsFinite(const ostrel::COstrel& source, const ostrel::SRunContext& context) {
     std::ostringstream json;
     ostrel::WriteResultsJson(json, source, context);
     const nlohmann::json document = nlohmann::json::parse(json.str(), nullptr, false);
@@ -239,7 +239,7 @@ void requireProgramOutputsFinite(ostrel::COstrel& source) {
     options.m_eMin = 0.0;
     options.m_eMax = 1e9;
     ostrel::ApplyLineSelection(source, options);
-    ostrel::WriterInputs inputs;
+    ostrel::SWriterInputs inputs;
     inputs.m_deck = ostrel::DeckChoicesOf(options);
     std::ostringstream mcnp;
     ostrel::WriteMcnpDeck(mcnp, source.result(), inputs);
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0;  // a refusal of the library with its reason
     }
-    ostrel::RunContext context;
+    ostrel::SRunContext context;
     context.m_programVersion = "fuzz";
     context.m_problemText = ostrel_fuzz::AsText(data + kHeaderBytes, size - kHeaderBytes);
     ostrel::DescribeQuantities(source, context);
@@ -289,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         context.m_massGrams = other;
     }
     if ((flags & kContextAge) != 0) {
-        context.m_userAge = ostrel::AgeAsGiven{other, "d"};
+        context.m_userAge = ostrel::SAgeAsGiven{other, "d"};
     }
     if (ostrel::NonFiniteResult(source, context)) {
         requireExportsRefused(source, context);

@@ -1,4 +1,4 @@
-// ostrel._ostrel: the compiled core of the Python module; a problem computed (Result), its lines,
+// ostrel._ostrel: the compiled core of the Python module; a problem computed (CResult), its lines,
 // spectra, activities and sampled photons handed to Python as dicts, lists and numpy arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -194,7 +194,7 @@ py::tuple NuclideKey(const std::string& name) {
 }
 
 // A loaded database and the data directory it was read from.
-struct SelectedData {
+struct SSelectedData {
     const CIsotopeDatabase* m_database = nullptr;
     std::string m_directory;
 };
@@ -210,7 +210,7 @@ std::string DataDirectoryOf(const std::string& path) {
 // The database of an explicit data directory, else of the default data location, else of the
 // data installed with the Python package. Called with the interpreter lock held, which keeps
 // the process-wide database manager to one caller at a time.
-SelectedData SelectDatabase(const std::optional<std::string>& data, const std::string& bundled) {
+SSelectedData SelectDatabase(const std::optional<std::string>& data, const std::string& bundled) {
     if (data) {
         const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, *data);
         if (database == nullptr) {
@@ -238,7 +238,7 @@ SelectedData SelectDatabase(const std::optional<std::string>& data, const std::s
 
 // The reason a problem was refused, in the library's words (the word it refused, the nuclide
 // the aging found without data), else the program's general message.
-std::string ProblemError(const std::string& text, const ProblemRefusal& refusal) {
+std::string ProblemError(const std::string& text, const CProblemRefusal& refusal) {
     if (!refusal.textEndsEarly()) {
         return std::string(refusal.what()) + " (problem '" + text + "')";
     }
@@ -246,7 +246,7 @@ std::string ProblemError(const std::string& text, const ProblemRefusal& refusal)
 }
 
 // The names of the input units as a mixture's units= gives them, indexed by the decay
-// engine's InputUnits code.
+// engine's EInputUnits code.
 const std::vector<std::string>& UnitNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> byCode(4);
@@ -284,13 +284,13 @@ py::dict ActivitiesDict(const std::map<CIsotope, double>& perGram, double factor
 // becomes a ValueError naming the text.
 template <typename Step>
 auto WithoutLock(const std::string& text, Step step) -> decltype(step()) {
-    std::optional<ProblemRefusal> refused;
+    std::optional<CProblemRefusal> refused;
     std::optional<decltype(step())> done;
     {
         py::gil_scoped_release unlocked;
         try {
             done.emplace(step());
-        } catch (const ProblemRefusal& refusal) {
+        } catch (const CProblemRefusal& refusal) {
             refused.emplace(refusal);
         }
     }
@@ -303,7 +303,7 @@ auto WithoutLock(const std::string& text, Step step) -> decltype(step()) {
 // The problem of a whole configuration text (no word may follow the age's line), aged against
 // the database. Ctrl-C stops the aging and the line table, and everything later that works out
 // solutions (the lines' origins, the report), within a fraction of a second.
-Aging AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
+CAging AgedProblem(const std::string& text, const CIsotopeDatabase* database) {
     const CancelCheck interrupted = PythonSignalCheck();
     return WithoutLock(text,
                        [&] { return AgeProblem(ParseProblemText(text), *database, interrupted); });
@@ -319,8 +319,8 @@ std::string PythonWord(double value) {
 // "sizes" (radius; radius and height; thickness and area, cm and cm2), "density", "shells" (a
 // list of (material, thickness, density or None)) and "distance" (cm or None), any of them None
 // where not given. CheckBody checks them as the text's words are checked.
-ProblemBody BodyOfValues(const py::dict& values) {
-    ProblemBody body;
+SProblemBody BodyOfValues(const py::dict& values) {
+    SProblemBody body;
     if (!values["shape"].is_none()) {
         const std::string shape = values["shape"].cast<std::string>();
         const std::vector<double> sizes = values["sizes"].cast<std::vector<double>>();
@@ -333,8 +333,8 @@ ProblemBody BodyOfValues(const py::dict& values) {
         }
         for (const double size : sizes) {
             if (!(size > 0.0)) {
-                throw ProblemRefusal("the size " + PythonWord(size) + " of the " + shape +
-                                     " is not a positive number");
+                throw CProblemRefusal("the size " + PythonWord(size) + " of the " + shape +
+                                      " is not a positive number");
             }
         }
         if (shape == "sphere") {
@@ -356,7 +356,7 @@ ProblemBody BodyOfValues(const py::dict& values) {
     const auto positive = [](const py::handle value, const std::string& what) {
         const double number = value.cast<double>();
         if (!(number > 0.0)) {
-            throw ProblemRefusal(what + " " + PythonWord(number) + " is not a positive number");
+            throw CProblemRefusal(what + " " + PythonWord(number) + " is not a positive number");
         }
         return number;
     };
@@ -365,7 +365,7 @@ ProblemBody BodyOfValues(const py::dict& values) {
     }
     for (const py::handle item : values["shells"].cast<py::list>()) {
         const py::tuple shell = item.cast<py::tuple>();
-        ProblemShell entry;
+        SProblemShell entry;
         entry.m_material = shell[0].cast<std::string>();
         entry.m_thickness =
             positive(shell[1], "the thickness (cm) of the shell of " + entry.m_material);
@@ -388,16 +388,16 @@ ProblemBody BodyOfValues(const py::dict& values) {
 // "age", (number, time unit, empty for years). What the configuration text leaves out (atom
 // percent, the bremsstrahlung on) is left out here too.
 // The shares (canonical name, share) of a mixture added to the problem, each checked.
-void AddShares(Problem& problem, const std::vector<std::pair<std::string, double>>& shares) {
+void AddShares(SProblem& problem, const std::vector<std::pair<std::string, double>>& shares) {
     for (const auto& [name, value] : shares) {
         const CIsotope nuclide = ParseNuclideName(name);
         CheckShare(value, PythonWord(value), nuclide);
-        problem.m_shares.push_back(ProblemShare{nuclide, name, value});
+        problem.m_shares.push_back(SProblemShare{nuclide, name, value});
     }
 }
 
 // The problem's units of the name units= gives; left out for atom percent, as a text leaves it.
-void SetUnits(Problem& problem, const std::string& units) {
+void SetUnits(SProblem& problem, const std::string& units) {
     const auto code = std::find(UnitNames().begin(), UnitNames().end(), units);
     if (code == UnitNames().end()) {
         throw py::value_error("unknown units '" + units + "'");
@@ -407,8 +407,8 @@ void SetUnits(Problem& problem, const std::string& units) {
     }
 }
 
-Problem ProblemOfValues(const py::dict& values) {
-    Problem problem;
+SProblem ProblemOfValues(const py::dict& values) {
+    SProblem problem;
     AddShares(problem, values["shares"].cast<std::vector<std::pair<std::string, double>>>());
     SetUnits(problem, values["units"].cast<std::string>());
     if (!values["mass"].is_none()) {
@@ -437,12 +437,12 @@ Problem ProblemOfValues(const py::dict& values) {
 }
 
 // The problem of the arguments aged against the database; the text names it in a refusal.
-Aging AgedValues(const std::string& text, const py::dict& values,
-                 const CIsotopeDatabase* database) {
-    std::optional<Problem> problem;
+CAging AgedValues(const std::string& text, const py::dict& values,
+                  const CIsotopeDatabase* database) {
+    std::optional<SProblem> problem;
     try {
         problem.emplace(ProblemOfValues(values));
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         throw py::value_error(ProblemError(text, refusal));
     }
     const CancelCheck interrupted = PythonSignalCheck();
@@ -452,36 +452,36 @@ Aging AgedValues(const std::string& text, const py::dict& values,
 // The aged problem's lines, and the bremsstrahlung binned on the edges (and the lines a deck
 // bins on the gamma edges), put in `computed`; or the reason of the refusal, naming the text.
 // Touches nothing of Python: called without the interpreter lock.
-std::optional<std::string> ComputeInto(std::optional<Result>& computed, const std::string& text,
-                                       const std::string& directory, const Aging& aging,
+std::optional<std::string> ComputeInto(std::optional<CResult>& computed, const std::string& text,
+                                       const std::string& directory, const CAging& aging,
                                        const std::vector<double>& bremEdges,
                                        const std::vector<double>& gammaEdges) {
-    Problem problem = aging.problem();
+    SProblem problem = aging.problem();
     problem.m_bremEdges = bremEdges;
     problem.m_gammaEdges = gammaEdges;
     try {
         // A source body takes the attenuation tables of the source's own data directory.
-        Result source =
-            Compute(problem, aging, LineOrder::kByEnergy,
+        CResult source =
+            Compute(problem, aging, ELineOrder::kByEnergy,
                     problem.m_body.hasBody() ? SharedAttenuationData(directory) : nullptr);
         // The numbers every answer of the source gives, absolute ones and activities included,
         // are finite, or the problem is refused as the program refuses it.
         if (const std::optional<std::string> what = NonFiniteResult(source)) {
-            return std::string(ResultRangeError(*what).what()) + " (problem '" + text + "')";
+            return std::string(CResultRangeError(*what).what()) + " (problem '" + text + "')";
         }
         computed.emplace(std::move(source));
         return std::nullopt;
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         return ProblemError(text, refusal);
     } catch (const COstrelException& refusal) {
         return std::string(refusal.what()) + " (problem '" + text + "')";
     }
 }
 
-Result ComputedProblem(const std::string& text, const std::string& directory, const Aging& aging,
-                       const std::vector<double>& bremEdges,
-                       const std::vector<double>& gammaEdges = std::vector<double>()) {
-    std::optional<Result> computed;
+CResult ComputedProblem(const std::string& text, const std::string& directory, const CAging& aging,
+                        const std::vector<double>& bremEdges,
+                        const std::vector<double>& gammaEdges = std::vector<double>()) {
+    std::optional<CResult> computed;
     std::optional<std::string> refused;
     {
         py::gil_scoped_release unlocked;
@@ -495,17 +495,17 @@ Result ComputedProblem(const std::string& text, const std::string& directory, co
 
 // The aging's own numbers (amounts, activities, decay power) are finite, or the problem is
 // refused as the program refuses it; the lines' are looked at when they are computed.
-void CheckAgingRange(const std::string& text, const Aging& aging) {
+void CheckAgingRange(const std::string& text, const CAging& aging) {
     if (const std::optional<std::string> what = NonFiniteAging(aging)) {
-        throw py::value_error(std::string(ResultRangeError(*what).what()) + " (problem '" + text +
+        throw py::value_error(std::string(CResultRangeError(*what).what()) + " (problem '" + text +
                               "')");
     }
 }
 
 // The problem of the text, or of the mixture's arguments when given, aged.
-Aging AgedSource(const std::string& text, const std::optional<py::dict>& values,
-                 const SelectedData& data) {
-    Aging aging =
+CAging AgedSource(const std::string& text, const std::optional<py::dict>& values,
+                  const SSelectedData& data) {
+    CAging aging =
         values ? AgedValues(text, *values, data.m_database) : AgedProblem(text, data.m_database);
     CheckAgingRange(text, aging);
     return aging;
@@ -545,14 +545,14 @@ std::string JoinNames(const std::set<CIsotope>& isotopes) {
 
 // The texts of a line as Python strings: its emitters and daughters (comma-separated, in the
 // same order), its input nuclides and the listing's description.
-struct LineTexts {
+struct SLineTexts {
     py::str m_emitter;
     py::str m_daughter;
     py::str m_parents;
     py::str m_description;
 };
 
-LineTexts TextsOf(const CPhotonComputer::CGammaEntry& line) {
+SLineTexts TextsOf(const CPhotonComputer::CGammaEntry& line) {
     std::string emitter, daughter;
     for (const auto& [from, to] : line.getDecays()) {
         emitter += (emitter.empty() ? "" : ", ") + from.toString();
@@ -569,11 +569,11 @@ constexpr py::ssize_t kLinesPerSignalCheck = 4096;
 // Text the export writers write, looked after for signals: every few megabytes written (the
 // interpreter lock held) Python's signal handlers run, and one that raised (Ctrl-C) stops the
 // writer with CCancelled; the whole library's JSON document is over 100 MB.
-class SignalCheckedText : private std::streambuf {
+class CSignalCheckedText : private std::streambuf {
   public:
-    SignalCheckedText() : m_stream(this) { m_stream.exceptions(std::ios::badbit); }
-    SignalCheckedText(const SignalCheckedText&) = delete;
-    SignalCheckedText& operator=(const SignalCheckedText&) = delete;
+    CSignalCheckedText() : m_stream(this) { m_stream.exceptions(std::ios::badbit); }
+    CSignalCheckedText(const CSignalCheckedText&) = delete;
+    CSignalCheckedText& operator=(const CSignalCheckedText&) = delete;
 
     std::ostream& stream() { return m_stream; }
     std::string take() { return std::move(m_text); }
@@ -629,20 +629,20 @@ std::optional<py::dict> DecayPowerDict(const CDecayComputer& decay, double facto
 // The photon engine of a source's aging, its line table and continua, computed when an answer
 // first needs them (once, by whichever thread asks first) and shared by the copies: the
 // activities, compositions and decay power never pay for the lines.
-struct LazyPhotons {
+struct SLazyPhotons {
     std::once_flag m_once;
-    std::optional<Result> m_result;
+    std::optional<CResult> m_result;
     std::optional<std::string> m_refusal;  // why the problem's photons are refused
 };
 
 // One problem, aged once; everything after the construction only reads it (the photons are
 // computed once, on first use), so any number of threads may use one source at once.
-class PySource {
+class CPySource {
   public:
     // The problem of the configuration text, or of the mixture's arguments (values) when
     // given, with the text that writes them.
-    PySource(const std::string& text, const std::optional<std::string>& data,
-             const std::string& bundled, const std::optional<py::dict>& values)
+    CPySource(const std::string& text, const std::optional<std::string>& data,
+              const std::string& bundled, const std::optional<py::dict>& values)
         : m_text(text),
           m_data(SelectDatabase(data, bundled)),
           m_aging(AgedSource(m_text, values, m_data)) {
@@ -651,12 +651,12 @@ class PySource {
 
     // The same source aged to another age from the decay network this one prepared, with the
     // text that writes the new problem; the bremsstrahlung on the same binning.
-    PySource agedTo(double years, const std::string& text) const {
-        const ProblemAge age = AgeInYears(years);
-        Aging aged = WithoutLock(text, [&] { return m_aging.agedTo(age); });
+    CPySource agedTo(double years, const std::string& text) const {
+        const SProblemAge age = AgeInYears(years);
+        CAging aged = WithoutLock(text, [&] { return m_aging.agedTo(age); });
         // As for a source made anew: every number finite, or the problem is refused.
         CheckAgingRange(text, aged);
-        PySource later(text, m_data, std::move(aged));
+        CPySource later(text, m_data, std::move(aged));
         later.photonsOfABody();
         return later;
     }
@@ -667,7 +667,7 @@ class PySource {
 
     // What leaves the source body and its dose at the distance, or None without either.
     py::object escape() const {
-        const SourceEscape* escape = result().escape();
+        const SSourceEscape* escape = result().escape();
         if (escape == nullptr) {
             return py::none();
         }
@@ -695,7 +695,7 @@ class PySource {
                 column(rows, [](const SLineDoseRate& r) { return r.m_ambientDoseRate; });
             return entries;
         };
-        const auto dose = [](const DoseTotals& totals) {
+        const auto dose = [](const SDoseTotals& totals) {
             py::dict entries;
             entries["fluence_rate"] = totals.m_fluenceRate;
             entries["air_kerma_rate"] = totals.m_airKermaRate;
@@ -709,7 +709,7 @@ class PySource {
         result["per_gram"] = escape->m_perGram;
         result["lines"] = table(escape->m_lines);
         py::dict continua;
-        for (const ContinuumEscape& continuum : escape->m_continua) {
+        for (const SContinuumEscape& continuum : escape->m_continua) {
             py::dict entry = table(continuum.m_bins);
             entry["edges_keV"] = py::array_t<double>(
                 static_cast<py::ssize_t>(continuum.m_edges.size()), continuum.m_edges.data());
@@ -731,7 +731,7 @@ class PySource {
 
     // The age as the text wrote it, (number, unit), when the number carried a time unit.
     py::object ageAsGiven() const {
-        const std::optional<AgeAsGiven>& given = m_aging.problem().m_age.m_asGiven;
+        const std::optional<SAgeAsGiven>& given = m_aging.problem().m_age.m_asGiven;
         if (!given) {
             return py::none();
         }
@@ -831,7 +831,7 @@ class PySource {
     // "xray", "annihilation"). Lines of the same
     // decays share one Python text of each, so a large mixture's long texts are held once.
     py::tuple lines() const {
-        const LineList byEnergy = result().linesByEnergy();
+        const CLineList byEnergy = result().linesByEnergy();
         const auto count = static_cast<py::ssize_t>(byEnergy.size());
         py::array_t<double> energies(count);
         py::array_t<double> intensities(count);
@@ -840,7 +840,7 @@ class PySource {
         py::list emitters(count), daughters(count), parents(count), descriptions(count);
         py::list types(count);
         std::map<PhotonKinds, py::str> typeTexts;
-        std::map<std::set<std::pair<CIsotope, CIsotope>>, LineTexts> textsOfDecays;
+        std::map<std::set<std::pair<CIsotope, CIsotope>>, SLineTexts> textsOfDecays;
         py::ssize_t i = 0;
         for (auto line = byEnergy.begin(); line != byEnergy.end(); ++line, ++i) {
             if (i % kLinesPerSignalCheck == 0 && PyErr_CheckSignals() != 0) {
@@ -852,7 +852,7 @@ class PySource {
             if (known == textsOfDecays.end()) {
                 known = textsOfDecays.emplace(line->getDecays(), TextsOf(*line)).first;
             }
-            const LineTexts& texts = known->second;
+            const SLineTexts& texts = known->second;
             emitters[i] = texts.m_emitter;
             daughters[i] = texts.m_daughter;
             parents[i] = texts.m_parents;
@@ -870,11 +870,11 @@ class PySource {
     }
 
     py::array_t<double> bremsstrahlung(const std::vector<double>& edges) const {
-        return continuumOn(edges, &Result::bremsstrahlung);
+        return continuumOn(edges, &CResult::bremsstrahlung);
     }
     // The continuous gamma spectra of the aged emitters on the edges, as the bremsstrahlung.
     py::array_t<double> gammaContinuum(const std::vector<double>& edges) const {
-        return continuumOn(edges, &Result::gammaContinuum);
+        return continuumOn(edges, &CResult::gammaContinuum);
     }
 
     // Photons per second per gram, or with absolute per second of the whole mass.
@@ -951,14 +951,14 @@ class PySource {
     // HTML report, the line listing. The decks take their choices (deck()); the recording of
     // the program's dialogue and the particle lists are no text of a source.
     // The text of a format; floor: the relative intensity floor of the JSON and CSV lines
-    // and of the HTML plot (WriterInputs::m_lineFloor).
+    // and of the HTML plot (SWriterInputs::m_lineFloor).
     std::string output(const std::string& name, const std::optional<double>& floor) const {
-        const OutputFormat& format = streamFormat(name);
-        if (format.m_when == OutputWhen::kWithDecks) {
+        const SOutputFormat& format = streamFormat(name);
+        if (format.m_when == EOutputWhen::kWithDecks) {
             throw py::value_error("the " + std::string(format.m_what) +
                                   " takes the deck's choices: use " + name + "_deck()");
         }
-        WriterInputs inputs(context());
+        SWriterInputs inputs(context());
         if (floor) {
             try {
                 CheckLineFloor(*floor);
@@ -980,8 +980,8 @@ class PySource {
                      const std::optional<std::vector<double>>& gammaEdges,
                      const std::optional<std::vector<double>>& discreteLines,
                      const std::optional<std::vector<double>>& tallyEdges) const {
-        const OutputFormat& format = streamFormat(name);
-        if (format.m_when != OutputWhen::kWithDecks) {
+        const SOutputFormat& format = streamFormat(name);
+        if (format.m_when != EOutputWhen::kWithDecks) {
             throw py::value_error("'" + name + "' is no deck (the decks: mcnp, zek)");
         }
         for (const auto* edges : {&bremEdges, &gammaEdges, &tallyEdges}) {
@@ -1003,17 +1003,18 @@ class PySource {
                 "discrete_lines choose the lines kept out of the gamma "
                 "binning: give gamma_edges too");
         }
-        const Result source = ComputedProblem(m_text, m_data.m_directory, m_aging,
-                                              bremEdges ? *bremEdges : DefaultBremBinning(),
-                                              gammaEdges ? *gammaEdges : std::vector<double>());
-        WriterInputs inputs(context());
-        DeckChoices& choices = inputs.m_deck;
-        const std::optional<LineRange>& range = source.problem().m_lineRange;
+        const CResult source = ComputedProblem(m_text, m_data.m_directory, m_aging,
+                                               bremEdges ? *bremEdges : DefaultBremBinning(),
+                                               gammaEdges ? *gammaEdges : std::vector<double>());
+        SWriterInputs inputs(context());
+        SDeckChoices& choices = inputs.m_deck;
+        const std::optional<SLineRange>& range = source.problem().m_lineRange;
         std::tie(choices.m_windowMin, choices.m_windowMax) =
             window ? std::make_pair((*window)[0], (*window)[1])
                    : DefaultDeckWindow(range ? range->m_low : 0.0, range ? range->m_high : 0.0);
         if (gammaEdges) {
-            choices.m_lines = discreteLines ? DeckLines::kSelectedDiscrete : DeckLines::kAllBinned;
+            choices.m_lines =
+                discreteLines ? EDeckLines::kSelectedDiscrete : EDeckLines::kAllBinned;
             choices.m_discreteEnergies = discreteLines.value_or(std::vector<double>());
         }
         choices = WithBinningWindow(choices, source.problem().m_gammaEdges);
@@ -1024,7 +1025,7 @@ class PySource {
     }
 
   private:
-    PySource(std::string text, SelectedData data, Aging aging)
+    CPySource(std::string text, SSelectedData data, CAging aging)
         : m_text(std::move(text)), m_data(std::move(data)), m_aging(std::move(aging)) {}
 
     const CDecayComputer& decay() const { return m_aging.decay(); }
@@ -1042,7 +1043,7 @@ class PySource {
     // interpreter lock (a thread that waits for another's computation holds no lock either);
     // ValueError for a problem whose photons leave the range of double, each time asked.
     // Ctrl-C stops the computation, which the next question starts again.
-    const Result& result() const {
+    const CResult& result() const {
         {
             py::gil_scoped_release unlocked;
             std::call_once(m_photons->m_once, [this] {
@@ -1060,10 +1061,10 @@ class PySource {
     // One continuum of the source binned on new edges: the aging of the source is computed
     // again only on those edges.
     py::array_t<double> continuumOn(const std::vector<double>& edges,
-                                    const CPhotonComputer::CBinnedData& (Result::*continuum)()
+                                    const CPhotonComputer::CBinnedData& (CResult::*continuum)()
                                         const) const {
         CheckEdges(edges);
-        const Result binned = ComputedProblem(m_text, m_data.m_directory, m_aging, edges);
+        const CResult binned = ComputedProblem(m_text, m_data.m_directory, m_aging, edges);
         const std::vector<double>& values = (binned.*continuum)().m_values;
         // Value 0 stands below the first edge; value k is the bin from edge k-1 to edge k.
         py::array_t<double> contents(static_cast<py::ssize_t>(edges.size() - 1));
@@ -1076,8 +1077,8 @@ class PySource {
 
     // The row of a name, for a file written to a stream that a source has: not the particle
     // lists, written at a path, nor the recording of the program's dialogue.
-    static const OutputFormat& streamFormat(const std::string& name) {
-        const OutputFormat* format = nullptr;
+    static const SOutputFormat& streamFormat(const std::string& name) {
+        const SOutputFormat* format = nullptr;
         try {
             format = &OutputFormatNamed(name);
         } catch (const std::invalid_argument& unknown) {
@@ -1090,9 +1091,9 @@ class PySource {
         return *format;
     }
 
-    static std::string written(const OutputFormat& format, const Result& source,
-                               const WriterInputs& inputs) {
-        SignalCheckedText text;
+    static std::string written(const SOutputFormat& format, const CResult& source,
+                               const SWriterInputs& inputs) {
+        CSignalCheckedText text;
         format.m_write(text.stream(), source, inputs);
         return text.take();
     }
@@ -1111,8 +1112,8 @@ class PySource {
         return decay().getInputMass();
     }
 
-    RunContext context() const {
-        RunContext context;
+    SRunContext context() const {
+        SRunContext context;
         context.m_programVersion = OstrelVersion();
         context.m_dataDirectory = m_data.m_directory;
         context.m_dataLibrary = ReadDataLibraryInfo(m_data.m_directory);
@@ -1122,19 +1123,19 @@ class PySource {
     }
 
     std::string m_text;
-    SelectedData m_data;
-    Aging m_aging;
-    std::shared_ptr<LazyPhotons> m_photons = std::make_shared<LazyPhotons>();
+    SSelectedData m_data;
+    CAging m_aging;
+    std::shared_ptr<SLazyPhotons> m_photons = std::make_shared<SLazyPhotons>();
 };
 
 // The table of the files a run can write: per row its name, file name, description, when it
 // is written ("always", "with decks", "on request") and the command-line switch (or None).
 py::tuple OutputFormatRows() {
     py::list rows;
-    for (const OutputFormat& format : OutputFormats()) {
-        const char* when = format.m_when == OutputWhen::kAlways      ? "always"
-                           : format.m_when == OutputWhen::kWithDecks ? "with decks"
-                                                                     : "on request";
+    for (const SOutputFormat& format : OutputFormats()) {
+        const char* when = format.m_when == EOutputWhen::kAlways      ? "always"
+                           : format.m_when == EOutputWhen::kWithDecks ? "with decks"
+                                                                      : "on request";
         rows.append(py::make_tuple(format.m_name, format.m_fileName, format.m_description, when,
                                    format.m_switch != nullptr ? py::object(py::str(format.m_switch))
                                                               : py::object(py::none())));
@@ -1145,12 +1146,12 @@ py::tuple OutputFormatRows() {
 // The aged composition of a problem without its lines: the nuclides and their atom fractions.
 py::dict AgedComposition(const std::string& text, const std::optional<std::string>& data,
                          const std::string& bundled) {
-    const Aging aging = AgedProblem(text, SelectDatabase(data, bundled).m_database);
+    const CAging aging = AgedProblem(text, SelectDatabase(data, bundled).m_database);
     return MixtureDict(aging.decay().getAgedMixture());
 }
 
 // The aged composition of an aging and its decay power per gram (None when not available).
-py::tuple StateOf(const Aging& aging) {
+py::tuple StateOf(const CAging& aging) {
     const CDecayComputer& decay = aging.decay();
     py::object power = py::none();
     if (!decay.getAgedMixture().empty() && decay.getInputMixture().computeAverageMass() > 0.0) {
@@ -1179,7 +1180,8 @@ py::list AgedStates(const std::vector<std::string>& texts, const std::vector<dou
     if (texts.empty()) {
         return states;
     }
-    const Aging first = AgedValues(texts.front(), values, SelectDatabase(data, bundled).m_database);
+    const CAging first =
+        AgedValues(texts.front(), values, SelectDatabase(data, bundled).m_database);
     states.append(StateOf(first));
     for (std::size_t i = 1; i < texts.size(); ++i) {
         states.append(
@@ -1203,10 +1205,10 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
         throw py::value_error("one age and one mass (or None) are needed for each material");
     }
     const CIsotopeDatabase& database = *SelectDatabase(data, bundled).m_database;
-    std::vector<Problem> problems(shares.size());
+    std::vector<SProblem> problems(shares.size());
     for (std::size_t i = 0; i < shares.size(); ++i) {
         try {
-            Problem& problem = problems[i];
+            SProblem& problem = problems[i];
             AddShares(problem, shares[i]);
             SetUnits(problem, units);
             if (masses[i]) {
@@ -1215,11 +1217,11 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
             }
             problem.m_age = AgeOf(ages[i], timeUnit, PythonWord(ages[i]) + timeUnit);
             CheckMassWithUnits(problem);
-        } catch (const ProblemRefusal& refusal) {
+        } catch (const CProblemRefusal& refusal) {
             throw py::value_error("material " + std::to_string(i) + ": " + refusal.what());
         }
     }
-    std::vector<Aging> aged;
+    std::vector<CAging> aged;
     std::vector<std::map<CIsotope, double>> activities;
     aged.reserve(problems.size());
     activities.reserve(problems.size());
@@ -1232,11 +1234,11 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
                 aged.push_back(AgeProblem(problems[i], database, interrupted));
                 if (const std::optional<std::string> what = NonFiniteAging(aged.back())) {
                     refused =
-                        "material " + std::to_string(i) + ": " + ResultRangeError(*what).what();
+                        "material " + std::to_string(i) + ": " + CResultRangeError(*what).what();
                 } else {
                     activities.push_back(aged.back().decay().getActivities());
                 }
-            } catch (const ProblemRefusal& refusal) {
+            } catch (const CProblemRefusal& refusal) {
                 refused = "material " + std::to_string(i) + ": " + refusal.what();
             } catch (const COstrelException& refusal) {
                 refused = "material " + std::to_string(i) + ": " + refusal.what();
@@ -1247,7 +1249,7 @@ py::tuple AgeMany(const std::vector<std::vector<std::pair<std::string, double>>>
         throw py::value_error(*refused);
     }
     std::map<CIsotope, py::ssize_t> columns;
-    for (const Aging& material : aged) {
+    for (const CAging& material : aged) {
         for (const auto& entry : material.decay().getAgedMixture()) {
             columns.emplace(entry.first, 0);
         }
@@ -1322,7 +1324,7 @@ py::dict NuclideData(const std::string& name, const std::optional<std::string>& 
 }  // namespace ostrel
 
 PYBIND11_MODULE(_ostrel, module) {
-    using ostrel::PySource;
+    using ostrel::CPySource;
     module.doc() = "Compiled core of the ostrel module; use the names of ostrel itself.";
     module.attr("__version__") = OSTREL_VERSION;
     module.def("canonical_name", &ostrel::CanonicalNuclideName, py::arg("name"),
@@ -1347,38 +1349,38 @@ PYBIND11_MODULE(_ostrel, module) {
     module.attr("output_formats") = ostrel::OutputFormatRows();
     ostrel::MainThreadIdent();  // taken now, with the interpreter lock held
     py::register_exception_translator(&ostrel::TranslateCancellation);
-    py::class_<PySource>(module, "Source")
+    py::class_<CPySource>(module, "Source")
         .def(py::init<const std::string&, const std::optional<std::string>&, const std::string&,
                       const std::optional<py::dict>&>(),
              py::arg("text"), py::arg("data"), py::arg("bundled"), py::arg("values") = py::none())
-        .def("aged_to", &PySource::agedTo, py::arg("years"), py::arg("text"))
-        .def_property_readonly("text", &PySource::text)
-        .def_property_readonly("brem_edges", &PySource::bremEdges)
-        .def_property_readonly("escape", &PySource::escape)
-        .def_property_readonly("age", &PySource::age)
-        .def_property_readonly("age_as_given", &PySource::ageAsGiven)
-        .def_property_readonly("units", &PySource::units)
-        .def_property_readonly("mass", &PySource::mass)
-        .def("composition", &PySource::composition)
-        .def("neutrons", &PySource::neutrons, py::arg("absolute"))
-        .def_property_readonly("alpha_n_note", &PySource::alphaNNote)
-        .def("input_composition", &PySource::inputComposition)
-        .def("activities", &PySource::activities, py::arg("absolute"))
-        .def("input_activities", &PySource::inputActivities, py::arg("absolute"))
-        .def("total_activity", &PySource::totalActivity, py::arg("absolute"))
-        .def("lines", &PySource::lines)
-        .def("bremsstrahlung", &PySource::bremsstrahlung, py::arg("edges"))
-        .def("gamma_continuum", &PySource::gammaContinuum, py::arg("edges"))
-        .def("line_intensity", &PySource::lineIntensity, py::arg("absolute"))
-        .def("brem_intensity", &PySource::bremIntensity, py::arg("absolute"))
-        .def("gamma_continuum_intensity", &PySource::gammaContinuumIntensity, py::arg("absolute"))
-        .def("total_intensity", &PySource::totalIntensity, py::arg("absolute"))
-        .def("sample", &PySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
-        .def("report", &PySource::report)
-        .def_property_readonly("diagnostics", &PySource::diagnostics)
-        .def("output", &PySource::output, py::arg("name"), py::arg("floor") = py::none())
-        .def("deck", &PySource::deck, py::arg("name"), py::arg("window"), py::arg("brem_edges"),
+        .def("aged_to", &CPySource::agedTo, py::arg("years"), py::arg("text"))
+        .def_property_readonly("text", &CPySource::text)
+        .def_property_readonly("brem_edges", &CPySource::bremEdges)
+        .def_property_readonly("escape", &CPySource::escape)
+        .def_property_readonly("age", &CPySource::age)
+        .def_property_readonly("age_as_given", &CPySource::ageAsGiven)
+        .def_property_readonly("units", &CPySource::units)
+        .def_property_readonly("mass", &CPySource::mass)
+        .def("composition", &CPySource::composition)
+        .def("neutrons", &CPySource::neutrons, py::arg("absolute"))
+        .def_property_readonly("alpha_n_note", &CPySource::alphaNNote)
+        .def("input_composition", &CPySource::inputComposition)
+        .def("activities", &CPySource::activities, py::arg("absolute"))
+        .def("input_activities", &CPySource::inputActivities, py::arg("absolute"))
+        .def("total_activity", &CPySource::totalActivity, py::arg("absolute"))
+        .def("lines", &CPySource::lines)
+        .def("bremsstrahlung", &CPySource::bremsstrahlung, py::arg("edges"))
+        .def("gamma_continuum", &CPySource::gammaContinuum, py::arg("edges"))
+        .def("line_intensity", &CPySource::lineIntensity, py::arg("absolute"))
+        .def("brem_intensity", &CPySource::bremIntensity, py::arg("absolute"))
+        .def("gamma_continuum_intensity", &CPySource::gammaContinuumIntensity, py::arg("absolute"))
+        .def("total_intensity", &CPySource::totalIntensity, py::arg("absolute"))
+        .def("sample", &CPySource::sample, py::arg("n"), py::arg("seed"), py::arg("directions"))
+        .def("report", &CPySource::report)
+        .def_property_readonly("diagnostics", &CPySource::diagnostics)
+        .def("output", &CPySource::output, py::arg("name"), py::arg("floor") = py::none())
+        .def("deck", &CPySource::deck, py::arg("name"), py::arg("window"), py::arg("brem_edges"),
              py::arg("gamma_edges"), py::arg("discrete_lines"), py::arg("tally_edges"))
-        .def("decay_power", &PySource::decayPower, py::arg("absolute"))
-        .def("decay_powers", &PySource::decayPowers);
+        .def("decay_power", &CPySource::decayPower, py::arg("absolute"))
+        .def("decay_powers", &CPySource::decayPowers);
 }

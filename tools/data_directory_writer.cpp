@@ -416,7 +416,7 @@ SDataFile indexFile(const SDataLibrary& library, const SDirectoryInfo& info) {
 }
 
 SDataFile readmeFile(const SDataLibrary& library, const SDirectoryInfo& info,
-                     const DataFileCounts& counts, const std::vector<SPlannedFission>& fissions,
+                     const SDataFileCounts& counts, const std::vector<SPlannedFission>& fissions,
                      const SAttenuationFiles& attenuation) {
     std::ostringstream out;
     out << kReadmeFirstLine << "\n"
@@ -734,7 +734,7 @@ std::vector<SDataFile> DataDirectoryFiles(const SDataLibrary& library, const SDi
     files.push_back(noLinesFile());
     files.push_back(indexFile(library, info));
     // The completeness mark the loader checks: the README counts every other file.
-    DataFileCounts counts;
+    SDataFileCounts counts;
     counts.m_decayDataFiles =
         static_cast<long>(std::count_if(files.begin(), files.end(), [](const SDataFile& f) {
             return std::filesystem::path(f.name).extension() == ".GAM";

@@ -22,7 +22,7 @@ constexpr int kMaxState = 9;
 constexpr double kKeVPerEV = 1e-3;
 constexpr double kRtypTolerance = 1e-6;
 
-enum Step {
+enum EStep {
     kBetaMinus = 1,
     kElectronCapture = 2,
     kIsomeric = 3,

@@ -45,7 +45,7 @@ int main() {
 
     // The MCNP deck of the program, here of the lines from 90 to 3300 keV (the default choices).
     std::ostringstream deck;
-    ostrel::WriteMcnpDeck(deck, source.result(), ostrel::WriterInputs());
+    ostrel::WriteMcnpDeck(deck, source.result(), ostrel::SWriterInputs());
     const std::string cards = deck.str();
     const std::size_t first = cards.find("SC1");
     std::printf("%s\n", cards.substr(first, cards.find('\n', first) - first).c_str());

@@ -372,7 +372,7 @@ const CIsotopeMixture& CDecayComputer::ageMixture(double years) {
         m_agedMixture.clear();
         throw;
     }
-    m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, m_plan.equalRateCount());
+    m_diagnostics.add(EDiagnosticTopic::AGING, kEqualHalflivesMessage, m_plan.equalRateCount());
     // The path amounts add up with their signs: back in time a parent's path takes away from
     // its daughters what the parent will have fed them, so the cut to 0 applies to each
     // nuclide's total. Forward in time every path amount is already non-negative. Far enough

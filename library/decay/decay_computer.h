@@ -65,7 +65,7 @@ class CDecayComputer {
 
     // Codes of the unit of the input amounts given to addInputItem. normalizeInputUnits turns
     // every code into ATOM_FRACTIONS, which aging and everything after it work with.
-    enum InputUnits : int {
+    enum EInputUnits : int {
         ATOM_FRACTIONS = 0,  // atoms of the nuclide per atom of the mixture (0.95 for 95 %)
         MASS_FRACTIONS = 1,  // grams of the nuclide per gram of the mixture (0.95 for 95 %)
         BECQUERELS = 2,      // the nuclide's activity, decays per second (any total)
@@ -107,8 +107,8 @@ class CDecayComputer {
     // Input amount of a nuclide, in the input units (an atom fraction unless setInputUnits said
     // otherwise); replaces an earlier amount.
     void addInputItem(const CIsotope& isotope, double amount);
-    // The unit of the input amounts (an InputUnits code); initialize resets it to
-    // ATOM_FRACTIONS. A code outside InputUnits is refused by normalizeInputUnits.
+    // The unit of the input amounts (an EInputUnits code); initialize resets it to
+    // ATOM_FRACTIONS. A code outside EInputUnits is refused by normalizeInputUnits.
     void setInputUnits(int code) { m_inputUnits = code; }
     int getInputUnits() const { return m_inputUnits; }
     // Grams of the input material, when known: set by the caller for atom or mass fractions,

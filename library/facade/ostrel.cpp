@@ -30,13 +30,13 @@ bool COstrel::loadConfig(std::istream& in) {
     return runProblem([&in] { return ParseProblem(in); });
 }
 
-bool COstrel::runProblem(const std::function<Problem()>& parse) {
+bool COstrel::runProblem(const std::function<SProblem()>& parse) {
     m_configError.clear();
-    m_problem = Problem();
-    Problem problem;
+    m_problem = SProblem();
+    SProblem problem;
     try {
         problem = parse();
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         // A text that ends before its age: the general parse error says it.
         if (!refusal.textEndsEarly()) {
             m_configError = refusal.what();
@@ -56,7 +56,7 @@ bool COstrel::runProblem(const std::function<Problem()>& parse) {
     const CDecayComputer before = m_decayComputer;
     try {
         AgeProblemOn(m_decayComputer, problem);
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         m_decayComputer = before;
         m_configError = refusal.what();
         return false;
@@ -133,15 +133,15 @@ std::string COstrel::getReport(const char* prefix) const {
     return report;
 }
 
-Result COstrel::result() const {
-    Problem problem = m_problem;
+CResult COstrel::result() const {
+    SProblem problem = m_problem;
     problem.m_brem = m_photonComputer.sampleBrem();
     double low = 0.0;
     double high = 0.0;
     m_photonComputer.getLinesRange(low, high);
     problem.m_lineRange.reset();
     if (high != 0.0) {
-        problem.m_lineRange = LineRange{low, high};
+        problem.m_lineRange = SLineRange{low, high};
     }
     problem.m_matrix.reset();
     if (m_photonComputer.getBremMatrix() > 0) {

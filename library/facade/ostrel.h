@@ -80,21 +80,21 @@ class COstrel {
     // Whether the last configuration text spoke of quantities beyond atom percent and years: a
     // units or mass item, or a time unit on the age.
     bool quantitiesGiven() const { return m_problem.quantitiesGiven(); }
-    // The unit the last configuration text gave its shares in (a CDecayComputer::InputUnits
+    // The unit the last configuration text gave its shares in (a CDecayComputer::EInputUnits
     // code; ATOM_FRACTIONS without a units item, and after a refused text). The decay engine's
     // own code is ATOM_FRACTIONS once it has turned the shares into atom fractions.
     int getGivenUnits() const { return m_problem.units(); }
     // The age of the last configuration text as written, when its number carried a time unit;
     // empty for an age in years without a unit, and after a refused text.
-    const std::optional<AgeAsGiven>& getAgeAsGiven() const { return m_problem.m_age.m_asGiven; }
+    const std::optional<SAgeAsGiven>& getAgeAsGiven() const { return m_problem.m_age.m_asGiven; }
     // The last configuration text as a value (empty after a refused text).
-    const Problem& getProblem() const { return m_problem; }
+    const SProblem& getProblem() const { return m_problem; }
 
     // The engines as they are, as a result for the writers of results: the last text's problem
     // with the engines' photon settings and binnings, the lines in the photon engine's order
     // (and by energy), the line total in that order. A view, not a copy: valid while the
     // facade lives and its engines are not changed.
-    Result result() const;
+    CResult result() const;
 
     // The text that processConfigInfo runs: a whole problem, so unlike loadConfig on a stream
     // it refuses any word on the lines after the age's.
@@ -114,13 +114,13 @@ class COstrel {
 
   private:
     // loadConfig and processConfigInfo: the problem parse gives, aged on the engines.
-    bool runProblem(const std::function<Problem()>& parse);
+    bool runProblem(const std::function<SProblem()>& parse);
 
     CDecayComputer m_decayComputer;
     CPhotonComputer m_photonComputer;
     std::string m_configInfo;
     std::string m_configError;
-    Problem m_problem;  // the last text accepted
+    SProblem m_problem;  // the last text accepted
 };
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-// ParseProblem: the configuration language read into a Problem value.
+// ParseProblem: the configuration language read into an SProblem value.
 #include "facade/problem.h"
 
 #include <cctype>
@@ -42,7 +42,7 @@ bool isKeyword(const std::string& word, const char* keyword) {
 }
 
 [[noreturn]] void refuse(const std::string& message) {
-    throw ProblemRefusal(message);
+    throw CProblemRefusal(message);
 }
 
 std::string quoted(const std::string& word) {
@@ -52,7 +52,7 @@ std::string quoted(const std::string& word) {
 // A word of the language read as a decimal number: digits with an optional fraction and an
 // optional exponent, nothing else (no hexadecimal, no inf or nan, which strtod would also
 // read), followed by `m_rest`, the letters the caller may allow (a unit, "%").
-struct DecimalWord {
+struct SDecimalWord {
     bool m_isNumber = false;
     double m_value = 0.0;  // may be infinite: an exponent beyond the range of double
     std::string m_rest;
@@ -65,7 +65,7 @@ std::size_t skipDigits(const std::string& word, std::size_t at) {
     return at;
 }
 
-DecimalWord readDecimal(const std::string& word) {
+SDecimalWord readDecimal(const std::string& word) {
     std::size_t at = 0;
     if (at < word.size() && (word[at] == '+' || word[at] == '-')) {
         ++at;
@@ -78,7 +78,7 @@ DecimalWord readDecimal(const std::string& word) {
         digits = digits || fractionEnd > end + 1;
         end = fractionEnd;
     }
-    DecimalWord decimal;
+    SDecimalWord decimal;
     if (!digits) {
         return decimal;
     }
@@ -101,7 +101,7 @@ DecimalWord readDecimal(const std::string& word) {
 // "is not a number" for a word the language cannot read as one, "is not a finite number" for
 // one that names or reaches an infinity or NaN.
 std::string notANumber(const std::string& word) {
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     const bool infinite = decimal.m_isNumber && !std::isfinite(decimal.m_value);
     const bool named = !decimal.m_isNumber && !std::isfinite(std::strtod(word.c_str(), nullptr));
     return infinite || named ? "is not a finite number" : "is not a number";
@@ -111,7 +111,7 @@ std::string notANumber(const std::string& word) {
 double readNumber(std::istream& in, const char* what) {
     std::string word;
     ReadProblemWord(in, word);
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     if (!decimal.m_isNumber || !decimal.m_rest.empty() || !std::isfinite(decimal.m_value)) {
         refuse(std::string(what) + " " + quoted(word) + " " + notANumber(word));
     }
@@ -124,7 +124,7 @@ double readNumber(std::istream& in, const char* what) {
 double readShare(std::istream& in, const CIsotope& isotope) {
     std::string word;
     ReadProblemWord(in, word);
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     const std::string share = "the share " + quoted(word) + " of " + isotope.toString();
     if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "%") ||
         !std::isfinite(decimal.m_value)) {
@@ -135,18 +135,18 @@ double readShare(std::istream& in, const CIsotope& isotope) {
 }
 
 // The time units an age may carry, in seconds; the year is the program's year of 365 days.
-struct TimeUnit {
+struct STimeUnit {
     const char* m_name;
     double m_seconds;
 };
-constexpr TimeUnit kTimeUnits[] = {{"s", 1.0},
-                                   {"min", 60.0},
-                                   {"h", 3600.0},
-                                   {"d", 86400.0},
-                                   {"y", CDecayComputer::m_secs_per_year}};
+constexpr STimeUnit kTimeUnits[] = {{"s", 1.0},
+                                    {"min", 60.0},
+                                    {"h", 3600.0},
+                                    {"d", 86400.0},
+                                    {"y", CDecayComputer::m_secs_per_year}};
 
-const TimeUnit* findTimeUnit(const std::string& word) {
-    for (const TimeUnit& unit : kTimeUnits) {
+const STimeUnit* findTimeUnit(const std::string& word) {
+    for (const STimeUnit& unit : kTimeUnits) {
         if (isKeyword(word, unit.m_name)) {
             return &unit;
         }
@@ -194,14 +194,14 @@ std::vector<std::string> wordsToLineEnd(std::istream& in) {
 // dropped: "Age 36 h" read as 36 years, "Age 1 mass 5" without its mass); with wholeText, so is
 // any word on a later line. Ages may be negative (decay correction back in time) but must be
 // finite, in seconds too: 1e300 years is a number, 3.15e307 s times more is not.
-ProblemAge readAge(std::istream& in, bool wholeText) {
+SProblemAge readAge(std::istream& in, bool wholeText) {
     std::string word;
     const char ending = ReadProblemWord(in, word);
     std::vector<std::string> after;
     if (ending != '\0' && !isLineEnd(ending)) {
         after = wordsToLineEnd(in);
     }
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     if (!decimal.m_isNumber) {
         refuse("the age " + quoted(word) + " " + notANumber(word));
     }
@@ -217,7 +217,7 @@ ProblemAge readAge(std::istream& in, bool wholeText) {
                ": the age ends the problem, and only its time unit (s, min, h, d or y) may "
                "follow its number");
     }
-    const ProblemAge age = AgeOf(decimal.m_value, unitWord, word);
+    const SProblemAge age = AgeOf(decimal.m_value, unitWord, word);
     while (wholeText && in) {
         const std::vector<std::string> later = wordsToLineEnd(in);
         if (!later.empty()) {
@@ -251,7 +251,7 @@ int readUnits(std::istream& in) {
 double readMass(std::istream& in) {
     std::string word;
     ReadProblemWord(in, word);
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     if (!decimal.m_isNumber || !(decimal.m_rest.empty() || decimal.m_rest == "g") ||
         !std::isfinite(decimal.m_value)) {
         refuse("the mass " + quoted(word) + " is not a positive number of grams");
@@ -290,7 +290,7 @@ int readMatrix(std::istream& in) {
 
 // Both bounds are finite numbers (readNumber): NaN would pass the ordering test below, as it
 // compares false, and give the photon engine a range nothing can lie in.
-LineRange readRange(std::istream& in) {
+SLineRange readRange(std::istream& in) {
     const double low = readNumber(in, "the low end of the line range");
     const double high = readNumber(in, "the high end of the line range");
     return RangeOf(low, high);
@@ -301,7 +301,7 @@ LineRange readRange(std::istream& in) {
 double readBodyNumber(std::istream& in, const std::string& what) {
     std::string word;
     ReadProblemWord(in, word);
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     if (!decimal.m_isNumber || !decimal.m_rest.empty() || !std::isfinite(decimal.m_value)) {
         refuse(what + " " + quoted(word) + " " + notANumber(word));
     }
@@ -312,7 +312,7 @@ double readBodyNumber(std::istream& in, const std::string& what) {
 }
 
 bool isPlainNumber(const std::string& word) {
-    const DecimalWord decimal = readDecimal(word);
+    const SDecimalWord decimal = readDecimal(word);
     return decimal.m_isNumber && decimal.m_rest.empty();
 }
 
@@ -350,8 +350,8 @@ std::optional<EBodyShape> shapeOfKeyword(const std::string& word) {
 
 // A shell's density is optional: a number after its thickness is the density, any other word
 // is the next item of the problem, handed back in `next`.
-ProblemShell readShell(std::istream& in, std::optional<std::string>& next) {
-    ProblemShell shell;
+SProblemShell readShell(std::istream& in, std::optional<std::string>& next) {
+    SProblemShell shell;
     ReadProblemWord(in, shell.m_material);
     shell.m_thickness =
         readBodyNumber(in, "the thickness (cm) of 'shell " + shell.m_material + "'");
@@ -368,7 +368,7 @@ ProblemShell readShell(std::istream& in, std::optional<std::string>& next) {
 }
 
 // Reads a body item when the word is one of the body's keywords; false otherwise.
-bool readBodyItem(std::istream& in, const std::string& word, ProblemBody& body,
+bool readBodyItem(std::istream& in, const std::string& word, SProblemBody& body,
                   std::optional<std::string>& next) {
     if (const std::optional<EBodyShape> shape = shapeOfKeyword(word)) {
         if (body.m_shape) {
@@ -403,17 +403,17 @@ const char* shapeName(EBodyShape shape) {
 // How far the body and its shells reach from the centre towards the dose point: a sphere's
 // radius, a cylinder's radius (the point lies on its mid-plane), half a slab's thickness (on
 // its normal), each with the shells' thicknesses.
-double outerReach(const ProblemBody& body) {
+double outerReach(const SProblemBody& body) {
     const SBodyGeometry& shape = *body.m_shape;
     double reach = shape.m_shape == EBodyShape::Slab ? shape.m_thickness / 2.0 : shape.m_radius;
-    for (const ProblemShell& shell : body.m_shells) {
+    for (const SProblemShell& shell : body.m_shells) {
         reach += shell.m_thickness;
     }
     return reach;
 }
 
 // A shell's material must be known (a named material or an element) and have a density.
-void checkShellMaterial(ProblemShell& shell) {
+void checkShellMaterial(SProblemShell& shell) {
     try {
         if (!shell.m_density) {
             shell.m_density = NamedMaterialDensity(shell.m_material);
@@ -431,21 +431,21 @@ void checkShellMaterial(ProblemShell& shell) {
 
 // A nuclide named twice is refused rather than summed or replaced: the second share may be a
 // correction, a second source or a slip, and the text does not say which.
-void addShare(std::istream& in, const std::string& word, Problem& problem) {
+void addShare(std::istream& in, const std::string& word, SProblem& problem) {
     CIsotope isotope;
     isotope.fromProblemText(word);
     if (isotope.getAtomicNumber() < 1) {
         refuse("unknown nuclide " + quoted(word));
     }
-    if (const ProblemShare* earlier = problem.shareOf(isotope)) {
+    if (const SProblemShare* earlier = problem.shareOf(isotope)) {
         refuse(isotope.toString() + " is named twice (" + quoted(earlier->m_word) + " and " +
                quoted(word) + "): give each nuclide once");
     }
     const double share = readShare(in, isotope);
-    problem.m_shares.push_back(ProblemShare{isotope, word, share});
+    problem.m_shares.push_back(SProblemShare{isotope, word, share});
 }
 
-void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
+void readProblemItems(std::istream& in, bool wholeText, SProblem& problem) {
     std::string word;
     std::optional<std::string> next;  // a word read ahead (after a shell without density)
     while (true) {
@@ -484,14 +484,14 @@ void readProblemItems(std::istream& in, bool wholeText, Problem& problem) {
 // The whole problem is read before anything of it is checked or run, so that a text refused
 // anywhere leaves nothing of itself behind. A text that ends before its age is refused with
 // kTextEndsEarly.
-Problem readProblem(std::istream& in, bool wholeText) {
-    Problem problem;
+SProblem readProblem(std::istream& in, bool wholeText) {
+    SProblem problem;
     try {
         readProblemItems(in, wholeText, problem);
-    } catch (const ProblemRefusal&) {
+    } catch (const CProblemRefusal&) {
         throw;
     } catch (const COstrelException&) {
-        throw ProblemRefusal(kTextEndsEarly, true);
+        throw CProblemRefusal(kTextEndsEarly, true);
     }
     CheckMassWithUnits(problem);
     CheckBody(problem);
@@ -519,7 +519,7 @@ void CheckMass(double grams, const std::string& word) {
     }
 }
 
-void CheckMassWithUnits(const Problem& problem) {
+void CheckMassWithUnits(const SProblem& problem) {
     const int units = problem.units();
     if (AreActivities(units) && problem.m_mass) {
         refuse("a mass cannot be given with activities (units " + std::string(UnitsName(units)) +
@@ -527,12 +527,12 @@ void CheckMassWithUnits(const Problem& problem) {
     }
 }
 
-double BodyMassOf(const ProblemBody& body) {
+double BodyMassOf(const SProblemBody& body) {
     return BodyVolume(*body.m_shape) * body.m_density.value_or(0.0);
 }
 
-void CheckBody(Problem& problem) {
-    ProblemBody& body = problem.m_body;
+void CheckBody(SProblem& problem) {
+    SProblemBody& body = problem.m_body;
     if (!body.m_shape) {
         if (body.m_density) {
             refuse("'density " + NumberText(*body.m_density) +
@@ -549,7 +549,7 @@ void CheckBody(Problem& problem) {
     if (!body.m_density) {
         refuse("the " + shape + " has no density: give 'density <g/cm3>' of its material");
     }
-    for (ProblemShell& shell : body.m_shells) {
+    for (SProblemShell& shell : body.m_shells) {
         checkShellMaterial(shell);
     }
     if (body.m_distance && !(*body.m_distance > outerReach(body))) {
@@ -574,7 +574,7 @@ void CheckBody(Problem& problem) {
 
 // NaN bounds would pass the ordering test, as it compares false, and give the photon engine a
 // range nothing can lie in.
-LineRange RangeOf(double low, double high) {
+SLineRange RangeOf(double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high) || high == 0.0 || high < low) {
         refuse("the line range " + NumberText(low) + " to " + NumberText(high) +
                " keV is refused: its bounds must be finite, the upper above 0 and not below the "
@@ -607,17 +607,17 @@ int MatrixOf(const std::string& word) {
 
 // Ages may be negative (decay correction back in time) but must be finite, in seconds too:
 // 1e300 years is a number, 3.15e307 s times more is not.
-ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word) {
-    ProblemAge age;
+SProblemAge AgeOf(double value, const std::string& unitWord, const std::string& word) {
+    SProblemAge age;
     double seconds = value * CDecayComputer::m_secs_per_year;
     if (!unitWord.empty()) {
-        const TimeUnit* unit = findTimeUnit(unitWord);
+        const STimeUnit* unit = findTimeUnit(unitWord);
         if (unit == nullptr) {
             refuse("unknown time unit " + quoted(unitWord) + " in the age " + quoted(word) +
                    " (s, min, h, d or y)");
         }
         seconds = value * unit->m_seconds;
-        age.m_asGiven = AgeAsGiven{value, unit->m_name};
+        age.m_asGiven = SAgeAsGiven{value, unit->m_name};
     }
     if (!std::isfinite(seconds)) {
         refuse("the age " + quoted(word) + " is not a finite number of seconds");
@@ -627,8 +627,8 @@ ProblemAge AgeOf(double value, const std::string& unitWord, const std::string& w
     return age;
 }
 
-const ProblemShare* Problem::shareOf(const CIsotope& nuclide) const {
-    for (const ProblemShare& share : m_shares) {
+const SProblemShare* SProblem::shareOf(const CIsotope& nuclide) const {
+    for (const SProblemShare& share : m_shares) {
         if (share.m_nuclide == nuclide) {
             return &share;
         }
@@ -701,11 +701,11 @@ char ReadProblemWord(std::istream& in, std::string& word) {
     return in ? next : '\0';
 }
 
-Problem ParseProblem(std::istream& in) {
+SProblem ParseProblem(std::istream& in) {
     return readProblem(in, false);
 }
 
-Problem ParseProblemText(const std::string& text) {
+SProblem ParseProblemText(const std::string& text) {
     std::istringstream in(text);
     return readProblem(in, true);
 }

@@ -20,12 +20,12 @@ namespace ostrel {
 namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
-    throw ProblemRefusal(message);
+    throw CProblemRefusal(message);
 }
 
 // Refuses, with the nuclide named, what the conversion of the problem's units into atom
 // fractions cannot do; reads the engine only.
-void checkUnits(const CDecayComputer& decay, const Problem& problem) {
+void checkUnits(const CDecayComputer& decay, const SProblem& problem) {
     const int units = problem.units();
     if (units == CDecayComputer::ATOM_FRACTIONS) {
         return;
@@ -39,7 +39,7 @@ void checkUnits(const CDecayComputer& decay, const Problem& problem) {
     if (decay.getDatabase() == nullptr) {
         return;
     }
-    for (const ProblemShare& share : problem.m_shares) {
+    for (const SProblemShare& share : problem.m_shares) {
         const CIsotopeData* data = decay.getIsotopeData(share.m_nuclide);
         const std::string name = share.m_nuclide.toString();
         if (data == nullptr) {
@@ -57,9 +57,9 @@ void checkUnits(const CDecayComputer& decay, const Problem& problem) {
 
 // Gives the decay engine the problem's shares (fractions for percent, the numbers themselves
 // for activities), units and mass.
-void giveInput(CDecayComputer& decay, const Problem& problem) {
+void giveInput(CDecayComputer& decay, const SProblem& problem) {
     const int units = problem.units();
-    for (const ProblemShare& share : problem.m_shares) {
+    for (const SProblemShare& share : problem.m_shares) {
         decay.addInputItem(share.m_nuclide,
                            AreActivities(units) ? share.m_value : share.m_value / 100.0);
     }
@@ -294,7 +294,7 @@ void appendFissionLines(const CPhotonComputer& photons, std::vector<std::string>
                     " n/s/gm (nu-bar x fissions)\n");
 }
 
-void appendDoseLines(const std::string& what, const DoseTotals& dose, const std::string& unit,
+void appendDoseLines(const std::string& what, const SDoseTotals& dose, const std::string& unit,
                      std::vector<std::string>& lines) {
     lines.push_back(what + ": uncollided fluence rate " + NumberText(dose.m_fluenceRate) +
                     " /cm2/s" + unit + ", air kerma rate " + NumberText(dose.m_airKermaRate) +
@@ -303,7 +303,7 @@ void appendDoseLines(const std::string& what, const DoseTotals& dose, const std:
 }
 
 // What leaves the body (or the bare point source) and its dose rate at the distance.
-void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lines) {
+void appendEscapeLines(const SSourceEscape& escape, std::vector<std::string>& lines) {
     const std::string unit = escape.m_perGram ? " per gram" : "";
     const std::string rate = escape.m_perGram ? " ph/s/gm" : " ph/s";
     if (escape.m_hasBody) {
@@ -337,8 +337,8 @@ void appendEscapeLines(const SourceEscape& escape, std::vector<std::string>& lin
 // The run report of the engines, with the line total given.
 std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComputer& photons,
                                   double lineIntensity, const SNeutronEmission& neutrons,
-                                  const std::optional<AgeAsGiven>& ageAsGiven,
-                                  const SourceEscape* escape = nullptr) {
+                                  const std::optional<SAgeAsGiven>& ageAsGiven,
+                                  const SSourceEscape* escape = nullptr) {
     std::vector<std::string> lines;
     lines.push_back(dateLine());
     lines.push_back("\n");
@@ -389,7 +389,7 @@ std::vector<std::string> reportOf(const CDecayComputer& decay, const CPhotonComp
 }
 
 // Ages the engine's input by the age, and refuses a result beyond the range of double.
-void ageAndCheck(CDecayComputer& decay, const ProblemAge& age) {
+void ageAndCheck(CDecayComputer& decay, const SProblemAge& age) {
     const CIsotopeMixture& aged = decay.ageMixture(age.m_years);
     // Far enough back in time the decay correction of a short-lived member exceeds the range
     // of double and the engine reports its amount as infinite; every line would then be
@@ -408,10 +408,10 @@ template <typename Step>
 void asRefusal(Step step) {
     try {
         step();
-    } catch (const ProblemRefusal&) {
+    } catch (const CProblemRefusal&) {
         throw;
     } catch (const COstrelException& failure) {
-        throw ProblemRefusal(failure.what());
+        throw CProblemRefusal(failure.what());
     }
 }
 
@@ -424,22 +424,22 @@ CDiagnostics diagnosticsOf(const CDecayComputer& decay) {
     return diagnostics;
 }
 
-bool sameShares(const std::vector<ProblemShare>& a, const std::vector<ProblemShare>& b) {
+bool sameShares(const std::vector<SProblemShare>& a, const std::vector<SProblemShare>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ProblemShare& x, const ProblemShare& y) {
+                      [](const SProblemShare& x, const SProblemShare& y) {
                           return x.m_nuclide == y.m_nuclide && x.m_value == y.m_value;
                       });
 }
 
 // Whether the aging is one of the problem's material and age.
-bool agesProblem(const Aging& aging, const Problem& problem) {
-    const Problem& aged = aging.problem();
+bool agesProblem(const CAging& aging, const SProblem& problem) {
+    const SProblem& aged = aging.problem();
     return sameShares(aged.m_shares, problem.m_shares) && aged.units() == problem.units() &&
            aged.m_mass == problem.m_mass && aged.m_age.m_years == problem.m_age.m_years;
 }
 
 // Activities fix the mass themselves; with a body it must be the body's.
-void checkBodyMassOfActivities(const Problem& problem, const CDecayComputer& decay) {
+void checkBodyMassOfActivities(const SProblem& problem, const CDecayComputer& decay) {
     if (!problem.m_body.hasBody() || !AreActivities(problem.units()) || !decay.hasInputMass()) {
         return;
     }
@@ -517,14 +517,14 @@ std::optional<std::string> BremMatrixText(const CPhotonComputer& photons) {
            std::to_string(photons.getElectronEmitters());
 }
 
-ProblemAge AgeInYears(double years) {
-    ProblemAge age;
+SProblemAge AgeInYears(double years) {
+    SProblemAge age;
     age.m_years = years;
     age.m_seconds = years * CDecayComputer::m_secs_per_year;
     return age;
 }
 
-void AgeProblemOn(CDecayComputer& decay, const Problem& problem) {
+void AgeProblemOn(CDecayComputer& decay, const SProblem& problem) {
     asRefusal([&] {
         checkUnits(decay, problem);
         giveInput(decay, problem);
@@ -534,51 +534,51 @@ void AgeProblemOn(CDecayComputer& decay, const Problem& problem) {
     });
 }
 
-std::vector<std::string> EscapeReportLines(const SourceEscape& escape) {
+std::vector<std::string> EscapeReportLines(const SSourceEscape& escape) {
     std::vector<std::string> lines;
     appendEscapeLines(escape, lines);
     return lines;
 }
 
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
-                                   const std::optional<AgeAsGiven>& ageAsGiven) {
+                                   const std::optional<SAgeAsGiven>& ageAsGiven) {
     return reportOf(decay, photons, photons.getLineIntensity(), ComputeNeutronEmission(decay),
                     ageAsGiven);
 }
 
-Aging AgeProblem(const Problem& problem, const CIsotopeDatabase& database,
-                 const CancelCheck& cancelCheck) {
+CAging AgeProblem(const SProblem& problem, const CIsotopeDatabase& database,
+                  const CancelCheck& cancelCheck) {
     auto decay = std::make_shared<CDecayComputer>();
     decay->initialize(&database);
     decay->setCancelCheck(cancelCheck);
     AgeProblemOn(*decay, problem);
-    Aging aging;
-    aging.m_problem = std::make_shared<const Problem>(problem);
+    CAging aging;
+    aging.m_problem = std::make_shared<const SProblem>(problem);
     aging.m_diagnostics = diagnosticsOf(*decay);
     aging.m_decay = std::move(decay);
     return aging;
 }
 
 // The engine's copy keeps its aging plan, so only the aging itself is done again.
-Aging Aging::agedTo(const ProblemAge& age) const {
+CAging CAging::agedTo(const SProblemAge& age) const {
     auto decay = std::make_shared<CDecayComputer>(*m_decay);
     asRefusal([&] { ageAndCheck(*decay, age); });
-    auto problem = std::make_shared<Problem>(*m_problem);
+    auto problem = std::make_shared<SProblem>(*m_problem);
     problem->m_age = age;
-    Aging aging;
+    CAging aging;
     aging.m_problem = std::move(problem);
     aging.m_diagnostics = diagnosticsOf(*decay);
     aging.m_decay = std::move(decay);
     return aging;
 }
 
-Result Compute(const Problem& problem, const Aging& aging, LineOrder order) {
+CResult Compute(const SProblem& problem, const CAging& aging, ELineOrder order) {
     return Compute(problem, aging, order,
                    problem.m_body.hasBody() ? SharedAttenuationData("") : nullptr);
 }
 
-Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
-               std::shared_ptr<const CAttenuationData> attenuation) {
+CResult Compute(const SProblem& problem, const CAging& aging, ELineOrder order,
+                std::shared_ptr<const CAttenuationData> attenuation) {
     if (!agesProblem(aging, problem)) {
         throw COstrelException(
             "the aging given to Compute is not of the problem's material and age");
@@ -596,19 +596,19 @@ Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
         photons->setBinning(CPhotonComputer::LINES, problem.m_gammaEdges);
     }
     photons->computeGammas(0);
-    Result result(aging);
-    result.m_problem = std::make_shared<const Problem>(problem);
+    CResult result(aging);
+    result.m_problem = std::make_shared<const SProblem>(problem);
     result.m_lineIntensity = photons->getLineIntensity();
     result.m_byEnergy = std::make_shared<const LinePointers>(photons->getGammaList());
-    result.m_derived = std::make_shared<Result::Derived>();
-    if (order == LineOrder::kByIntensity) {
+    result.m_derived = std::make_shared<CResult::SDerived>();
+    if (order == ELineOrder::kByIntensity) {
         photons->computeGammas(1);
     }
     result.m_order = order;
     result.m_diagnostics = diagnosticsOf(aging.decay());
     if (!problem.m_body.empty()) {
         checkBodyMassOfActivities(problem, aging.decay());
-        result.m_escape = std::make_shared<const SourceEscape>(
+        result.m_escape = std::make_shared<const SSourceEscape>(
             ComputeSourceEscape(problem.m_body, aging.decay().getAgedMixture(), *result.m_byEnergy,
                                 *photons, result.mass(), attenuation.get()));
     }
@@ -617,11 +617,11 @@ Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
     return result;
 }
 
-Result Compute(const Problem& problem, const CIsotopeDatabase& database, LineOrder order) {
+CResult Compute(const SProblem& problem, const CIsotopeDatabase& database, ELineOrder order) {
     return Compute(problem, AgeProblem(problem, database), order);
 }
 
-struct Result::Derived {
+struct CResult::SDerived {
     std::once_flag m_byIntensityOnce;
     LinePointers m_byIntensity;
     std::once_flag m_neutronsOnce;
@@ -632,24 +632,24 @@ struct Result::Derived {
 
 // Stable, from the energy order: equal intensities keep their energy order, as in the engine's
 // own sort by intensity.
-LineList Result::linesByIntensity() const {
+CLineList CResult::linesByIntensity() const {
     std::call_once(m_derived->m_byIntensityOnce, [this] {
         LinePointers lines = *m_byEnergy;
         std::stable_sort(lines.begin(), lines.end(),
                          &CPhotonComputer::CGammaEntryPrivate::IntensityCompare);
         m_derived->m_byIntensity = std::move(lines);
     });
-    return LineList(m_derived->m_byIntensity, decay());
+    return CLineList(m_derived->m_byIntensity, decay());
 }
 
-const SNeutronEmission& Result::neutronEmission() const {
+const SNeutronEmission& CResult::neutronEmission() const {
     std::call_once(m_derived->m_neutronsOnce,
                    [this] { m_derived->m_neutrons = ComputeNeutronEmission(decay()); });
     return m_derived->m_neutrons;
 }
 
 // The report asks for the solutions of every aged nuclide, more than most callers need.
-const std::vector<std::string>& Result::reportLines() const {
+const std::vector<std::string>& CResult::reportLines() const {
     std::call_once(m_derived->m_reportOnce, [this] {
         m_derived->m_report = reportOf(decay(), photons(), m_lineIntensity, neutronEmission(),
                                        problem().m_age.m_asGiven, escape());
@@ -657,14 +657,14 @@ const std::vector<std::string>& Result::reportLines() const {
     return m_derived->m_report;
 }
 
-Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
-                     CDiagnostics diagnostics) {
+CResult ViewOfEngines(SProblem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
+                      CDiagnostics diagnostics) {
     // Shared pointers that own nothing: the caller keeps the engines.
-    Aging aging;
-    aging.m_problem = std::make_shared<const Problem>(std::move(problem));
+    CAging aging;
+    aging.m_problem = std::make_shared<const SProblem>(std::move(problem));
     aging.m_decay = std::shared_ptr<const CDecayComputer>(std::shared_ptr<void>(), &decay);
     aging.m_diagnostics = diagnostics;
-    Result result(aging);
+    CResult result(aging);
     result.m_problem = aging.m_problem;
     result.m_photons = std::shared_ptr<const CPhotonComputer>(std::shared_ptr<void>(), &photons);
     result.m_lineIntensity = photons.getLineIntensity();
@@ -672,22 +672,22 @@ Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhoton
     std::stable_sort(byEnergy.begin(), byEnergy.end(),
                      &CPhotonComputer::CGammaEntryPrivate::EnergyCompare);
     result.m_byEnergy = std::make_shared<const LinePointers>(std::move(byEnergy));
-    result.m_derived = std::make_shared<Result::Derived>();
+    result.m_derived = std::make_shared<CResult::SDerived>();
     result.m_diagnostics = std::move(diagnostics);
     return result;
 }
 
-std::optional<double> Result::mass() const {
+std::optional<double> CResult::mass() const {
     return decay().hasInputMass() ? std::optional<double>(decay().getInputMass()) : std::nullopt;
 }
 
-LineSelection Result::selectLines(const std::vector<double>& energies, double width) const {
-    LineSelection selection;
+SLineSelection CResult::selectLines(const std::vector<double>& energies, double width) const {
+    SLineSelection selection;
     photons().selectedLines(energies, width, selection.m_discrete, selection.m_binned);
     return selection;
 }
 
-std::string Result::report(const std::string& prefix) const {
+std::string CResult::report(const std::string& prefix) const {
     std::string text;
     for (const std::string& line : reportLines()) {
         text += prefix + line;
@@ -695,8 +695,8 @@ std::string Result::report(const std::string& prefix) const {
     return text;
 }
 
-Result Result::agedTo(const ProblemAge& age) const {
-    Problem problem = *m_problem;
+CResult CResult::agedTo(const SProblemAge& age) const {
+    SProblem problem = *m_problem;
     problem.m_age = age;
     return Compute(problem, m_aging.agedTo(age), m_order, m_attenuation);
 }

@@ -1,12 +1,12 @@
-// Aging, Result and Compute: a problem aged and computed against a database, as values.
+// CAging, CResult and Compute: a problem aged and computed against a database, as values.
 //
-//     const ostrel::Problem problem = ostrel::ParseProblemText("Co60 100 age 5");
-//     const ostrel::Result result = ostrel::Compute(problem, *database);
+//     const ostrel::SProblem problem = ostrel::ParseProblemText("Co60 100 age 5");
+//     const ostrel::CResult result = ostrel::Compute(problem, *database);
 //     for (const auto& line : result.linesByEnergy()) {
 //         std::cout << line.getEnergy() << " keV " << line.getIntensity() << " ph/s/g\n";
 //     }
 //     std::cout << result.report();
-//     const ostrel::Result later = result.agedTo(ostrel::AgeInYears(10.0));
+//     const ostrel::CResult later = result.agedTo(ostrel::AgeInYears(10.0));
 //
 // A result never changes once computed: its engines are const and shared by its copies, so
 // copies are cheap and any number of threads may read one result at once.
@@ -53,55 +53,55 @@ std::string BremRangeText(const CPhotonComputer& photons);
 std::optional<std::string> BremMatrixText(const CPhotonComputer& photons);
 
 // The age of a number of years without a unit, as the language reads "age 10".
-ProblemAge AgeInYears(double years);
+SProblemAge AgeInYears(double years);
 
-class Result;
+class CResult;
 
 // A problem's mixture aged: the decay engine after the aging, const from then on and shared by
 // the copies. The photon settings and binnings of the problem play no part in it.
-class Aging {
+class CAging {
   public:
-    const Problem& problem() const { return *m_problem; }
+    const SProblem& problem() const { return *m_problem; }
     const CDecayComputer& decay() const { return *m_decay; }
     // The database's messages up to the aging, and the aging's own.
     const CDiagnostics& diagnostics() const { return m_diagnostics; }
     const CIsotopeDatabase& database() const { return *m_decay->getDatabase(); }
 
     // The same mixture at another age, from the decay network already prepared (its paths and
-    // coefficients are not worked out again). Throws ProblemRefusal as AgeProblem does.
-    Aging agedTo(const ProblemAge& age) const;
+    // coefficients are not worked out again). Throws CProblemRefusal as AgeProblem does.
+    CAging agedTo(const SProblemAge& age) const;
 
   private:
-    friend Aging AgeProblem(const Problem&, const CIsotopeDatabase&, const CancelCheck&);
-    friend class Result;
-    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
-                                CDiagnostics);
-    Aging() = default;
+    friend CAging AgeProblem(const SProblem&, const CIsotopeDatabase&, const CancelCheck&);
+    friend class CResult;
+    friend CResult ViewOfEngines(SProblem, const CDecayComputer&, const CPhotonComputer&,
+                                 CDiagnostics);
+    CAging() = default;
 
-    std::shared_ptr<const Problem> m_problem;
+    std::shared_ptr<const SProblem> m_problem;
     std::shared_ptr<const CDecayComputer> m_decay;
     CDiagnostics m_diagnostics;
 };
 
 // Ages the problem's mixture: its shares in their units (and mass) turned into atom fractions,
-// aged by its age. Throws ProblemRefusal, naming the nuclide or the quantity, for shares that
+// aged by its age. Throws CProblemRefusal, naming the nuclide or the quantity, for shares that
 // total 0 or more than 100 %, a nuclide without data or (weight percent, activities) without
 // an atomic mass, a stable nuclide given as an activity, a mass whose absolute quantities
 // leave the range of double, and an input or aged mixture that leaves that range
 // (HasFiniteAmounts). The cancel check, when set, can stop a long aging (CCancelled).
-Aging AgeProblem(const Problem& problem, const CIsotopeDatabase& database,
-                 const CancelCheck& cancelCheck = CancelCheck());
+CAging AgeProblem(const SProblem& problem, const CIsotopeDatabase& database,
+                  const CancelCheck& cancelCheck = CancelCheck());
 
 // The order of the line table that a result's photon engine keeps, samples from and sums its
 // own line total in: a seed draws the same photons only from the same order. The result's own
 // lineIntensity is always summed in energy order, as the report gives it.
-enum class LineOrder { kByEnergy, kByIntensity };
+enum class ELineOrder { kByEnergy, kByIntensity };
 
 // Lines of a result in one order; each element is a line view (CPhotonComputer::CGammaEntry).
-class LineList {
+class CLineList {
   public:
-    LineList(const std::vector<const CPhotonComputer::CGammaEntryPrivate*>& lines,
-             const CDecayComputer& decay)
+    CLineList(const std::vector<const CPhotonComputer::CGammaEntryPrivate*>& lines,
+              const CDecayComputer& decay)
         : m_lines(&lines), m_decay(&decay) {}
     CPhotonComputer::CPhotonIterator begin() const {
         return CPhotonComputer::CPhotonIterator(m_lines->begin(), m_lines->end(), m_decay);
@@ -118,7 +118,7 @@ class LineList {
 
 // The lines of a result a deck keeps discrete (those within the width of a listed energy, in
 // ascending energy) and the other lines binned on the problem's gamma edges.
-struct LineSelection {
+struct SLineSelection {
     std::vector<const CPhotonComputer::CGammaEntryPrivate*> m_discrete;
     CPhotonComputer::CBinnedData m_binned;
 };
@@ -126,12 +126,12 @@ struct LineSelection {
 // A computed problem: the input and aged compositions, activities, the lines with their
 // origins, the continua on their binnings, the spontaneous fission totals, the library's
 // messages and the run report. Const accessors only.
-class Result {
+class CResult {
   public:
-    const Problem& problem() const { return *m_problem; }
-    const Aging& aging() const { return m_aging; }
+    const SProblem& problem() const { return *m_problem; }
+    const CAging& aging() const { return m_aging; }
     const CDecayComputer& decay() const { return m_aging.decay(); }
-    // The photon engine, its lines in the LineOrder Compute was given.
+    // The photon engine, its lines in the ELineOrder Compute was given.
     const CPhotonComputer& photons() const { return *m_photons; }
 
     // Atom fractions of the input (the shares in their units turned into them) and after aging.
@@ -147,11 +147,11 @@ class Result {
 
     // Every line, one per energy: ascending energy, and descending intensity (equal
     // intensities in ascending energy). Valid while the result (or a copy of it) lives.
-    LineList linesByEnergy() const { return LineList(*m_byEnergy, decay()); }
-    LineList linesByIntensity() const;
+    CLineList linesByEnergy() const { return CLineList(*m_byEnergy, decay()); }
+    CLineList linesByIntensity() const;
     std::size_t lineCount() const { return m_byEnergy->size(); }
     // The lines a deck keeps discrete near the energies, and the rest binned on the gamma edges.
-    LineSelection selectLines(const std::vector<double>& energies, double width) const;
+    SLineSelection selectLines(const std::vector<double>& energies, double width) const;
 
     // The continua on the problem's bremsstrahlung edges (empty without them), photons per
     // second per gram of the input: value k is the bin from edge k-1 to edge k, value 0 is 0.
@@ -185,7 +185,7 @@ class Result {
     // What leaves the problem's source body uncollided and its dose rate at the distance (or
     // the bare point source's dose rate), for a problem with a body or a distance; null
     // otherwise (the figures above are then all there is: the bare material's emission).
-    const SourceEscape* escape() const { return m_escape.get(); }
+    const SSourceEscape* escape() const { return m_escape.get(); }
 
     // The messages of the data read up to the end of the computation and of the aging.
     const CDiagnostics& diagnostics() const { return m_diagnostics; }
@@ -196,29 +196,32 @@ class Result {
 
     // The same problem at another age, from the decay network already prepared, with the same
     // photon settings, binnings and line order.
-    Result agedTo(const ProblemAge& age) const;
+    CResult agedTo(const SProblemAge& age) const;
 
   private:
-    friend Result Compute(const Problem&, const Aging&, LineOrder,
-                          std::shared_ptr<const CAttenuationData>);
-    friend Result ViewOfEngines(Problem, const CDecayComputer&, const CPhotonComputer&,
-                                CDiagnostics);
-    explicit Result(Aging aging) : m_aging(std::move(aging)) {}
+    friend CResult Compute(const SProblem&, const CAging&, ELineOrder,
+                           std::shared_ptr<const CAttenuationData>);
+    friend CResult ViewOfEngines(SProblem, const CDecayComputer&, const CPhotonComputer&,
+                                 CDiagnostics);
+    explicit CResult(CAging aging) : m_aging(std::move(aging)) {}
 
-    Aging m_aging;
-    std::shared_ptr<const Problem> m_problem;
+    CAging m_aging;
+    std::shared_ptr<const SProblem> m_problem;
     std::shared_ptr<const CPhotonComputer> m_photons;
     std::shared_ptr<const std::vector<const CPhotonComputer::CGammaEntryPrivate*>> m_byEnergy;
     // The intensity order, the neutron sources and the report, worked out when first asked for
     // (once, by whichever thread asks first) and shared by the copies.
-    struct Derived;
-    std::shared_ptr<Derived> m_derived;
+    struct SDerived;
+    std::shared_ptr<SDerived> m_derived;
     CDiagnostics m_diagnostics;
     double m_lineIntensity = 0.0;
-    LineOrder m_order = LineOrder::kByEnergy;
-    std::shared_ptr<const SourceEscape> m_escape;
+    ELineOrder m_order = ELineOrder::kByEnergy;
+    std::shared_ptr<const SSourceEscape> m_escape;
     std::shared_ptr<const CAttenuationData> m_attenuation;
 };
+
+// Result: this type's name before it took its prefix, kept for callers' code.
+using Result = CResult;
 
 // Computes the aged problem's lines and continua with the problem's photon settings (the
 // bremsstrahlung switch, the line range) and binnings. The aging must be of the same material
@@ -227,35 +230,36 @@ class Result {
 // beyond the range of double (kIntensityNotFinite).
 // A problem with a source body takes its attenuation tables from the default data directory
 // (SharedAttenuationData("")); the second form from the tables given (for another directory).
-// The body's figures (escape()) are worked out here, once; ProblemRefusal for a body the tables
+// The body's figures (escape()) are worked out here, once; CProblemRefusal for a body the tables
 // cannot serve (no tables, an element without one) or, with activities, whose mass disagrees
 // with the mass they fix (kBodyMassTolerance).
-Result Compute(const Problem& problem, const Aging& aging, LineOrder order = LineOrder::kByEnergy);
-Result Compute(const Problem& problem, const Aging& aging, LineOrder order,
-               std::shared_ptr<const CAttenuationData> attenuation);
+CResult Compute(const SProblem& problem, const CAging& aging,
+                ELineOrder order = ELineOrder::kByEnergy);
+CResult Compute(const SProblem& problem, const CAging& aging, ELineOrder order,
+                std::shared_ptr<const CAttenuationData> attenuation);
 
 // AgeProblem, then Compute.
-Result Compute(const Problem& problem, const CIsotopeDatabase& database,
-               LineOrder order = LineOrder::kByEnergy);
+CResult Compute(const SProblem& problem, const CIsotopeDatabase& database,
+                ELineOrder order = ELineOrder::kByEnergy);
 
 // A result that reads engines the caller keeps, for the facade: the lines in the photon
 // engine's order (and by energy), the line total in that order. Valid while the engines live
 // unchanged; agedTo gives a result of its own.
-Result ViewOfEngines(Problem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
-                     CDiagnostics diagnostics);
+CResult ViewOfEngines(SProblem problem, const CDecayComputer& decay, const CPhotonComputer& photons,
+                      CDiagnostics diagnostics);
 
 // The steps of AgeProblem on an engine of the caller's, for the facade: the decay engine given
 // the problem's input (added to the mixture it holds), turned into atom fractions and aged,
-// with every check of AgeProblem; ProblemRefusal leaves the engine changed (the caller keeps a
+// with every check of AgeProblem; CProblemRefusal leaves the engine changed (the caller keeps a
 // copy to put back).
-void AgeProblemOn(CDecayComputer& decay, const Problem& problem);
+void AgeProblemOn(CDecayComputer& decay, const SProblem& problem);
 
 // The report's lines of what leaves a source body and its dose rate (the block the run report
 // gives after its totals), each ending with its line end.
-std::vector<std::string> EscapeReportLines(const SourceEscape& escape);
+std::vector<std::string> EscapeReportLines(const SSourceEscape& escape);
 
 // The run report of the engines, one element per line, each ending with its line end.
 std::vector<std::string> RunReport(const CDecayComputer& decay, const CPhotonComputer& photons,
-                                   const std::optional<AgeAsGiven>& ageAsGiven);
+                                   const std::optional<SAgeAsGiven>& ageAsGiven);
 
 }  // namespace ostrel

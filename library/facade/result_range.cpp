@@ -101,8 +101,8 @@ Finding scanDecayPower(const CDecayComputer& decay, const std::optional<double>&
 }
 
 // In energy order, whatever order the photon engine keeps.
-Finding scanLines(const Result& result, const std::optional<double>& grams) {
-    const LineList lines = result.linesByEnergy();
+Finding scanLines(const CResult& result, const std::optional<double>& grams) {
+    const CLineList lines = result.linesByEnergy();
     for (auto line = lines.begin(); line != lines.end(); ++line) {
         if (!std::isfinite(line->getEnergy())) {
             return notFinite("a gamma-ray energy");
@@ -135,7 +135,7 @@ Finding scanSpectrum(const CPhotonComputer::CBinnedData& spectrum, const std::st
     return checkValue(spectrum.m_total, grams, "the binned total of the " + name);
 }
 
-Finding scanTotals(const Result& result, const std::optional<double>& grams) {
+Finding scanTotals(const CResult& result, const std::optional<double>& grams) {
     const CPhotonComputer& photons = result.photons();
     const std::pair<double, const char*> totals[] = {
         {result.lineIntensity(), "the total gamma line intensity"},
@@ -185,7 +185,7 @@ Finding scanNeutrons(const SNeutronEmission& emission, const std::optional<doubl
 
 }  // namespace
 
-ResultRangeError::ResultRangeError(const std::string& what)
+CResultRangeError::CResultRangeError(const std::string& what)
     : std::runtime_error("The result leaves the range of double: " + what + ".") {}
 
 // Each activity, and their sum in nuclide order as the outputs sum them.
@@ -203,7 +203,7 @@ std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& a
     return checkValue(total, grams, "the total activity of the " + mixture);
 }
 
-std::optional<std::string> NonFiniteAging(const Aging& aging, std::optional<double> grams) {
+std::optional<std::string> NonFiniteAging(const CAging& aging, std::optional<double> grams) {
     if (grams && !std::isfinite(*grams)) {
         return notFinite("the mass");
     }
@@ -217,13 +217,13 @@ std::optional<std::string> NonFiniteAging(const Aging& aging, std::optional<doub
     return scanDecayPower(decay, grams);
 }
 
-std::optional<std::string> NonFiniteAging(const Aging& aging) {
+std::optional<std::string> NonFiniteAging(const CAging& aging) {
     const CDecayComputer& decay = aging.decay();
     return NonFiniteAging(
         aging, decay.hasInputMass() ? std::optional<double>(decay.getInputMass()) : std::nullopt);
 }
 
-std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams) {
+std::optional<std::string> NonFiniteResult(const CResult& result, std::optional<double> grams) {
     const CPhotonComputer& photons = result.photons();
     if (Finding found = NonFiniteAging(result.aging(), grams)) {
         return found;
@@ -250,13 +250,13 @@ std::optional<std::string> NonFiniteResult(const Result& result, std::optional<d
     return scanNeutrons(result.neutronEmission(), grams);
 }
 
-std::optional<std::string> NonFiniteResult(const Result& result) {
+std::optional<std::string> NonFiniteResult(const CResult& result) {
     return NonFiniteResult(result, result.mass());
 }
 
-void CheckResultRange(const Result& result) {
+void CheckResultRange(const CResult& result) {
     if (const Finding found = NonFiniteResult(result)) {
-        throw ResultRangeError(*found);
+        throw CResultRangeError(*found);
     }
 }
 

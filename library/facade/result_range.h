@@ -1,9 +1,9 @@
-// NonFiniteResult and ResultRangeError: whether every number a computed run's outputs write is
+// NonFiniteResult and CResultRangeError: whether every number a computed run's outputs write is
 // finite, checked once over the whole result before anything is written.
 //
 //     source.getPhotonComputer().computeGammas(0);
 //     if (const std::optional<std::string> what = ostrel::NonFiniteResult(source)) {
-//         throw ostrel::ResultRangeError(*what);  // "The result leaves the range of double: ..."
+//         throw ostrel::CResultRangeError(*what);  // "The result leaves the range of double: ..."
 //     }
 #pragma once
 
@@ -19,10 +19,13 @@ namespace ostrel {
 
 // A result with a number beyond the range of double; what() is "The result leaves the range of
 // double: <what>." with the quantity named.
-class ResultRangeError : public std::runtime_error {
+class CResultRangeError : public std::runtime_error {
   public:
-    explicit ResultRangeError(const std::string& what);
+    explicit CResultRangeError(const std::string& what);
 };
+
+// ResultRangeError: this type's name before it took its prefix, kept for callers' code.
+using ResultRangeError = CResultRangeError;
 
 // The first quantity of the computed run (the source after computeGammas) that is not a finite
 // number, named ("the total activity of the aged mixture is not a finite number"); empty when
@@ -36,18 +39,18 @@ class ResultRangeError : public std::runtime_error {
 // mass by their totals, the check the aging refuses a problem with: FindMassActivityFault).
 // Activities overflow where the amounts do not (a short-lived member far back in time),
 // absolute values where the per-gram ones do not (a huge mass), so each is looked at.
-std::optional<std::string> NonFiniteResult(const Result& result, std::optional<double> grams);
+std::optional<std::string> NonFiniteResult(const CResult& result, std::optional<double> grams);
 std::optional<std::string> NonFiniteResult(const COstrel& source, std::optional<double> grams);
 
 // The part of NonFiniteResult an aging alone has, the first in the same order: the mass, the
 // amounts of both mixtures and the age, the activities and the decay power (not the lines,
 // continua, totals and neutrons); for an answer of activities without the photon engine.
 // The second form with the mass the decay engine knows.
-std::optional<std::string> NonFiniteAging(const Aging& aging, std::optional<double> grams);
-std::optional<std::string> NonFiniteAging(const Aging& aging);
+std::optional<std::string> NonFiniteAging(const CAging& aging, std::optional<double> grams);
+std::optional<std::string> NonFiniteAging(const CAging& aging);
 
 // The same for the mass the decay engine knows (the mass item, or the one activities fix).
-std::optional<std::string> NonFiniteResult(const Result& result);
+std::optional<std::string> NonFiniteResult(const CResult& result);
 std::optional<std::string> NonFiniteResult(const COstrel& source);
 
 // The first activity of the map (per gram of the input, one mixture's), or their sum, that is
@@ -56,8 +59,8 @@ std::optional<std::string> NonFiniteActivity(const std::map<CIsotope, double>& a
                                              const std::string& mixture,
                                              std::optional<double> grams);
 
-// Throws ResultRangeError naming the first quantity that is not finite (NonFiniteResult).
-void CheckResultRange(const Result& result);
+// Throws CResultRangeError naming the first quantity that is not finite (NonFiniteResult).
+void CheckResultRange(const CResult& result);
 void CheckResultRange(const COstrel& source);
 
 }  // namespace ostrel

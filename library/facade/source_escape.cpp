@@ -29,10 +29,10 @@ std::string shapeWords(const SBodyGeometry& shape) {
     }
 }
 
-std::string bodyWords(const ProblemBody& body) {
+std::string bodyWords(const SProblemBody& body) {
     std::string words = shapeWords(*body.m_shape) + ", " + NumberText(*body.m_density) +
                         " g/cm3, " + NumberText(BodyMassOf(body)) + " g";
-    for (const ProblemShell& shell : body.m_shells) {
+    for (const SProblemShell& shell : body.m_shells) {
         words += "; shell of " + shell.m_material + ", " + NumberText(shell.m_thickness) + " cm, " +
                  NumberText(shell.m_density.value_or(0.0)) + " g/cm3";
     }
@@ -45,14 +45,14 @@ template <typename Step>
 auto refusingAs(Step step) {
     try {
         return step();
-    } catch (const ProblemRefusal&) {
+    } catch (const CProblemRefusal&) {
         throw;
     } catch (const COstrelException& failure) {
-        throw ProblemRefusal(std::string("the source body: ") + failure.what());
+        throw CProblemRefusal(std::string("the source body: ") + failure.what());
     }
 }
 
-void addTotals(DoseTotals& totals, const SLineDoseRate& line) {
+void addTotals(SDoseTotals& totals, const SLineDoseRate& line) {
     totals.m_fluenceRate += line.m_fluenceRate;
     totals.m_airKermaRate += line.m_airKermaRate;
     totals.m_ambientDoseRate += line.m_ambientDoseRate;
@@ -62,7 +62,7 @@ void addTotals(DoseTotals& totals, const SLineDoseRate& line) {
 }
 
 // Each photon line's escape and, with a distance, dose: a bare point lets out every photon.
-std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const CBodyAttenuation* source,
+std::vector<SLineDoseRate> escapeOfLines(const SProblemBody& body, const CBodyAttenuation* source,
                                          const std::vector<SPhotonLine>& lines) {
     if (body.m_distance) {
         const SDoseRate dose = source != nullptr ? BodyDoseRate(*source, lines)
@@ -89,7 +89,7 @@ std::vector<SLineDoseRate> escapeOfLines(const ProblemBody& body, const CBodyAtt
 // pieces, joined back in their order; an exception of any piece reaches the caller.
 constexpr std::size_t kLinesPerThreadAtLeast = 256;
 
-std::vector<SLineDoseRate> escapeOf(const ProblemBody& body, const CBodyAttenuation* source,
+std::vector<SLineDoseRate> escapeOf(const SProblemBody& body, const CBodyAttenuation* source,
                                     const std::vector<SPhotonLine>& lines) {
     const std::size_t threads = std::min<std::size_t>(
         std::max(1u, std::thread::hardware_concurrency()), lines.size() / kLinesPerThreadAtLeast);
@@ -124,12 +124,12 @@ double binMiddle(const CPhotonComputer::CBinnedData& binned, std::size_t k) {
 }
 
 void addContinuum(const char* name, const CPhotonComputer::CBinnedData& binned, double total,
-                  double grams, SourceEscape& escape, const ProblemBody& body,
+                  double grams, SSourceEscape& escape, const SProblemBody& body,
                   const CBodyAttenuation* source) {
     if (!continuumCounts(binned, total)) {
         return;
     }
-    ContinuumEscape continuum;
+    SContinuumEscape continuum;
     continuum.m_name = name;
     continuum.m_edges = binned.m_edges;
     std::vector<SPhotonLine> bins;
@@ -149,8 +149,8 @@ void addContinuum(const char* name, const CPhotonComputer::CBinnedData& binned, 
 
 }  // namespace
 
-DoseTotals SourceEscape::totalDose() const {
-    DoseTotals total = m_lineDose;
+SDoseTotals SSourceEscape::totalDose() const {
+    SDoseTotals total = m_lineDose;
     total.m_fluenceRate += m_continuumDose.m_fluenceRate;
     total.m_airKermaRate += m_continuumDose.m_airKermaRate;
     total.m_ambientDoseRate += m_continuumDose.m_ambientDoseRate;
@@ -158,14 +158,14 @@ DoseTotals SourceEscape::totalDose() const {
     return total;
 }
 
-SSourceBody SourceBodyOf(const ProblemBody& body, const CIsotopeMixture& material,
+SSourceBody SourceBodyOf(const SProblemBody& body, const CIsotopeMixture& material,
                          const CAttenuationData& data) {
     return refusingAs([&] {
         SSourceBody source;
         source.m_geometry = *body.m_shape;
         source.m_material = MaterialOfMixture(material, "the problem's material");
         source.m_density = *body.m_density;
-        for (const ProblemShell& shell : body.m_shells) {
+        for (const SProblemShell& shell : body.m_shells) {
             source.m_shells.push_back({NamedMaterial(data, shell.m_material), shell.m_thickness,
                                        shell.m_density.value_or(0.0)});
         }
@@ -173,12 +173,12 @@ SSourceBody SourceBodyOf(const ProblemBody& body, const CIsotopeMixture& materia
     });
 }
 
-SourceEscape ComputeSourceEscape(
-    const ProblemBody& body, const CIsotopeMixture& material,
+SSourceEscape ComputeSourceEscape(
+    const SProblemBody& body, const CIsotopeMixture& material,
     const std::vector<const CPhotonComputer::CGammaEntryPrivate*>& linesByEnergy,
     const CPhotonComputer& photons, std::optional<double> grams, const CAttenuationData* data) {
     return refusingAs([&] {
-        SourceEscape escape;
+        SSourceEscape escape;
         escape.m_hasBody = body.hasBody();
         escape.m_perGram = !grams.has_value();
         escape.m_mass = grams.value_or(1.0);
@@ -186,7 +186,7 @@ SourceEscape ComputeSourceEscape(
         std::optional<SSourceBody> source;
         if (escape.m_hasBody) {
             if (data == nullptr || !data->hasTables()) {
-                throw ProblemRefusal(
+                throw CProblemRefusal(
                     "a source body needs the attenuation tables (SY.ATN) of the data directory, "
                     "which it does not hold");
             }

@@ -1,9 +1,9 @@
-// SourceEscape: what leaves a problem's source body uncollided, and its dose rate at a distance.
+// SSourceEscape: what leaves a problem's source body uncollided, and its dose rate at a distance.
 //
-//     const ostrel::Result result = ostrel::Compute(
+//     const ostrel::CResult result = ostrel::Compute(
 //         ostrel::ParseProblemText("Pu239 100 units weight density 19.84 sphere 2.29 age 0"),
 //         *database);
-//     const ostrel::SourceEscape& escape = *result.escape();
+//     const ostrel::SSourceEscape& escape = *result.escape();
 //     escape.m_lines.front().m_escapeFraction;  // of the first line, by energy
 //
 // Every figure counts photons that leave without any interaction: scattered photons, buildup
@@ -21,14 +21,14 @@
 
 namespace ostrel {
 
-// The names of the continua (ContinuumEscape::m_name), by which the writers find each one.
+// The names of the continua (SContinuumEscape::m_name), by which the writers find each one.
 constexpr const char* kBremsstrahlungContinuum = "bremsstrahlung";
 constexpr const char* kPromptFissionContinuum = "prompt fission";
 constexpr const char* kGammaContinuum = "continuous gamma";
 
 // A continuum on its bins: bin k runs from m_edges[k] to m_edges[k + 1], its photons taken at
 // the bin's middle energy (m_bins[k].m_energyKeV) for their escape and dose.
-struct ContinuumEscape {
+struct SContinuumEscape {
     std::string m_name;  // kBremsstrahlungContinuum, kPromptFissionContinuum, kGammaContinuum
     std::vector<double> m_edges;
     std::vector<SLineDoseRate> m_bins;
@@ -39,7 +39,7 @@ struct ContinuumEscape {
 // Dose totals at the distance: uncollided fluence rate (/cm2/s), air kerma rate (uGy/h),
 // H*(10) rate (uSv/h), and the fluence rate of photons outside the ICRP 74 coefficients'
 // 10 keV to 10 MeV, which the dose rates do not count.
-struct DoseTotals {
+struct SDoseTotals {
     double m_fluenceRate = 0.0;
     double m_airKermaRate = 0.0;
     double m_ambientDoseRate = 0.0;
@@ -50,24 +50,24 @@ struct DoseTotals {
 // escape fraction and escaping rate, the totals, and with a distance the dose rates. Rates
 // are photons per second of the whole material when its mass is known (the body's), per gram
 // otherwise (a bare point source without a mass: m_perGram).
-struct SourceEscape {
+struct SSourceEscape {
     bool m_hasBody = false;
     std::string m_body;  // the body and shells in words, for the outputs
     bool m_perGram = false;
-    double m_mass = 0.0;                      // grams the rates are of (1 with m_perGram)
-    std::vector<SLineDoseRate> m_lines;       // every line of the result, in ascending energy
-    std::vector<ContinuumEscape> m_continua;  // those with photons, as Result orders them
+    double m_mass = 0.0;                       // grams the rates are of (1 with m_perGram)
+    std::vector<SLineDoseRate> m_lines;        // every line of the result, in ascending energy
+    std::vector<SContinuumEscape> m_continua;  // those with photons, as CResult orders them
     double m_lineEmitted = 0.0;
     double m_lineEscaping = 0.0;
     double m_continuumEmitted = 0.0;
     double m_continuumEscaping = 0.0;
     std::optional<double> m_distance;  // cm from the body's centre
-    DoseTotals m_lineDose;
-    DoseTotals m_continuumDose;
+    SDoseTotals m_lineDose;
+    SDoseTotals m_continuumDose;
 
     double totalEmitted() const { return m_lineEmitted + m_continuumEmitted; }
     double totalEscaping() const { return m_lineEscaping + m_continuumEscaping; }
-    DoseTotals totalDose() const;
+    SDoseTotals totalDose() const;
 };
 
 // The statement every output carries with these figures.
@@ -83,15 +83,15 @@ constexpr const char* kDoseCoverageNote =
 
 // The body of a problem as the attenuation module takes it: the material of the aged mixture
 // (its nuclides as elements, by mass), the problem's density, its shells' named materials.
-// Throws ProblemRefusal naming the material or energy the tables cannot serve.
-SSourceBody SourceBodyOf(const ProblemBody& body, const CIsotopeMixture& material,
+// Throws CProblemRefusal naming the material or energy the tables cannot serve.
+SSourceBody SourceBodyOf(const SProblemBody& body, const CIsotopeMixture& material,
                          const CAttenuationData& data);
 
 // Works out the escape and dose of the photon engine's lines (each once, in ascending energy)
 // and continua, for a problem with a body or a distance; `grams` the mass the rates are of
-// (empty: per gram). Throws ProblemRefusal for what the attenuation data cannot serve.
-SourceEscape ComputeSourceEscape(
-    const ProblemBody& body, const CIsotopeMixture& material,
+// (empty: per gram). Throws CProblemRefusal for what the attenuation data cannot serve.
+SSourceEscape ComputeSourceEscape(
+    const SProblemBody& body, const CIsotopeMixture& material,
     const std::vector<const CPhotonComputer::CGammaEntryPrivate*>& linesByEnergy,
     const CPhotonComputer& photons, std::optional<double> grams, const CAttenuationData* data);
 

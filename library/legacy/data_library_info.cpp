@@ -40,9 +40,9 @@ bool readField(const std::string& line, const std::string& name, std::string& va
 // "4004 decay data files (.GAM), 1492 bremsstrahlung files (.BRM), 127 fission yield files
 // (.SFY), 3827 IDs in Index"; a mark without the fission yield files is one of an older
 // converter. Each count is read from the part that names its kind.
-DataFileCounts parseCounts(const std::string& value) {
-    DataFileCounts counts;
-    DataFileCounts read;
+SDataFileCounts parseCounts(const std::string& value) {
+    SDataFileCounts counts;
+    SDataFileCounts read;
     std::istringstream parts(value);
     std::string part;
     while (std::getline(parts, part, ',')) {
@@ -135,7 +135,7 @@ bool firstLineIs(const std::string& path, const char* expected) {
 
 }  // namespace
 
-std::string DataFilesLine(const DataFileCounts& counts) {
+std::string DataFilesLine(const SDataFileCounts& counts) {
     return std::string(kFilesField) + "        " + std::to_string(counts.m_decayDataFiles) +
            " decay data files (.GAM), " + std::to_string(counts.m_bremFiles) +
            " bremsstrahlung files (.BRM), " +
@@ -151,8 +151,8 @@ std::string DataFilesLine(const DataFileCounts& counts) {
            std::to_string(counts.m_indexIds) + " IDs in Index";
 }
 
-DataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
-    DataLibraryInfo info;
+SDataLibraryInfo ReadDataLibraryInfo(const std::string& directory) {
+    SDataLibraryInfo info;
     // Read like every data file: only a regular file, lines of at most 1 MB.
     std::string text;
     ReadWholeFile(inDirectory(directory, "README"), text);
@@ -185,7 +185,7 @@ bool IsConverterDirectory(const std::string& directory) {
 }
 
 std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t indexIds) {
-    const DataLibraryInfo info = ReadDataLibraryInfo(directory);
+    const SDataLibraryInfo info = ReadDataLibraryInfo(directory);
     const std::string where = directory + ": incomplete data directory: ";
     const std::string remedy = "; write it again with ostrel-convert";
     if (!info.m_madeByConverter) {
@@ -194,11 +194,11 @@ std::string CheckDataDirectoryComplete(const std::string& directory, std::size_t
                "not the converter's" +
                remedy;
     }
-    const DataFileCounts& mark = info.m_counts;
+    const SDataFileCounts& mark = info.m_counts;
     if (mark.m_indexIds < 0) {
         return where + "its README has no \"Files:\" line saying how many files it holds" + remedy;
     }
-    DataFileCounts found;
+    SDataFileCounts found;
     found.m_decayDataFiles = 0;
     found.m_bremFiles = 0;
     found.m_fissionFiles = 0;

@@ -1,4 +1,4 @@
-// DataLibraryInfo: what a data directory's README says about the library it holds.
+// SDataLibraryInfo: what a data directory's README says about the library it holds.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@ extern const char* const kRecordCacheName;
 
 // The completeness mark: how many files of each kind the converter wrote. The README is the
 // last file the converter writes, so a directory whose files match its mark is whole.
-struct DataFileCounts {
+struct SDataFileCounts {
     long m_decayDataFiles = -1;  // files ID.GAM
     long m_bremFiles = -1;       // files ID.BRM
     // Files ID.SFY; -1 in the mark of a README written before the converter wrote them, whose
@@ -38,20 +38,20 @@ struct DataFileCounts {
 // The README line of the mark, "Files:" and the counts, as the converter writes it (without
 // the electron spectrum files, the fission yield files or the attenuation tables when their
 // count is -1).
-std::string DataFilesLine(const DataFileCounts& counts);
+std::string DataFilesLine(const SDataFileCounts& counts);
 
 // The evaluation and the converter a data directory was generated from, as its README
 // written by ostrel-convert states them. A directory without such a README (a user's own
 // data) gives empty fields.
-struct DataLibraryInfo {
+struct SDataLibraryInfo {
     std::string m_evaluation;        // e.g. "ENDF/B-VIII.1 radioactive decay sublibrary"
     std::string m_converterVersion;  // e.g. "0.1.0"
     bool m_madeByConverter = false;  // the README opens with kConverterReadmeFirstLine
-    DataFileCounts m_counts;         // the "Files:" line; -1 each when there is none
+    SDataFileCounts m_counts;        // the "Files:" line; -1 each when there is none
 };
 
 // Reads `<directory>/README`; missing or unreadable gives empty fields.
-DataLibraryInfo ReadDataLibraryInfo(const std::string& directory);
+SDataLibraryInfo ReadDataLibraryInfo(const std::string& directory);
 
 // Whether the directory's README or index says the converter made it.
 bool IsConverterDirectory(const std::string& directory);

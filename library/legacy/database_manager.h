@@ -5,7 +5,7 @@
 //     if (database == nullptr) {
 //         std::cerr << "no data: " << ostrel::CDatabaseManager::getLoadError(0, "") << '\n';
 //     }
-//     const ostrel::Result result = ostrel::Compute(ostrel::ParseProblemText(text), *database);
+//     const ostrel::CResult result = ostrel::Compute(ostrel::ParseProblemText(text), *database);
 #pragma once
 
 #include <map>

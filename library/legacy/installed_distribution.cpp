@@ -10,31 +10,31 @@ namespace {
 // The place given to SetInstalledDistributionDir; empty for the built-in one. Read and written
 // under its lock: a program may set it while another thread looks for its data. Created on
 // first use, so it is ready for a registration made while the program's globals are built.
-struct GivenDistributionDir {
+struct SGivenDistributionDir {
     std::mutex mutex;
     std::string directory;
 };
 
-GivenDistributionDir& givenDistributionDir() {
-    static GivenDistributionDir given;
+SGivenDistributionDir& givenDistributionDir() {
+    static SGivenDistributionDir given;
     return given;
 }
 
-GivenDistributionDir& givenBuildTreeDataDir() {
-    static GivenDistributionDir given;
+SGivenDistributionDir& givenBuildTreeDataDir() {
+    static SGivenDistributionDir given;
     return given;
 }
 
 }  // namespace
 
 std::string InstalledDistributionDir() {
-    GivenDistributionDir& given = givenDistributionDir();
+    SGivenDistributionDir& given = givenDistributionDir();
     const std::lock_guard<std::mutex> lock(given.mutex);
     return given.directory.empty() ? std::string(OSTREL_INSTALLED_DIR) : given.directory;
 }
 
 void SetInstalledDistributionDir(const std::string& directory) {
-    GivenDistributionDir& given = givenDistributionDir();
+    SGivenDistributionDir& given = givenDistributionDir();
     const std::lock_guard<std::mutex> lock(given.mutex);
     given.directory = directory;
 }
@@ -44,13 +44,13 @@ void SetInstalledDistributionDir(const std::string& directory) {
 namespace ostrel {
 
 std::string BuildTreeDataDir() {
-    GivenDistributionDir& given = givenBuildTreeDataDir();
+    SGivenDistributionDir& given = givenBuildTreeDataDir();
     const std::lock_guard<std::mutex> lock(given.mutex);
     return given.directory;
 }
 
 void SetBuildTreeDataDir(const std::string& directory) {
-    GivenDistributionDir& given = givenBuildTreeDataDir();
+    SGivenDistributionDir& given = givenBuildTreeDataDir();
     const std::lock_guard<std::mutex> lock(given.mutex);
     given.directory = directory;
 }

@@ -75,7 +75,7 @@ std::shared_ptr<const SElectronSpectrum> readElectrons(const std::string& direct
     try {
         return std::make_shared<const SElectronSpectrum>(ReadElectronSpectrumFile(path));
     } catch (const std::exception& error) {
-        diagnostics.add(DiagnosticTopic::DATA,
+        diagnostics.add(EDiagnosticTopic::DATA,
                         std::string("Warning: ") + error.what() + "; the bremsstrahlung of " + id +
                             " is its converted spectrum (" + id + ".BRM) in every matrix");
         return nullptr;
@@ -103,7 +103,7 @@ bool ReadLegacyBrem(CLegacyBrem& brem, const std::string& directory, const std::
         }
         const int nSpectra = CountAt(reader.getLine(0), 0);
         if (nSpectra != 1) {
-            diagnostics.add(DiagnosticTopic::DATA, kMultipleSpectraWarning);
+            diagnostics.add(EDiagnosticTopic::DATA, kMultipleSpectraWarning);
         }
         reader.skipLines(2);
         std::vector<double> edges =

@@ -74,14 +74,14 @@ bool hasIndexFile(const std::string& directory) {
 
 }  // namespace
 
-std::vector<DataPlace> DefaultDataPlaces() {
+std::vector<SDataPlace> DefaultDataPlaces() {
     for (const char* variable : {"OSTREL_LEGACYDATA", "OSTREL_DATA"}) {
         const std::string value = environmentValue(variable);
         if (!value.empty()) {
             return {{value, variable}};
         }
     }
-    std::vector<DataPlace> places;
+    std::vector<SDataPlace> places;
     places.push_back({DefaultLegacyDataDir != nullptr ? DefaultLegacyDataDir : "", "the default"});
     const std::string home = environmentValue("OSTREL_HOME");
     if (!home.empty()) {
@@ -137,11 +137,11 @@ bool CLegacyCollection::CanonicalizeId(DatabaseId& id) {
         return true;
     }
     if (id.second.empty()) {
-        std::vector<DataPlace> places = DefaultDataPlaces();
-        for (DataPlace& place : places) {
+        std::vector<SDataPlace> places = DefaultDataPlaces();
+        for (SDataPlace& place : places) {
             place.m_path = resolvedOnce(place.m_path);
         }
-        const auto found = std::find_if(places.begin(), places.end(), [](const DataPlace& place) {
+        const auto found = std::find_if(places.begin(), places.end(), [](const SDataPlace& place) {
             return hasIndexFile(place.m_path);
         });
         id.second = found != places.end() ? found->m_path : places.front().m_path;

@@ -21,7 +21,7 @@ extern const char* DefaultLegacyDataDir;
 
 // One place the default data directory is looked for: its path and what names it
 // ("OSTREL_DATA", "the default", "OSTREL_HOME").
-struct DataPlace {
+struct SDataPlace {
     std::string m_path;
     std::string m_origin;
 };
@@ -32,7 +32,7 @@ struct DataPlace {
 // is set, then the installed library's data (InstalledDistributionDir() + "/data") when that
 // directory holds an index, then the data of the program's source tree (BuildTreeDataDir)
 // when one was given and holds an index.
-std::vector<DataPlace> DefaultDataPlaces();
+std::vector<SDataPlace> DefaultDataPlaces();
 
 // Every decay data file named by the index, and every decay data and bremsstrahlung file their
 // chains refer to, each read once. A temporary of the conversion into an isotope database.

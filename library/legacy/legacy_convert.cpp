@@ -88,16 +88,16 @@ constexpr double kAnnihilationTolerance = 1.0;     // keV
 
 // The kind of a line from its spectrum's tag: the X-ray spectrum's line at the electron's rest
 // energy is annihilation radiation; a line without a known tag has no kind.
-PhotonKind kindOf(const CLegacyGamma& gamma) {
+EPhotonKind kindOf(const CLegacyGamma& gamma) {
     if (std::strcmp(gamma.m_tag, legacy_columns::kGammaTag) == 0) {
-        return PhotonKind::kGamma;
+        return EPhotonKind::kGamma;
     }
     if (std::strcmp(gamma.m_tag, legacy_columns::kXrayTag) == 0) {
         return std::fabs(gamma.m_energy - kAnnihilationEnergy) <= kAnnihilationTolerance
-                   ? PhotonKind::kAnnihilation
-                   : PhotonKind::kXRay;
+                   ? EPhotonKind::kAnnihilation
+                   : EPhotonKind::kXRay;
     }
-    return PhotonKind::kUnknown;
+    return EPhotonKind::kUnknown;
 }
 
 void addPhotons(CDecayMode& mode, const CLegacyData& gammaFile, double commonRelError) {
@@ -274,7 +274,7 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
     CDiagnostics diagnostics;
     std::set<std::string> named;
     for (const auto& [isotope, fileId] : dropped) {
-        diagnostics.add(DiagnosticTopic::DATA, UnreadableDataMessage(directory, fileId, isotope));
+        diagnostics.add(EDiagnosticTopic::DATA, UnreadableDataMessage(directory, fileId, isotope));
         database.removeRecord(isotope);
         named.insert(fileId);
     }
@@ -284,12 +284,12 @@ void dropUnreadableNuclides(CIsotopeDatabase& database, const CLegacyCollection&
         const CIsotope isotope = NuclideOfFileId(fileId);
         if (named.insert(fileId).second &&
             !(isotope.isValid() && database.findRecord(isotope) != nullptr)) {
-            diagnostics.add(DiagnosticTopic::DATA,
+            diagnostics.add(EDiagnosticTopic::DATA,
                             UnreadableDataMessage(directory, fileId, isotope));
         }
     }
     for (const auto& [isotope, fileId] : droppedFission) {
-        diagnostics.add(DiagnosticTopic::DATA,
+        diagnostics.add(EDiagnosticTopic::DATA,
                         UnreadableFissionMessage(directory, fileId, isotope));
         database.removeRecord(isotope);
     }

@@ -120,8 +120,8 @@ bool ReadLegacyFission(CLegacyFission& fission, const std::string& directory, co
         }
         fission = std::move(read);
     } catch (const SBadFile& bad) {
-        diagnostics.add(DiagnosticTopic::DATA, path + ":" + std::to_string(bad.m_line) + ": " +
-                                                   bad.what() + "; the file is not used");
+        diagnostics.add(EDiagnosticTopic::DATA, path + ":" + std::to_string(bad.m_line) + ": " +
+                                                    bad.what() + "; the file is not used");
         return false;
     }
     return true;

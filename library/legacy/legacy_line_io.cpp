@@ -56,7 +56,7 @@ bool withinLineBound(const char* chunk, std::size_t size, std::size_t& lineLengt
     return true;
 }
 
-struct FileCloser {
+struct SFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -146,7 +146,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     if (!IsRegularFile(path)) {
         return false;
     }
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return false;
     }

@@ -205,7 +205,7 @@ class COnDemandLoader {
     // the message given (if any).
     void passOnDiagnostics(CIsotopeDatabase& database, const std::string& message = "") {
         if (!message.empty()) {
-            m_collection.m_diagnostics.add(DiagnosticTopic::DATA, message);
+            m_collection.m_diagnostics.add(EDiagnosticTopic::DATA, message);
         }
         database.addDiagnostics(m_collection.m_diagnostics);
         m_collection.m_diagnostics.clear();

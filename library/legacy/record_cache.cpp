@@ -293,7 +293,7 @@ SCachedRecord readRecord(CReader& in) {
             const auto fraction = in.get<double>();
             const auto relError = in.get<double>();
             const auto kind = in.get<std::uint8_t>();
-            photon = CPhoton(energy, fraction, relError, static_cast<PhotonKind>(kind));
+            photon = CPhoton(energy, fraction, relError, static_cast<EPhotonKind>(kind));
         }
         mode.hasBrem = in.get<std::uint8_t>() != 0;
         if (mode.hasBrem) {
@@ -369,7 +369,7 @@ bool isValidMode(const SCachedMode& mode) {
     for (const CPhoton& photon : mode.photons) {
         if (!isQuantity(photon.getEnergy()) || !isQuantity(photon.getFraction()) ||
             !(photon.getFraction() > 0.0) || !isQuantity(CDatabaseBuilder::relError(photon)) ||
-            photon.getKind() > PhotonKind::kAnnihilation) {
+            photon.getKind() > EPhotonKind::kAnnihilation) {
             return false;
         }
     }
@@ -416,20 +416,20 @@ bool hasDecayLoop(const std::vector<SCachedRecord>& records) {
     for (const SCachedRecord& record : records) {
         byNuclide.emplace(record.isotope, &record);
     }
-    enum class Mark { kNone, kOpen, kDone };
-    std::map<CIsotope, Mark> marks;
+    enum class EMark { kNone, kOpen, kDone };
+    std::map<CIsotope, EMark> marks;
     // Depth-first, without recursion: (nuclide, index of its next successor to visit).
     for (const SCachedRecord& start : records) {
-        if (marks[start.isotope] != Mark::kNone) {
+        if (marks[start.isotope] != EMark::kNone) {
             continue;
         }
         std::vector<std::pair<const SCachedRecord*, std::size_t>> path = {{&start, 0}};
-        marks[start.isotope] = Mark::kOpen;
+        marks[start.isotope] = EMark::kOpen;
         while (!path.empty()) {
             auto& [record, next] = path.back();
             const std::size_t successors = record->modes.size() + record->fissionProducts.size();
             if (next == successors) {
-                marks[record->isotope] = Mark::kDone;
+                marks[record->isotope] = EMark::kDone;
                 path.pop_back();
                 continue;
             }
@@ -438,13 +438,13 @@ bool hasDecayLoop(const std::vector<SCachedRecord>& records) {
                     ? record->modes[next].daughter
                     : record->fissionProducts[next - record->modes.size()].first;
             ++next;
-            Mark& mark = marks[successor];
-            if (mark == Mark::kOpen) {
+            EMark& mark = marks[successor];
+            if (mark == EMark::kOpen) {
                 return true;
             }
             const auto found = byNuclide.find(successor);
-            if (mark == Mark::kNone && found != byNuclide.end()) {
-                mark = Mark::kOpen;
+            if (mark == EMark::kNone && found != byNuclide.end()) {
+                mark = EMark::kOpen;
                 path.emplace_back(found->second, 0);
             }
         }

@@ -22,10 +22,10 @@ namespace ostrel {
 //
 // What a message is about, so that a program can choose where to show it: the data directory
 // and its files, or the aging of a mixture.
-enum class DiagnosticTopic { DATA, AGING };
+enum class EDiagnosticTopic { DATA, AGING };
 
 struct SDiagnostic {
-    DiagnosticTopic m_topic = DiagnosticTopic::DATA;
+    EDiagnosticTopic m_topic = EDiagnosticTopic::DATA;
     std::string m_message;
     std::uint64_t m_count = 0;  // how many times it arose
 };
@@ -35,7 +35,7 @@ struct SDiagnostic {
 // A plain value: copy it, merge it, hand it on.
 class CDiagnostics {
   public:
-    void add(DiagnosticTopic topic, const std::string& message, std::uint64_t count = 1) {
+    void add(EDiagnosticTopic topic, const std::string& message, std::uint64_t count = 1) {
         if (count == 0) {
             return;
         }

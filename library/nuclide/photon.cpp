@@ -5,20 +5,20 @@ namespace ostrel {
 
 namespace {
 
-constexpr PhotonKind kEveryKind[] = {PhotonKind::kUnknown, PhotonKind::kGamma, PhotonKind::kXRay,
-                                     PhotonKind::kAnnihilation};
+constexpr EPhotonKind kEveryKind[] = {EPhotonKind::kUnknown, EPhotonKind::kGamma,
+                                      EPhotonKind::kXRay, EPhotonKind::kAnnihilation};
 
 }  // namespace
 
-const char* PhotonKindName(PhotonKind kind) {
+const char* PhotonKindName(EPhotonKind kind) {
     switch (kind) {
-        case PhotonKind::kGamma:
+        case EPhotonKind::kGamma:
             return "gamma";
-        case PhotonKind::kXRay:
+        case EPhotonKind::kXRay:
             return "xray";
-        case PhotonKind::kAnnihilation:
+        case EPhotonKind::kAnnihilation:
             return "annihilation";
-        case PhotonKind::kUnknown:
+        case EPhotonKind::kUnknown:
             break;
     }
     return "unknown";
@@ -26,12 +26,12 @@ const char* PhotonKindName(PhotonKind kind) {
 
 std::string PhotonKindsText(PhotonKinds kinds) {
     std::string text;
-    for (const PhotonKind kind : kEveryKind) {
+    for (const EPhotonKind kind : kEveryKind) {
         if ((kinds & KindBit(kind)) != 0) {
             text += (text.empty() ? "" : " ") + std::string(PhotonKindName(kind));
         }
     }
-    return text.empty() ? std::string(PhotonKindName(PhotonKind::kUnknown)) : text;
+    return text.empty() ? std::string(PhotonKindName(EPhotonKind::kUnknown)) : text;
 }
 
 }  // namespace ostrel

@@ -48,7 +48,7 @@ bool CPhotonComputer::CLineSelectionCmp::operator()(
     return (*this)(line.second);
 }
 
-void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& edges) {
+void CPhotonComputer::setBinning(EBinSubject subject, const std::vector<double>& edges) {
     CBinnedData& binning = (subject == BREM) ? m_bremSpectrum : m_binnedGammas;
     m_guidesCurrent = false;
     binning.m_defined = 1;
@@ -67,7 +67,7 @@ void CPhotonComputer::setBinning(BinSubject subject, const std::vector<double>& 
     }
 }
 
-void CPhotonComputer::setBinning(BinSubject subject, const double* edges, int count) {
+void CPhotonComputer::setBinning(EBinSubject subject, const double* edges, int count) {
     setBinning(subject,
                count > 0 ? std::vector<double>(edges, edges + count) : std::vector<double>());
 }

@@ -30,7 +30,7 @@ class CPhotonComputer {
   public:
     // A fixed underlying type: a subject passed as any int (an older caller's code) is a value
     // of the type, and one other than BREM is the line binning.
-    enum BinSubject : int { BREM = 0, LINES = 1 };
+    enum EBinSubject : int { BREM = 0, LINES = 1 };
 
     class CPhotonIterator;
     // The sets of decays the lines of one table share, and the origins of each set, worked
@@ -104,7 +104,7 @@ class CPhotonComputer {
         double getEnergy() const;
         double getIntensity() const;
         // Whether the line is a gamma ray, an X-ray or annihilation radiation (a set of
-        // PhotonKind bits: several where photons of several kinds share the energy).
+        // EPhotonKind bits: several where photons of several kinds share the energy).
         PhotonKinds getKinds() const;
         const std::set<std::pair<CIsotope, CIsotope>>& getDecays() const;
         const std::set<CIsotope>& getParentIsotopes() const;
@@ -172,8 +172,8 @@ class CPhotonComputer {
     CPhotonIterator endSelectedGammas() const;
 
     // BREM: before the first computeGammas (see there); LINES: before each selectGammas.
-    void setBinning(BinSubject subject, const std::vector<double>& edges);
-    void setBinning(BinSubject subject, const double* edges, int count);
+    void setBinning(EBinSubject subject, const std::vector<double>& edges);
+    void setBinning(EBinSubject subject, const double* edges, int count);
     void selectGammas(const std::vector<double>& energies, double width);
     void selectGammas(const double* energies, int count, double width);
     template <typename Iterator>

@@ -40,7 +40,7 @@ double& CSpline::C(int i, int j) {
 }
 
 const double& CSpline::C(int i, int j) const {
-    const _coeffs& knot = m_coeffs[static_cast<std::size_t>(i)];
+    const SCoeffs& knot = m_coeffs[static_cast<std::size_t>(i)];
     switch (j) {
         case 1:
             return knot.d1;
@@ -60,7 +60,7 @@ const double& CSpline::C(int i, int j) const {
 // s_i (steps 3-5), then the slopes (step 6), then the Taylor coefficients (step 7).
 void CSpline::CubicSpline() {
     const int n = knotCount();
-    m_coeffs.assign(static_cast<std::size_t>(n), _coeffs{});
+    m_coeffs.assign(static_cast<std::size_t>(n), SCoeffs{});
 
     for (int i = 1; i < n; ++i) {
         C(i, 2) = X(i) - X(i - 1);

@@ -19,7 +19,7 @@ class CSpline {
   public:
     // Per-knot coefficients: first and second derivative at the knot, third derivative on the
     // piece that begins at it. The last knot's entry is working space only.
-    struct _coeffs {
+    struct SCoeffs {
         double d1 = 0.0;
         double d2 = 0.0;
         double d3 = 0.0;
@@ -58,7 +58,7 @@ class CSpline {
 
     const std::vector<double>* m_x = nullptr;
     const std::vector<double>* m_y = nullptr;
-    std::vector<_coeffs> m_coeffs;
+    std::vector<SCoeffs> m_coeffs;
     bool m_valid = false;
 };
 

@@ -24,7 +24,7 @@ using testing::ScratchDirectory;
 TEST(OutputFormats, EachRowHasOneWriterAndItsOwnNameAndFile) {
     std::set<std::string> names;
     std::set<std::string> files;
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         EXPECT_TRUE(names.insert(format.m_name).second) << format.m_name;
         EXPECT_TRUE(files.insert(format.m_fileName).second) << format.m_fileName;
         // The recording of the dialogue alone is written by the program itself.
@@ -32,7 +32,7 @@ TEST(OutputFormats, EachRowHasOneWriterAndItsOwnNameAndFile) {
         EXPECT_EQ(format.m_write != nullptr, !byTheProgram && format.m_writeFile == nullptr)
             << format.m_name;
         EXPECT_FALSE(format.m_write != nullptr && format.m_writeFile != nullptr) << format.m_name;
-        EXPECT_EQ(format.m_switch != nullptr, format.m_when == OutputWhen::kOnRequest)
+        EXPECT_EQ(format.m_switch != nullptr, format.m_when == EOutputWhen::kOnRequest)
             << format.m_name;
         // Only a particle list takes a count, and a switch that takes one asks for one file.
         EXPECT_EQ(format.m_countOf != nullptr, format.m_writeFile != nullptr) << format.m_name;
@@ -82,7 +82,7 @@ class SwitchOfRow : public ::testing::TestWithParam<std::string> {};
 
 // Each switch of the table is read by the command line and asks for its row's file.
 TEST_P(SwitchOfRow, AsksForItsFile) {
-    const OutputFormat& format = OutputFormatNamed(GetParam());
+    const SOutputFormat& format = OutputFormatNamed(GetParam());
     const Options options = format.m_countOf != nullptr ? ReadArguments({format.m_switch, "7"})
                                                         : ReadArguments({format.m_switch});
     EXPECT_TRUE(RunWrites(format, options));
@@ -94,7 +94,7 @@ TEST_P(SwitchOfRow, AsksForItsFile) {
 
 std::vector<std::string> RowsWithSwitches() {
     std::vector<std::string> names;
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         if (format.m_switch != nullptr) {
             names.emplace_back(format.m_name);
         }
@@ -115,7 +115,7 @@ TEST(OutputFormats, TheFileListNamesEveryFileOfTheRunInTheTablesOrder) {
     CapturedOutput output;
     PrintFileList(options);
     std::string expected = "\n\nGamma-ray spectrum and mixture composition written to files:\n";
-    for (const OutputFormat& format : OutputFormats()) {
+    for (const SOutputFormat& format : OutputFormats()) {
         expected += std::string("  ") + format.m_fileName + " = " + format.m_description;
         if (format.m_countOf != nullptr) {
             expected += std::string(", ") + (format.m_name == std::string("mcpl") ? "10" : "20") +

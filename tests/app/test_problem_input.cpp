@@ -84,7 +84,7 @@ class ReadProblemTest : public ::testing::Test {
     }
 
     std::unique_ptr<CIsotopeDatabase> m_database;
-    std::optional<Aging> m_aging;
+    std::optional<CAging> m_aging;
     Options m_options;
     std::ostringstream m_record;
     std::string m_stdout;

@@ -12,17 +12,17 @@ namespace ostrel {
 namespace {
 
 // The bundled data: a test of it fails, never skips, when it is missing.
-Result ComputeText(const std::string& text) {
+CResult ComputeText(const std::string& text) {
     const CIsotopeDatabase* database = CDatabaseManager::getIsotopeDatabase(0, kBundledDataDir);
     if (database == nullptr) {
         throw COstrelException("no bundled data at " + kBundledDataDir);
     }
-    const Problem problem = ParseProblemText(text);
-    return Compute(problem, AgeProblem(problem, *database), LineOrder::kByEnergy,
+    const SProblem problem = ParseProblemText(text);
+    return Compute(problem, AgeProblem(problem, *database), ELineOrder::kByEnergy,
                    SharedAttenuationData(kBundledDataDir));
 }
 
-const SLineDoseRate& LineNear(const SourceEscape& escape, double energy) {
+const SLineDoseRate& LineNear(const SSourceEscape& escape, double energy) {
     for (const SLineDoseRate& line : escape.m_lines) {
         if (std::fabs(line.m_energyKeV - energy) < 0.1) {
             return line;
@@ -37,9 +37,9 @@ const char* const kPlutoniumSphere =
     "density 19.84 sphere 2.2914 age 20";
 
 TEST(BodyProblem, KilogramPlutoniumSphereLetsOutItsLinesAsTheEvaluation) {
-    const Result result = ComputeText(kPlutoniumSphere);
+    const CResult result = ComputeText(kPlutoniumSphere);
     ASSERT_NE(result.escape(), nullptr);
-    const SourceEscape& escape = *result.escape();
+    const SSourceEscape& escape = *result.escape();
     EXPECT_TRUE(escape.m_hasBody);
     ASSERT_TRUE(result.mass().has_value());
     EXPECT_NEAR(*result.mass(), 1000.0, 1.0);  // the body's mass: volume x density
@@ -52,10 +52,10 @@ TEST(BodyProblem, KilogramPlutoniumSphereLetsOutItsLinesAsTheEvaluation) {
 
 // The lines are shared out among threads: each keeps its own energy and escape, in order.
 TEST(BodyProblem, EachLineIsWorkedOutAsAlone) {
-    const Result result = ComputeText(
+    const CResult result = ComputeText(
         "units weight Pu238 0.012 Pu239 93.8 Pu240 5.8 Pu241 0.35 Pu242 0.038 density 19.84 "
         "sphere 2.2914 shell steel 0.2 age 20");
-    const SourceEscape& escape = *result.escape();
+    const SSourceEscape& escape = *result.escape();
     ASSERT_EQ(escape.m_lines.size(), result.lineCount());
     const SSourceBody body = SourceBodyOf(result.problem().m_body, result.agedComposition(),
                                           *SharedAttenuationData(kBundledDataDir));
@@ -72,12 +72,12 @@ TEST(BodyProblem, EachLineIsWorkedOutAsAlone) {
 }
 
 TEST(BodyProblem, ShellsAndDistanceLowerTheDoseOfTheSameBody) {
-    const Result bare = ComputeText("Cs137 100 density 1.0 sphere 1 distance 100 age 0");
-    const Result shelled = ComputeText(
+    const CResult bare = ComputeText("Cs137 100 density 1.0 sphere 1 distance 100 age 0");
+    const CResult shelled = ComputeText(
         "Cs137 100 density 1.0 sphere 1 shell steel 0.5 shell lead 1 distance 100 "
         "age 0");
-    const SourceEscape& a = *bare.escape();
-    const SourceEscape& b = *shelled.escape();
+    const SSourceEscape& a = *bare.escape();
+    const SSourceEscape& b = *shelled.escape();
     const double leadSteel = LineNear(b, 661.66).m_escapeFraction;
     EXPECT_LT(leadSteel, LineNear(a, 661.66).m_escapeFraction);
     // Straight through 1 cm of lead and 0.5 cm of steel the 662 keV line keeps
@@ -91,7 +91,7 @@ TEST(BodyProblem, ShellsAndDistanceLowerTheDoseOfTheSameBody) {
 }
 
 TEST(BodyProblem, DistanceWithoutBodyGivesTheBarePointSourceDose) {
-    const Result result = ComputeText("units Bq Co60 1e6 distance 100 age 0");
+    const CResult result = ComputeText("units Bq Co60 1e6 distance 100 age 0");
     ASSERT_NE(result.escape(), nullptr);
     EXPECT_FALSE(result.escape()->m_hasBody);
     // About 0.35 uSv/h per MBq at 1 m.
@@ -99,7 +99,7 @@ TEST(BodyProblem, DistanceWithoutBodyGivesTheBarePointSourceDose) {
 }
 
 TEST(BodyProblem, WithoutBodyOrDistanceNothingIsWorkedOut) {
-    const Result result = ComputeText("Cs137 100 age 0");
+    const CResult result = ComputeText("Cs137 100 age 0");
     EXPECT_EQ(result.escape(), nullptr);
     EXPECT_EQ(result.report().find("Escaping"), std::string::npos);
 }

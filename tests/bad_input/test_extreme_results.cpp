@@ -40,7 +40,7 @@ class ExtremeResult : public ::testing::TestWithParam<ExtremeCase> {
 };
 
 // Every writer of a result for other programs, into one text.
-std::string WriteEveryExport(const COstrel& source, const RunContext& context) {
+std::string WriteEveryExport(const COstrel& source, const SRunContext& context) {
     std::ostringstream out;
     WriteResultsJson(out, source, context);
     WriteLinesCsv(out, source, context);
@@ -61,7 +61,7 @@ TEST_P(ExtremeResult, IsRefusedWithTheQuantityNamedOrWrittenFinite) {
     ASSERT_TRUE(source.loadConfig(in)) << c.problem;
     source.getPhotonComputer().computeGammas(0);
     const std::optional<std::string> found = NonFiniteResult(source);
-    const RunContext context = DescribeDefaultRun(c.problem, source);
+    const SRunContext context = DescribeDefaultRun(c.problem, source);
     if (std::string(c.refusal).empty()) {
         EXPECT_FALSE(found.has_value()) << *found;
         const std::string written = WriteEveryExport(source, context);
@@ -77,7 +77,7 @@ TEST_P(ExtremeResult, IsRefusedWithTheQuantityNamedOrWrittenFinite) {
     try {
         WriteEveryExport(source, context);
         ADD_FAILURE() << "the writers wrote a result beyond the range of double";
-    } catch (const ResultRangeError& error) {
+    } catch (const CResultRangeError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "The result leaves the range of double: " + *found + ".");
     }
@@ -93,8 +93,8 @@ TEST_P(ExtremeResult, AnAgingAloneNamesTheSameQuantityUnlessItIsThePhotons) {
     const CIsotopeDatabase* database =
         CDatabaseManager::getIsotopeDatabase(0, OSTREL_FIXTURES_DIR "/mini");
     ASSERT_NE(database, nullptr);
-    const Problem problem = ParseProblemText(c.problem);
-    const Aging aging = AgeProblem(problem, *database);
+    const SProblem problem = ParseProblemText(c.problem);
+    const CAging aging = AgeProblem(problem, *database);
     const std::optional<std::string> whole = NonFiniteResult(Compute(problem, aging));
     const std::optional<std::string> ofTheAging = NonFiniteAging(aging);
     if (c.ofThePhotons) {

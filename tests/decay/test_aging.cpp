@@ -463,7 +463,7 @@ TEST_F(Aging, EqualRatesAreReportedAtEveryAging) {
         ASSERT_EQ(computer.getDiagnostics().entries().size(), 1u) << years;
         const SDiagnostic& note = computer.getDiagnostics().entries().front();
         EXPECT_EQ(note.m_message, "Error, halflives equal");
-        EXPECT_EQ(note.m_topic, DiagnosticTopic::AGING);
+        EXPECT_EQ(note.m_topic, EDiagnosticTopic::AGING);
         EXPECT_EQ(note.m_count, 1u);
     }
     const SPlainAging plain = PlainSumAging(database, computer.getInputMixture(), 1e-4);

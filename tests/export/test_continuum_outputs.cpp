@@ -35,21 +35,21 @@ double Sum(const std::vector<double>& values) {
 
 // The problem on the bundled data with the default continuum binning (50 keV bins from 50 keV
 // to 6.55 MeV).
-Result ComputeBundled(const std::string& text) {
-    Problem problem = ParseProblemText(text);
+CResult ComputeBundled(const std::string& text) {
+    SProblem problem = ParseProblemText(text);
     problem.m_bremEdges = DefaultBremBinning();
     return Compute(problem, *BundledDatabase());
 }
 
 // The same with a source body, its attenuation tables from the bundled data.
-Result ComputeBundledBody(const std::string& text) {
-    Problem problem = ParseProblemText(text);
+CResult ComputeBundledBody(const std::string& text) {
+    SProblem problem = ParseProblemText(text);
     problem.m_bremEdges = DefaultBremBinning();
-    return Compute(problem, AgeProblem(problem, *BundledDatabase()), LineOrder::kByEnergy,
+    return Compute(problem, AgeProblem(problem, *BundledDatabase()), ELineOrder::kByEnergy,
                    SharedAttenuationData(OSTREL_SOURCE_DIR "/data"));
 }
 
-std::string Written(const char* format, const Result& result, const WriterInputs& inputs) {
+std::string Written(const char* format, const CResult& result, const SWriterInputs& inputs) {
     std::ostringstream out;
     OutputFormatNamed(format).m_write(out, result, inputs);
     return out.str();
@@ -116,12 +116,12 @@ class ContinuumOutputs : public ::testing::Test {
 
 TEST_F(ContinuumOutputs, Cf252AgedOneYearWritesTheEnginesContinuumInJsonCsvAndDecks) {
     const std::string text = "Cf252 100 Age 1";
-    const Result result = ComputeBundled(text);
+    const CResult result = ComputeBundled(text);
     const CPhotonComputer::CBinnedData& continuum = result.gammaContinuum();
     const double binned = Sum(continuum.m_values);
     ASSERT_GT(result.gammaContinuumIntensity(), 0.0);
     ASSERT_GT(binned, 0.5 * result.gammaContinuumIntensity());
-    const WriterInputs inputs(DescribeDefaultRun(text, result));
+    const SWriterInputs inputs(DescribeDefaultRun(text, result));
 
     const Json document = Json::parse(Written("json", result, inputs));
     EXPECT_DOUBLE_EQ(document["totals"]["gamma_continuum_per_s_per_g"].get<double>(),
@@ -174,15 +174,15 @@ TEST_F(ContinuumOutputs, Cf252AgedOneYearWritesTheEnginesContinuumInJsonCsvAndDe
 TEST_F(ContinuumOutputs, ABodyAddsEachBinsEscapeAfterTheBareMaterialsColumns) {
     const std::string bare = "Cf252 100 Age 1";
     const std::string body = "Cf252 100 density 15.1 sphere 0.3 Age 1";
-    const Result bareResult = ComputeBundled(bare);
-    const Result bodyResult = ComputeBundledBody(body);
+    const CResult bareResult = ComputeBundled(bare);
+    const CResult bodyResult = ComputeBundledBody(body);
     ASSERT_NE(bodyResult.escape(), nullptr);
-    const SourceEscape& escape = *bodyResult.escape();
+    const SSourceEscape& escape = *bodyResult.escape();
     ASSERT_EQ(escape.m_continua.size(), 3u);
     const std::string bareTable =
-        Written("brem_csv", bareResult, WriterInputs(DescribeDefaultRun(bare, bareResult)));
+        Written("brem_csv", bareResult, SWriterInputs(DescribeDefaultRun(bare, bareResult)));
     const std::string table =
-        Written("brem_csv", bodyResult, WriterInputs(DescribeDefaultRun(body, bodyResult)));
+        Written("brem_csv", bodyResult, SWriterInputs(DescribeDefaultRun(body, bodyResult)));
     EXPECT_EQ(table.substr(0, table.find('\n')),
               "low_keV,high_keV,intensity_per_s_per_g,prompt_fission_per_s_per_g,"
               "gamma_continuum_per_s_per_g,escape_fraction,escaping_per_s,"
@@ -195,7 +195,7 @@ TEST_F(ContinuumOutputs, ABodyAddsEachBinsEscapeAfterTheBareMaterialsColumns) {
                                    "gamma_continuum_escaping_per_s"};
     double escaping = 0.0;
     for (std::size_t c = 0; c < 3; ++c) {
-        const ContinuumEscape& continuum = escape.m_continua[c];
+        const SContinuumEscape& continuum = escape.m_continua[c];
         const std::vector<double> column = CsvColumn(table, columns[c]);
         ASSERT_EQ(column.size(), continuum.m_bins.size()) << columns[c];
         for (std::size_t k = 0; k < column.size(); ++k) {
@@ -213,12 +213,12 @@ TEST_F(ContinuumOutputs, ABodyAddsEachBinsEscapeAfterTheBareMaterialsColumns) {
 TEST_F(ContinuumOutputs, ABodysEscapingSpectrumIsDrawnWithTheEmittedOne) {
     const std::string bare = "Cf252 100 Age 1";
     const std::string body = "Cf252 100 density 15.1 sphere 0.3 Age 1";
-    const Result bareResult = ComputeBundled(bare);
-    const Result bodyResult = ComputeBundledBody(body);
+    const CResult bareResult = ComputeBundled(bare);
+    const CResult bodyResult = ComputeBundledBody(body);
     const std::string barePage =
-        Written("html", bareResult, WriterInputs(DescribeDefaultRun(bare, bareResult)));
+        Written("html", bareResult, SWriterInputs(DescribeDefaultRun(bare, bareResult)));
     const std::string page =
-        Written("html", bodyResult, WriterInputs(DescribeDefaultRun(body, bodyResult)));
+        Written("html", bodyResult, SWriterInputs(DescribeDefaultRun(body, bodyResult)));
     EXPECT_EQ(CountOf(barePage, "<svg"), 1u);
     EXPECT_EQ(barePage.find("overlay"), std::string::npos);
     EXPECT_EQ(barePage.find("legend"), std::string::npos);
@@ -235,9 +235,9 @@ TEST_F(ContinuumOutputs, ABodysEscapingSpectrumIsDrawnWithTheEmittedOne) {
 // dec-043_Tc_108.endf: no discrete line, FC = 3.061282 photons per decay in the continuum.
 TEST_F(ContinuumOutputs, Tc108AloneGivesItsThreePhotonsPerDecayInTheJsonTotals) {
     const std::string text = "Tc108 100 Age 0";
-    const Result result = ComputeBundled(text);
+    const CResult result = ComputeBundled(text);
     const Json document =
-        Json::parse(Written("json", result, WriterInputs(DescribeDefaultRun(text, result))));
+        Json::parse(Written("json", result, SWriterInputs(DescribeDefaultRun(text, result))));
     const Json& totals = document["totals"];
     EXPECT_NEAR(totals["gamma_continuum_per_s_per_g"].get<double>() /
                     totals["activity_Bq_per_g"].get<double>(),
@@ -248,7 +248,7 @@ TEST_F(ContinuumOutputs, Tc108AloneGivesItsThreePhotonsPerDecayInTheJsonTotals) 
 // The continuum's photons for a huge mass leave the range of double where its activity and
 // decay power do not (Tc-108 has no line): refused before any writer writes inf.
 TEST_F(ContinuumOutputs, AContinuumBeyondTheRangeOfDoubleIsRefused) {
-    const Result result = ComputeBundled("Tc108 100 mass 1e287 Age 0");
+    const CResult result = ComputeBundled("Tc108 100 mass 1e287 Age 0");
     const std::optional<std::string> found = NonFiniteResult(result);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found,

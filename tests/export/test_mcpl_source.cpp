@@ -81,21 +81,21 @@ ReadBack Read(const std::string& bytes) {
 }
 
 // The inputs of a particle list: the context and the request.
-WriterInputs Inputs(const RunContext& context, const McplRequest& request) {
-    WriterInputs inputs(context);
+SWriterInputs Inputs(const SRunContext& context, const SMcplRequest& request) {
+    SWriterInputs inputs(context);
     inputs.m_particles = request;
     return inputs;
 }
 
 // The bytes WriteMcplSource writes at a path of its own.
-std::string Write(const COstrel& source, const RunContext& context, const McplRequest& request) {
+std::string Write(const COstrel& source, const SRunContext& context, const SMcplRequest& request) {
     const TemporaryMcplPath path;
     WriteMcplSource(path.path(), source, Inputs(context, request));
     return Bytes(path.path());
 }
 
-std::string Write(const COstrel& source, const McplRequest& request) {
-    return Write(source, RunContext(), request);
+std::string Write(const COstrel& source, const SMcplRequest& request) {
+    return Write(source, SRunContext(), request);
 }
 
 // Cs-137 and Co-60 lines with the Sr-90 and Co-60 bremsstrahlung on 50 keV bins.
@@ -168,7 +168,7 @@ TEST(McplSource, PhotonsCarryTheIntensityAsTheirWeights) {
     const double total = computed.source().getPhotonComputer().getTotalIntensity();
     EXPECT_NEAR(file.weight * 1000, total, total * 1e-6);
 
-    RunContext withMass;
+    SRunContext withMass;
     withMass.m_massGrams = 250.0;
     EXPECT_NEAR(Read(Write(computed.source(), withMass, {1000, 0.0, 1})).weight * 1000,
                 total * 250.0, total * 250.0 * 1e-6);
@@ -181,7 +181,7 @@ TEST(McplSource, TheWeightsOfADescribedRunSumToTheEmissionOfItsMass) {
                                 "units Bq Co60 3.7e10 Cs137 2e6 age 8.02d"}) {
         ComputedSource computed(problem, kBremEdges);
         ASSERT_TRUE(computed.loaded()) << problem;
-        RunContext context;
+        SRunContext context;
         DescribeQuantities(computed.source(), context);
         const CDecayComputer& decay = computed.source().getDecayComputer();
         ASSERT_TRUE(decay.hasInputMass()) << problem;
@@ -238,8 +238,8 @@ TEST(McplSource, ASourceWithoutPhotonsIsRefused) {
     ASSERT_TRUE(computed.loaded());
     const TemporaryMcplPath path;
     EXPECT_THROW(
-        WriteMcplSource(path.path(), computed.source(), Inputs(RunContext(), {10, 0.0, 1})),
-        McplError);
+        WriteMcplSource(path.path(), computed.source(), Inputs(SRunContext(), {10, 0.0, 1})),
+        CMcplError);
     EXPECT_TRUE(Bytes(path.path()).empty());
 }
 
@@ -248,13 +248,13 @@ TEST(McplSource, ASourceWithoutPhotonsIsRefused) {
 TEST(McplSource, AWeightBeyondTheRangeOfDoubleIsRefusedBeforeTheFileIsMade) {
     ComputedSource computed(kMixedSource);
     ASSERT_TRUE(computed.loaded());
-    RunContext context;
+    SRunContext context;
     context.m_massGrams = 1e308;
     const TemporaryMcplPath path;
     try {
         WriteMcplSource(path.path(), computed.source(), Inputs(context, {10, 0.0, 1}));
         ADD_FAILURE() << "an infinite weight was written";
-    } catch (const McplError& error) {
+    } catch (const CMcplError& error) {
         EXPECT_NE(std::string(error.what()).find("inf, is not a finite positive number"),
                   std::string::npos)
             << error.what();
@@ -266,7 +266,7 @@ TEST(McplSource, AWeightBeyondTheRangeOfDoubleIsRefusedBeforeTheFileIsMade) {
 // beyond the size it was checked for.
 TEST(McplSource, TheFileIsNoLargerThanTheRoomTheDiskCheckAsksFor) {
     ComputedSource computed(kMixedSource, kBremEdges);
-    RunContext context;
+    SRunContext context;
     context.m_problemText = std::string(kMixedSource) + "\n";
     for (const std::uint64_t count : {1u, 1000u}) {
         const TemporaryMcplPath path;

@@ -21,7 +21,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json JsonOf(const COstrel& source, const RunContext& context) {
+Json JsonOf(const COstrel& source, const SRunContext& context) {
     std::ostringstream out;
     WriteResultsJson(out, source, context);
     return Json::parse(out.str());
@@ -40,7 +40,7 @@ TEST(ResultsJson, HoldsTheLinesInEnergyOrderWhateverTheSortAndTheTotals) {
     ComputedSource computed("Cs137 50 Co60 50 age 1", {0, 100, 200, 300, 400});
     CPhotonComputer& photons = computed.source().getPhotonComputer();
     photons.computeGammas(1);  // by intensity, as the line listing leaves it
-    const Json json = JsonOf(computed.source(), RunContext());
+    const Json json = JsonOf(computed.source(), SRunContext());
     const Json& lines = json["lines"];
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["energy_keV"], 661.657);
@@ -64,8 +64,8 @@ TEST(ResultsJson, HoldsTheLinesInEnergyOrderWhateverTheSortAndTheTotals) {
 }
 
 // The context the program writes its outputs with, less the data directory.
-RunContext DescribedRun(const COstrel& source) {
-    RunContext context;
+SRunContext DescribedRun(const COstrel& source) {
+    SRunContext context;
     DescribeQuantities(source, context);
     return context;
 }
@@ -74,7 +74,7 @@ RunContext DescribedRun(const COstrel& source) {
 // needs a mass is left out.
 TEST(ResultsJson, LeavesOutWhatIsNotKnownRatherThanWritingZero) {
     ComputedSource computed("Cs137 100 age 1");
-    const RunContext context = DescribedRun(computed.source());
+    const SRunContext context = DescribedRun(computed.source());
     EXPECT_FALSE(context.m_massGrams || context.m_userAge);
     EXPECT_TRUE(context.m_activities);
     const Json json = JsonOf(computed.source(), context);
@@ -94,10 +94,10 @@ TEST(ResultsJson, LeavesOutWhatIsNotKnownRatherThanWritingZero) {
 
 TEST(ResultsJson, WritesAbsoluteValuesAndActivitiesWhenTheyAreKnown) {
     ComputedSource computed("Cs137 100 age 1");
-    RunContext context;
+    SRunContext context;
     context.m_massGrams = 2.0;
     context.m_userAge = UserAge{12.0, "months"};
-    context.m_activities = NuclideActivities{
+    context.m_activities = SNuclideActivities{
         {{Nuclide("Cs137"), 3.2e12}}, {{Nuclide("Cs137"), 3.1e12}, {Nuclide("Ba137m"), 2.9e12}}};
     const Json json = JsonOf(computed.source(), context);
     EXPECT_EQ(json["problem"]["mass_g"], 2.0);
@@ -222,7 +222,7 @@ TEST(ResultsJson, TheInputActivitiesOfSourcesInBecquerelsAreTheGivenOnes) {
 
 TEST(ResultsJson, NamesTheDataLibraryOnlyWhenItsDirectorySaysWhichItIs) {
     ComputedSource computed("Cs137 100 age 1");
-    RunContext context;
+    SRunContext context;
     context.m_dataDirectory = "../data";
     EXPECT_EQ(JsonOf(computed.source(), context)["data"], Json({{"directory", "../data"}}));
     context.m_dataLibrary.m_evaluation = "ENDF/B-VIII.1 radioactive decay sublibrary";
@@ -235,7 +235,7 @@ TEST(ResultsJson, NamesTheDataLibraryOnlyWhenItsDirectorySaysWhichItIs) {
 
 TEST(ResultsJson, AProblemTextThatIsNotUtf8StillGivesADocument) {
     ComputedSource computed("Cs137 100 age 1");
-    RunContext context;
+    SRunContext context;
     context.m_problemText = "Cs137 100 \xff\xfe age 1\n";
     EXPECT_NO_THROW(JsonOf(computed.source(), context));
 }
@@ -243,7 +243,7 @@ TEST(ResultsJson, AProblemTextThatIsNotUtf8StillGivesADocument) {
 TEST(LinesCsv, OneRowPerLineWithNineDigitsAndPairedDecays) {
     ComputedSource computed("Cs137 50 Co60 50 age 1");
     std::ostringstream out;
-    WriteLinesCsv(out, computed.source(), RunContext());
+    WriteLinesCsv(out, computed.source(), SRunContext());
     const std::vector<std::string> rows = RowsOf(out.str());
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], "energy_keV,intensity_per_s_per_g,emitter,daughter,parents,type");
@@ -259,12 +259,12 @@ TEST(LinesCsv, AMassChangesNoColumnOrValue) {
     const std::vector<double> edges = {0, 100, 200, 300, 400};
     ComputedSource plain("Cs137 50 Co60 50 age 1", edges);
     ComputedSource massive("mass 1000 Cs137 50 Co60 50 age 1", edges);
-    using CsvWriter = void (*)(std::ostream&, const COstrel&, const WriterInputs&);
+    using CsvWriter = void (*)(std::ostream&, const COstrel&, const SWriterInputs&);
     const CsvWriter writers[] = {WriteLinesCsv, WriteBremCsv};
     for (const CsvWriter write : writers) {
         std::ostringstream withoutMass;
         write(withoutMass, plain.source(), DescribedRun(plain.source()));
-        const RunContext context = DescribedRun(massive.source());
+        const SRunContext context = DescribedRun(massive.source());
         ASSERT_TRUE(context.m_massGrams);
         std::ostringstream withMass;
         write(withMass, massive.source(), context);
@@ -275,7 +275,7 @@ TEST(LinesCsv, AMassChangesNoColumnOrValue) {
 TEST(BremCsv, ListsTheBinsOnlyWhileTheBremsstrahlungIsSwitchedOn) {
     ComputedSource on("Cs137 50 Co60 50 age 1", {0, 100, 200, 300, 400});
     std::ostringstream withBins;
-    WriteBremCsv(withBins, on.source(), RunContext());
+    WriteBremCsv(withBins, on.source(), SRunContext());
     const std::vector<std::string> rows = RowsOf(withBins.str());
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], "low_keV,high_keV,intensity_per_s_per_g");
@@ -283,9 +283,9 @@ TEST(BremCsv, ListsTheBinsOnlyWhileTheBremsstrahlungIsSwitchedOn) {
 
     ComputedSource off("brem off Cs137 50 Co60 50 age 1", {0, 100, 200, 300, 400});
     std::ostringstream withoutBins;
-    WriteBremCsv(withoutBins, off.source(), RunContext());
+    WriteBremCsv(withoutBins, off.source(), SRunContext());
     EXPECT_EQ(withoutBins.str(), "low_keV,high_keV,intensity_per_s_per_g\n");
-    EXPECT_EQ(JsonOf(off.source(), RunContext())["bremsstrahlung"]["switched_on"], false);
+    EXPECT_EQ(JsonOf(off.source(), SRunContext())["bremsstrahlung"]["switched_on"], false);
 }
 
 // The prompt fission photons ride on the bremsstrahlung binning; the JSON document gives their
@@ -297,7 +297,7 @@ TEST(PromptFission, TheExportsCarryItWhereTheyCarryTheBremsstrahlung) {
         ASSERT_TRUE(computed.loaded());
         const CPhotonComputer& photons = computed.source().getPhotonComputer();
         ASSERT_GT(photons.getFissionRate(), 0.0);
-        RunContext context;
+        SRunContext context;
         context.m_massGrams = 2.0;
         const Json json = JsonOf(computed.source(), context);
         const Json& prompt = json["prompt_fission"];
@@ -331,14 +331,14 @@ TEST(PromptFission, TheExportsCarryItWhereTheyCarryTheBremsstrahlung) {
     }
     // A source that does not fission has neither.
     ComputedSource plain("Cs137 100 age 1", edges);
-    const Json json = JsonOf(plain.source(), RunContext());
+    const Json json = JsonOf(plain.source(), SRunContext());
     EXPECT_FALSE(json.contains("prompt_fission"));
     EXPECT_FALSE(json["totals"].contains("prompt_fission_per_s_per_g"));
 }
 
 TEST(HtmlReport, IsSelfContainedAndEscapesTheProblemText) {
     ComputedSource computed("Cs137 100 age 1");
-    RunContext context;
+    SRunContext context;
     context.m_problemText = "# <script>alert(1)</script>\nCs137 100 age 1\n";
     std::ostringstream out;
     WriteHtmlReport(out, computed.source(), context);
@@ -361,7 +361,7 @@ TEST(HtmlReport, WritesAProblemTextThatIsNotUtf8AsTheJsonDocumentDoes) {
         "overlong \xc0\xaf",       "lone \x80 continuation",
         "at the end \xf0\x9f\x98", "kept \xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80"};
     for (const std::string& text : texts) {
-        RunContext context;
+        SRunContext context;
         context.m_problemText = text;
         const std::string fromJson = JsonOf(computed.source(), context)["problem"]["configuration"];
         std::ostringstream out;
@@ -375,7 +375,7 @@ TEST(HtmlReport, WritesAProblemTextThatIsNotUtf8AsTheJsonDocumentDoes) {
 // per-gram ones; without one, only the per-gram values.
 TEST(HtmlReport, GivesTheActivitiesAndTheEmissionOfTheMassWhenOneIsKnown) {
     ComputedSource computed("mass 1000 units weight Cs137 100 age 1d");
-    const RunContext context = DescribedRun(computed.source());
+    const SRunContext context = DescribedRun(computed.source());
     std::ostringstream out;
     WriteHtmlReport(out, computed.source(), context);
     const std::string html = out.str();
@@ -428,15 +428,15 @@ TEST(HtmlReport, NamesASharedLineAfterItsMostActiveEmitter) {
 // Co-60's two lines keeps its 1332 keV line and leaves out the slightly weaker 1173 keV line.
 TEST(LineFloor, JsonAndCsvListTheLinesAboveItAndSayWhatItLeftOut) {
     ComputedSource computed("Cs137 99.999 Co60 0.001 age 1");
-    const std::vector<ResultLine> lines = CollectLines(computed.source().result());
+    const std::vector<SResultLine> lines = CollectLines(computed.source().result());
     ASSERT_EQ(lines.size(), 3u);
     double strongest = 0.0;
-    for (const ResultLine& line : lines) {
+    for (const SResultLine& line : lines) {
         strongest = std::max(strongest, line.m_intensity);
     }
     const double floor = (lines[1].m_intensity + lines[2].m_intensity) / 2 / strongest;
-    const FlooredLines floored = LinesAboveFloor(lines, floor);
-    WriterInputs inputs;
+    const SFlooredLines floored = LinesAboveFloor(lines, floor);
+    SWriterInputs inputs;
     inputs.m_lineFloor = floor;
     std::ostringstream json;
     WriteResultsJson(json, computed.source(), inputs);
@@ -462,12 +462,12 @@ TEST(LineFloor, JsonAndCsvListTheLinesAboveItAndSayWhatItLeftOut) {
 TEST(LineFloor, WithoutAFloorTheOutputsListEveryLineAndNoFloor) {
     ComputedSource computed("Cs137 99.999 Co60 0.001 age 1");
     std::ostringstream json;
-    WriteResultsJson(json, computed.source(), RunContext());
+    WriteResultsJson(json, computed.source(), SRunContext());
     const Json document = Json::parse(json.str());
     EXPECT_EQ(document["lines"].size(), 3u);
     EXPECT_FALSE(document.contains("line_floor"));
     std::ostringstream csv;
-    WriteLinesCsv(csv, computed.source(), RunContext());
+    WriteLinesCsv(csv, computed.source(), SRunContext());
     EXPECT_EQ(csv.str().find('#'), std::string::npos);
 }
 

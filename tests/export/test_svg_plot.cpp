@@ -11,9 +11,9 @@
 namespace ostrel {
 namespace {
 
-int LabelCount(const DecadeAxis& axis) {
+int LabelCount(const SDecadeAxis& axis) {
     int count = 0;
-    for (const AxisTick& tick : axis.m_ticks) {
+    for (const SAxisTick& tick : axis.m_ticks) {
         count += tick.m_label.empty() ? 0 : 1;
     }
     return count;
@@ -36,7 +36,7 @@ TEST(IntensityAxis, CoversEveryRangeWithTheSmallestValueAboveTheBottom) {
         {5e-324, 1.7e308, -324, 309},
     };
     for (const Case& c : cases) {
-        const DecadeAxis axis = IntensityAxis(c.smallest, c.largest);
+        const SDecadeAxis axis = IntensityAxis(c.smallest, c.largest);
         EXPECT_EQ(axis.m_lowDecade, c.low) << c.smallest;
         EXPECT_EQ(axis.m_highDecade, c.high) << c.largest;
         EXPECT_LT(std::pow(10.0, axis.m_lowDecade), c.smallest);
@@ -49,9 +49,9 @@ TEST(IntensityAxis, CoversEveryRangeWithTheSmallestValueAboveTheBottom) {
 }
 
 TEST(IntensityAxis, LabelsTwentyToFifteenInStepsOfFiveDecades) {
-    const DecadeAxis axis = IntensityAxis(1e-20, 1e15);
+    const SDecadeAxis axis = IntensityAxis(1e-20, 1e15);
     std::string labels;
-    for (const AxisTick& tick : axis.m_ticks) {
+    for (const SAxisTick& tick : axis.m_ticks) {
         if (!tick.m_label.empty()) {
             labels += tick.m_label + " ";
         }
@@ -61,7 +61,7 @@ TEST(IntensityAxis, LabelsTwentyToFifteenInStepsOfFiveDecades) {
 
 TEST(IntensityAxis, WithoutPositiveValuesIsOneDecade) {
     for (const double value : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
-        const DecadeAxis axis = IntensityAxis(value, value);
+        const SDecadeAxis axis = IntensityAxis(value, value);
         EXPECT_EQ(axis.m_lowDecade, 0);
         EXPECT_EQ(axis.m_highDecade, 1);
     }
@@ -86,7 +86,7 @@ TEST(EnergyAxis, EndsOnANiceTickAtOrAboveTheLargestEnergy) {
         {1.7e308, 1.7e308, 5e307},  // the next nice tick would pass the largest double
     };
     for (const Case& c : cases) {
-        const LinearAxis axis = EnergyAxis(c.largest);
+        const SLinearAxis axis = EnergyAxis(c.largest);
         EXPECT_DOUBLE_EQ(axis.m_low, 0.0);
         EXPECT_NEAR(axis.m_high, c.high, c.high * 1e-12) << c.largest;
         ASSERT_GE(axis.m_ticks.size(), 2u);
@@ -100,7 +100,7 @@ TEST(EnergyAxis, EndsOnANiceTickAtOrAboveTheLargestEnergy) {
 }
 
 TEST(SpectrumSvg, DrawsOnlyPlottableValuesAndEscapesText) {
-    SpectrumPlot plot;
+    SSpectrumPlot plot;
     plot.m_stems = {{100.0, 5.0},  {200.0, 0.0},    {300.0, std::nan("")},
                     {400.0, -1.0}, {HUGE_VAL, 1.0}, {std::nan(""), 1.0}};
     plot.m_bins = {{0.0, 50.0, 2.0}, {50.0, 100.0, 0.0}, {100.0, HUGE_VAL, 1.0}};
@@ -119,7 +119,7 @@ TEST(SpectrumSvg, DrawsOnlyPlottableValuesAndEscapesText) {
 }
 
 TEST(SpectrumSvg, AnEmptySourceSaysSo) {
-    EXPECT_NE(SpectrumSvg(SpectrumPlot()).find("No photons in the source"), std::string::npos);
+    EXPECT_NE(SpectrumSvg(SSpectrumPlot()).find("No photons in the source"), std::string::npos);
 }
 
 std::size_t CountOf(const std::string& text, const std::string& what) {
@@ -173,7 +173,7 @@ TEST(SpreadApart, KeepsBoxesThatAreApartWhereTheyWere) {
 
 // Uranium's X-rays dwarf Pa-234m's 1001 keV line; labelled by energy region, it is named.
 TEST(StemsToLabel, NamesTheStrongestLineOfEachRegionAboveTheLabelFloor) {
-    SpectrumPlot plot;
+    SSpectrumPlot plot;
     plot.m_stems = {{13.0, 1000.0}, {16.0, 800.0}, {63.3, 500.0},  {92.4, 300.0},
                     {1001.0, 10.0}, {1003.0, 1.0}, {2500.0, 1e-6}, {3000.0, 50.0}};
     const std::vector<std::size_t> chosen = StemsToLabel(plot, 3, 2, 1e-4);
@@ -183,7 +183,7 @@ TEST(StemsToLabel, NamesTheStrongestLineOfEachRegionAboveTheLabelFloor) {
 }
 
 TEST(SpectrumSvg, DrawsDownToTheFloorAndSaysWhatItLeftOut) {
-    SpectrumPlot plot;
+    SSpectrumPlot plot;
     plot.m_stems = {{100.0, 1e3}, {200.0, 1e-4}, {300.0, 2e-5}, {400.0, 1e-9}};
     const std::string byDefault = SpectrumSvg(plot);
     EXPECT_EQ(CountOf(byDefault, "class=\"line\""), 3u);
@@ -199,7 +199,7 @@ TEST(SpectrumSvg, DrawsDownToTheFloorAndSaysWhatItLeftOut) {
 // An overlay shares the spectrum's axes and floor: drawn over it in colours of its own, what
 // the floor left out of it said, and the two named in a legend; a spectrum alone has neither.
 TEST(SpectrumSvg, DrawsAnOverlayOnTheSameAxesAndNamesBothInALegend) {
-    SpectrumPlot plot;
+    SSpectrumPlot plot;
     plot.m_stems = {{100.0, 1e3}, {200.0, 1e2}};
     plot.m_bins = {{0.0, 50.0, 10.0}};
     plot.m_name = "emitted";

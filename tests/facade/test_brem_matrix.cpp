@@ -19,8 +19,8 @@ namespace ostrel {
 namespace {
 
 // The program's default bremsstrahlung bins, as a run without decks counts on.
-Problem ProblemWithBins(const std::string& text) {
-    Problem problem = ParseProblemText(text);
+SProblem ProblemWithBins(const std::string& text) {
+    SProblem problem = ParseProblemText(text);
     problem.m_bremEdges = DefaultBremBinning();
     return problem;
 }
@@ -70,7 +70,7 @@ TEST_P(MatrixRefusals, NameTheWord) {
     try {
         ParseProblemText(GetParam().text);
         FAIL() << "accepted: " << GetParam().text;
-    } catch (const ProblemRefusal& error) {
+    } catch (const CProblemRefusal& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
     }
 }
@@ -106,7 +106,7 @@ TEST(MatrixWord, ATextEndingAfterItSaysSo) {
     try {
         ParseProblemText("Sr90 100 matrix");
         FAIL() << "accepted";
-    } catch (const ProblemRefusal& error) {
+    } catch (const CProblemRefusal& error) {
         EXPECT_TRUE(error.textEndsEarly());
     }
 }
@@ -165,11 +165,11 @@ std::unique_ptr<CIsotopeDatabase> ConvertedStrontium(const CIsotopeDatabase& bun
 // within 1 % of the spectrum as converted (the spline rebinning of ID.BRM against the fold on
 // the bins themselves), so existing problems keep their bremsstrahlung.
 TEST_F(BundledMatrix, APureEmitterKeepsItsConvertedSpectrum) {
-    const Result result = Compute(ProblemWithBins("Sr90 100 age 0"), database());
+    const CResult result = Compute(ProblemWithBins("Sr90 100 age 0"), database());
     EXPECT_EQ(result.photons().getBremEffectiveZ(), 38.0);
     EXPECT_EQ(result.photons().getElectronEmitters(), 1);
     const auto converted = ConvertedStrontium(database());
-    const Result old = Compute(ProblemWithBins("Sr90 100 age 0"), *converted);
+    const CResult old = Compute(ProblemWithBins("Sr90 100 age 0"), *converted);
     EXPECT_EQ(old.photons().getElectronEmitters(), 0);
     ASSERT_GT(old.bremIntensity(), 0.0);
     EXPECT_NEAR(result.bremIntensity() / old.bremIntensity(), 1.0, 0.01);
@@ -180,7 +180,7 @@ TEST_F(BundledMatrix, APureEmitterKeepsItsConvertedSpectrum) {
 // The report names the matrix on the line after the bremsstrahlung's range.
 TEST_F(BundledMatrix, TheReportNamesTheMatrixAndItsEffectiveZ) {
     const auto line = [&](const std::string& text) {
-        const Result result = Compute(ProblemWithBins(text), database());
+        const CResult result = Compute(ProblemWithBins(text), database());
         return BremMatrixText(result.photons()).value_or("");
     };
     EXPECT_EQ(line("Sr90 100 matrix Pb age 0"),
@@ -215,7 +215,7 @@ TEST(MatrixWithoutElectrons, TheConvertedSpectrumIsKept) {
     // material it is diluted in.
     EXPECT_NEAR(BremOf("units weight Co60 10 U238 90 age 1", *database) / (0.1 * converted), 1.0,
                 1e-12);
-    const Result result = Compute(ProblemWithBins("Co60 100 matrix Pb age 1"), *database);
+    const CResult result = Compute(ProblemWithBins("Co60 100 matrix Pb age 1"), *database);
     EXPECT_FALSE(BremMatrixText(result.photons()).has_value());
     EXPECT_EQ(result.photons().getElectronEmitters(), 0);
 }

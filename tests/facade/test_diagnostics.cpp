@@ -66,13 +66,13 @@ TEST_F(DamagedLibrary, LoadingAndAgingPrintNothingAndHandTheMessagesBack) {
     const CDiagnostics notes = source.getDiagnostics();
     ASSERT_EQ(notes.entries().size(), 2u);
     const SDiagnostic& data = notes.entries()[0];
-    EXPECT_EQ(data.m_topic, DiagnosticTopic::DATA);
+    EXPECT_EQ(data.m_topic, EDiagnosticTopic::DATA);
     EXPECT_EQ(data.m_message,
               (m_dir / "NI60.GAM").string() +
                   ": the decay data of Ni-60 cannot be read (missing, cut short, not a file, or "
                   "not laid out as its index says); a problem that reaches Ni-60 is refused");
     const SDiagnostic& aging = notes.entries()[1];
-    EXPECT_EQ(aging.m_topic, DiagnosticTopic::AGING);
+    EXPECT_EQ(aging.m_topic, EDiagnosticTopic::AGING);
     EXPECT_EQ(aging.m_message, "Error, halflives equal");
     EXPECT_EQ(aging.m_count, 1u);
 }
@@ -97,12 +97,12 @@ TEST_F(DamagedLibrary, AProblemReachingTheDamagedFileIsRefusedWithItsReason) {
 TEST(Diagnostics, KeepEachMessageOnceWithItsCount) {
     CDiagnostics notes;
     for (int i = 0; i < 504; ++i) {
-        notes.add(DiagnosticTopic::AGING, "Error, halflives equal");
+        notes.add(EDiagnosticTopic::AGING, "Error, halflives equal");
     }
-    notes.add(DiagnosticTopic::DATA, "a file");
+    notes.add(EDiagnosticTopic::DATA, "a file");
     CDiagnostics more;
-    more.add(DiagnosticTopic::DATA, "a file", 2);
-    more.add(DiagnosticTopic::DATA, "another file");
+    more.add(EDiagnosticTopic::DATA, "a file", 2);
+    more.add(EDiagnosticTopic::DATA, "another file");
     notes.add(more);
     ASSERT_EQ(notes.entries().size(), 3u);
     EXPECT_EQ(notes.count("Error, halflives equal"), 504u);

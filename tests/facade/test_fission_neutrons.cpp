@@ -148,8 +148,8 @@ TEST_F(FissionNeutronTest, TheEmissionOfAnAgedMixtureIsTheSumOverItsFissioningNu
 // the one emission, equal to the engine's.
 TEST(ResultNeutronEmission, IsWorkedOutOnceAndSharedByTheCopies) {
     ASSERT_NE(BundledDatabase(), nullptr) << "no bundled data at " OSTREL_SOURCE_DIR "/data";
-    const Result result = Compute(ParseProblemText("Pu240 50 Cm244 50 Age 5"), *BundledDatabase());
-    const Result copy = result;
+    const CResult result = Compute(ParseProblemText("Pu240 50 Cm244 50 Age 5"), *BundledDatabase());
+    const CResult copy = result;
     const SNeutronEmission& emission = result.neutronEmission();
     EXPECT_EQ(&copy.neutronEmission(), &emission);
     EXPECT_EQ(&result.neutronEmission(), &emission);

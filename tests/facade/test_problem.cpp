@@ -1,4 +1,4 @@
-// Tests of ParseProblem: the configuration language read into a Problem value.
+// Tests of ParseProblem: the configuration language read into an SProblem value.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +41,7 @@ class ProblemValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ProblemValues, HoldEveryItemAsGiven) {
     const ValueCase& expected = GetParam();
-    const Problem problem = ParseProblemText(expected.text);
+    const SProblem problem = ParseProblemText(expected.text);
     ASSERT_EQ(problem.m_shares.size(), expected.shares);
     EXPECT_EQ(problem.m_shares.front().m_nuclide, Nuclide(expected.firstNuclide));
     EXPECT_EQ(problem.m_shares.front().m_value, expected.firstValue);
@@ -106,7 +106,7 @@ TEST_P(ProblemRefusals, NameTheWordAsTheFacadeDoes) {
     try {
         ParseProblemText(refusal.text);
         FAIL() << "accepted: " << refusal.text;
-    } catch (const ProblemRefusal& error) {
+    } catch (const CProblemRefusal& error) {
         EXPECT_EQ(std::string(error.what()), refusal.message);
         EXPECT_FALSE(error.textEndsEarly());
     }
@@ -147,7 +147,7 @@ TEST(ProblemParse, ATextThatEndsBeforeItsAgeSaysSo) {
         try {
             ParseProblemText(text);
             FAIL() << "accepted: " << text;
-        } catch (const ProblemRefusal& error) {
+        } catch (const CProblemRefusal& error) {
             EXPECT_TRUE(error.textEndsEarly()) << text;
             EXPECT_EQ(std::string(error.what()), kTextEndsEarly) << text;
         }
@@ -157,7 +157,7 @@ TEST(ProblemParse, ATextThatEndsBeforeItsAgeSaysSo) {
 // In a program's configuration file the deck dialogue follows the age's line.
 TEST(ProblemParse, TheStreamIsReadUpToTheEndOfTheAgesLine) {
     std::istringstream in("Co60 100 age 1 # one year\nCs137 100\nmore");
-    const Problem problem = ParseProblem(in);
+    const SProblem problem = ParseProblem(in);
     EXPECT_EQ(problem.m_shares.size(), 1u);
     std::string rest;
     std::getline(in, rest);

@@ -1,4 +1,4 @@
-// Tests of Compute and Result: the same numbers as the facade's engines, and ageing again.
+// Tests of Compute and CResult: the same numbers as the facade's engines, and ageing again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +35,7 @@ std::vector<LineRow> rowsOf(Iterator line, const Iterator& end) {
     return rows;
 }
 
-std::vector<LineRow> rowsOf(const LineList& lines) {
+std::vector<LineRow> rowsOf(const CLineList& lines) {
     return rowsOf(lines.begin(), lines.end());
 }
 
@@ -77,8 +77,8 @@ class ComputeMatchesTheFacade : public ::testing::TestWithParam<ComputeCase> {
         photons.computeGammas(0);
     }
 
-    Problem problem() const {
-        Problem problem = ParseProblemText(GetParam().text);
+    SProblem problem() const {
+        SProblem problem = ParseProblemText(GetParam().text);
         problem.m_bremEdges = GetParam().bremEdges;
         problem.m_gammaEdges = GetParam().gammaEdges;
         return problem;
@@ -90,7 +90,7 @@ class ComputeMatchesTheFacade : public ::testing::TestWithParam<ComputeCase> {
 
 TEST_P(ComputeMatchesTheFacade, InEveryNumberAndTheReport) {
     runFacade();
-    const Result result = Compute(problem(), *m_database);
+    const CResult result = Compute(problem(), *m_database);
     const CDecayComputer& decay = m_source.getDecayComputer();
     const CPhotonComputer& photons = m_source.getPhotonComputer();
     EXPECT_EQ(result.inputComposition(), decay.getInputMixture());
@@ -112,15 +112,15 @@ TEST_P(ComputeMatchesTheFacade, InEveryNumberAndTheReport) {
 
     // The facade's sort by intensity, and its selection of discrete lines.
     const std::vector<double> listed = {661.657, 1332.492};
-    const LineSelection selection = result.selectLines(listed, 0.1);
+    const SLineSelection selection = result.selectLines(listed, 0.1);
     m_source.getPhotonComputer().selectGammas(listed, 0.1);
-    EXPECT_EQ(rowsOf(LineList(selection.m_discrete, result.decay())),
+    EXPECT_EQ(rowsOf(CLineList(selection.m_discrete, result.decay())),
               rowsOf(photons.beginSelectedGammas(), photons.endSelectedGammas()));
     EXPECT_EQ(selection.m_binned.m_values, photons.getBinnedGammas().m_values);
     m_source.getPhotonComputer().computeGammas(1);
     EXPECT_EQ(rowsOf(result.linesByIntensity()),
               rowsOf(photons.beginGammas(), photons.endGammas()));
-    const Result byIntensity = Compute(problem(), *m_database, LineOrder::kByIntensity);
+    const CResult byIntensity = Compute(problem(), *m_database, ELineOrder::kByIntensity);
     EXPECT_EQ(byIntensity.photons().getLineIntensity(), photons.getLineIntensity());
     EXPECT_EQ(byIntensity.lineIntensity(), result.lineIntensity());
 }
@@ -153,7 +153,7 @@ TEST(Compute, RefusesAsTheFacadeDoes) {
         try {
             Compute(ParseProblemText(text), *database);
             FAIL() << "computed: " << text;
-        } catch (const ProblemRefusal& refusal) {
+        } catch (const CProblemRefusal& refusal) {
             EXPECT_EQ(std::string(refusal.what()), source.getConfigError()) << text;
         }
     }
@@ -163,13 +163,13 @@ TEST(Compute, RefusesAsTheFacadeDoes) {
 // network is the same arithmetic as a fresh one's, so the numbers agree to the last bit.
 TEST(ResultAgedTo, EqualsAFreshComputeAtThatAge) {
     const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
-    Problem problem = ParseProblemText("U238 50 Cs137 30 Co60 20 age 1");
+    SProblem problem = ParseProblemText("U238 50 Cs137 30 Co60 20 age 1");
     problem.m_bremEdges = {50.0, 500.0, 3000.0};
-    const Result first = Compute(problem, *database);
+    const CResult first = Compute(problem, *database);
     for (const double years : {0.0, 3.5, 1e-4, -1e-3, 1e3}) {
-        const Result again = first.agedTo(AgeInYears(years));
+        const CResult again = first.agedTo(AgeInYears(years));
         problem.m_age = AgeInYears(years);
-        const Result fresh = Compute(problem, *database);
+        const CResult fresh = Compute(problem, *database);
         EXPECT_EQ(again.agedComposition(), fresh.agedComposition()) << years;
         EXPECT_EQ(again.ageSeconds(), fresh.ageSeconds()) << years;
         EXPECT_EQ(rowsOf(again.linesByEnergy()), rowsOf(fresh.linesByEnergy())) << years;
@@ -186,7 +186,7 @@ TEST(ResultAgedTo, EqualsAFreshComputeAtThatAge) {
 // thread gets. A data race here shows under ThreadSanitizer.
 TEST(ResultAgedTo, ThreadsAgeAndReadOneResultAtOnce) {
     const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
-    const Result first = Compute(ParseProblemText("U238 50 Cs137 30 Co60 20 age 1"), *database);
+    const CResult first = Compute(ParseProblemText("U238 50 Cs137 30 Co60 20 age 1"), *database);
     const std::vector<std::string> expected = withoutDate(
         Compute(ParseProblemText("U238 50 Cs137 30 Co60 20 age 2"), *database).reportLines());
     std::vector<std::vector<std::string>> reports(8);
@@ -209,11 +209,11 @@ TEST(ResultAgedTo, ThreadsAgeAndReadOneResultAtOnce) {
 // Ageing again a mixture that leaves the range of double is refused as a fresh problem is.
 TEST(ResultAgedTo, RefusesAnAgeTheProblemWouldBeRefusedAt) {
     const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
-    const Result first = Compute(ParseProblemText("Cs137 100 age 1"), *database);
+    const CResult first = Compute(ParseProblemText("Cs137 100 age 1"), *database);
     try {
         first.agedTo(AgeInYears(-1e6));
         FAIL() << "aged to -1e6 years";
-    } catch (const ProblemRefusal& refusal) {
+    } catch (const CProblemRefusal& refusal) {
         COstrel source;
         source.getDecayComputer().initialize(database.get());
         source.setConfigInfo("Cs137 100 age -1e6");
@@ -225,7 +225,7 @@ TEST(ResultAgedTo, RefusesAnAgeTheProblemWouldBeRefusedAt) {
 // Compute is given the aging of its own problem; the photon settings may differ.
 TEST(Compute, RefusesTheAgingOfAnotherProblem) {
     const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
-    const Aging aging = AgeProblem(ParseProblemText("Co60 100 age 1"), *database);
+    const CAging aging = AgeProblem(ParseProblemText("Co60 100 age 1"), *database);
     EXPECT_NO_THROW(Compute(ParseProblemText("brem off Co60 100 age 1"), aging));
     EXPECT_THROW(Compute(ParseProblemText("Co60 100 age 2"), aging), COstrelException);
     EXPECT_THROW(Compute(ParseProblemText("Cs137 100 age 1"), aging), COstrelException);
@@ -234,8 +234,8 @@ TEST(Compute, RefusesTheAgingOfAnotherProblem) {
 // A copy shares the engines: it is the same result.
 TEST(Result, CopiesShareTheComputedEngines) {
     const std::unique_ptr<CIsotopeDatabase> database = MakeSourceDatabase();
-    const Result result = Compute(ParseProblemText("Co60 100 age 1"), *database);
-    const Result copy = result;  // NOLINT(performance-unnecessary-copy-initialization)
+    const CResult result = Compute(ParseProblemText("Co60 100 age 1"), *database);
+    const CResult copy = result;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_EQ(&copy.photons(), &result.photons());
     EXPECT_EQ(&copy.reportLines(), &result.reportLines());
 }

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SBadTable>& info) { return info.param.name; });
 
 TEST(AttenuationFile, TheCompletenessMarkCountsTheTables) {
-    DataFileCounts counts;
+    SDataFileCounts counts;
     counts.m_decayDataFiles = 0;
     counts.m_bremFiles = 0;
     counts.m_fissionFiles = 0;

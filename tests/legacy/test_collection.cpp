@@ -87,7 +87,7 @@ TEST(CanonicalizeId, LooksInTheHomeDataDirectoryAfterTheDefault) {
     DefaultLegacyDataDir = fallback.c_str();
     DatabaseId neither(0, "");
     CanonicalizeId(neither);
-    const std::vector<DataPlace> places = DefaultDataPlaces();
+    const std::vector<SDataPlace> places = DefaultDataPlaces();
     std::filesystem::create_directories(scratch.path() / "data");
     scratch.write("data/Index", "CO60\n");
     DatabaseId homeOnly(0, "");
@@ -111,7 +111,7 @@ TEST(CanonicalizeId, ASetVariableIsTheOnlyPlace) {
     const ScopedEnv legacy("OSTREL_LEGACYDATA", std::nullopt);
     const ScopedEnv data("OSTREL_DATA", std::string("/no/such/dir"));
     const ScopedEnv home("OSTREL_HOME", std::string("/opt/ostrel"));
-    const std::vector<DataPlace> places = DefaultDataPlaces();
+    const std::vector<SDataPlace> places = DefaultDataPlaces();
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0].m_path, "/no/such/dir");
     EXPECT_EQ(places[0].m_origin, "OSTREL_DATA");
@@ -138,15 +138,15 @@ TEST(CanonicalizeId, TheSourceTreesDataIsTriedLast) {
     const std::string fallback = scratch.str() + "/default";
     DefaultLegacyDataDir = fallback.c_str();
     SetBuildTreeDataDir(scratch.str() + "/tree/data");
-    const std::vector<DataPlace> withoutIndex = DefaultDataPlaces();
+    const std::vector<SDataPlace> withoutIndex = DefaultDataPlaces();
     std::filesystem::create_directories(scratch.path() / "tree" / "data");
     scratch.write("tree/data/Index", "CO60\n");
-    const std::vector<DataPlace> places = DefaultDataPlaces();
+    const std::vector<SDataPlace> places = DefaultDataPlaces();
     DatabaseId id(0, "");
     CanonicalizeId(id);
     SetBuildTreeDataDir("");
     DefaultLegacyDataDir = saved;
-    for (const DataPlace& place : withoutIndex) {
+    for (const SDataPlace& place : withoutIndex) {
         EXPECT_NE(place.m_path, scratch.str() + "/tree/data");
     }
     ASSERT_GE(places.size(), 2u);
@@ -171,7 +171,7 @@ TEST(CanonicalizeId, TheInstalledDistributionGivenAtRunTimeIsTheLastPlace) {
     scratch.write("moved/data/Index", "CO60\n");
     SetInstalledDistributionDir(scratch.str() + "/moved");
     const std::string given = InstalledDistributionDir();
-    const std::vector<DataPlace> places = DefaultDataPlaces();
+    const std::vector<SDataPlace> places = DefaultDataPlaces();
     DatabaseId id(0, "");
     CanonicalizeId(id);
     SetInstalledDistributionDir("");

@@ -10,20 +10,20 @@ namespace ostrel {
 namespace {
 
 TEST(DataLibraryInfo, TheBundledDataNameTheirEvaluationAndConverter) {
-    const DataLibraryInfo info = ReadDataLibraryInfo(std::string(OSTREL_SOURCE_DIR) + "/data");
+    const SDataLibraryInfo info = ReadDataLibraryInfo(std::string(OSTREL_SOURCE_DIR) + "/data");
     EXPECT_EQ(info.m_evaluation, "ENDF/B-VIII.1 radioactive decay sublibrary");
     EXPECT_FALSE(info.m_converterVersion.empty());
 }
 
 TEST(DataLibraryInfo, ADirectoryWithoutReadmeOrFieldsGivesEmptyFields) {
     const test::ScratchDir empty;
-    const DataLibraryInfo none = ReadDataLibraryInfo(empty.str());
+    const SDataLibraryInfo none = ReadDataLibraryInfo(empty.str());
     EXPECT_TRUE(none.m_evaluation.empty());
     EXPECT_TRUE(none.m_converterVersion.empty());
 
     const test::ScratchDir other;
     other.write("README", "My own data.\nConverter:    a script of mine\n");
-    const DataLibraryInfo own = ReadDataLibraryInfo(other.str());
+    const SDataLibraryInfo own = ReadDataLibraryInfo(other.str());
     EXPECT_TRUE(own.m_evaluation.empty());
     EXPECT_TRUE(own.m_converterVersion.empty());
 }

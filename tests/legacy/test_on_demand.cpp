@@ -45,8 +45,8 @@ bool Exists(const std::string& path) {
 }
 
 // The counts of a directory's files, as its README's mark states them.
-DataFileCounts CountFiles(const ScratchDir& dir, long indexIds) {
-    DataFileCounts counts;
+SDataFileCounts CountFiles(const ScratchDir& dir, long indexIds) {
+    SDataFileCounts counts;
     counts.m_decayDataFiles = 0;
     counts.m_bremFiles = 0;
     counts.m_fissionFiles = 0;
@@ -169,15 +169,15 @@ TEST(RecordCache, ReadingEverythingTwiceGivesTheRecordsOfAWholeReadFromTheCache)
     EXPECT_NEAR(continuum.totalPhotons(), 3.061282, 1e-6);
     // Ba-137m's lines keep the spectrum of their data file through the cache: 661.657 keV of
     // the gamma spectrum, its 32 keV K X-rays.
-    std::map<double, PhotonKind> kinds;
+    std::map<double, EPhotonKind> kinds;
     const CIsotopeData* barium = whole->getIsotopeData(Nuclide("Ba-137m"));
     for (auto mode = barium->decaysBegin(); mode != barium->decaysEnd(); ++mode) {
         for (auto photon = mode->beginPhotons(); photon != mode->endPhotons(); ++photon) {
             kinds[photon->getEnergy()] = photon->getKind();
         }
     }
-    EXPECT_EQ(kinds.at(661.657), PhotonKind::kGamma);
-    EXPECT_EQ(kinds.at(32.194), PhotonKind::kXRay);
+    EXPECT_EQ(kinds.at(661.657), EPhotonKind::kGamma);
+    EXPECT_EQ(kinds.at(32.194), EPhotonKind::kXRay);
     const std::string cache = RecordCachePath(dir.str());
     ASSERT_FALSE(Exists(cache));
     const auto first = ConvertLegacy(DatabaseId(0, dir.str()));
@@ -508,7 +508,7 @@ TEST(TornDirectory, AMissingFissionYieldFileIsRefusedByName) {
 TEST(OnDemand, AMarkWithoutFissionYieldFilesIsAnOlderConvertersAndStillChecked) {
     ScratchDir dir;
     CopyBundled(dir, kIronSixty, true);
-    DataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
+    SDataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
     counts.m_fissionFiles = -1;
     const std::string line = DataFilesLine(counts);
     EXPECT_EQ(line.find(".SFY"), std::string::npos) << line;
@@ -525,7 +525,7 @@ TEST(OnDemand, TheBundledDataCarryAMarkThatFitsThem) {
     std::vector<std::string> ids;
     ReadLegacyIndex(kBundled, ids);
     EXPECT_EQ(CheckDataDirectoryComplete(kBundled, ids.size()), "");
-    const DataLibraryInfo info = ReadDataLibraryInfo(kBundled);
+    const SDataLibraryInfo info = ReadDataLibraryInfo(kBundled);
     EXPECT_EQ(info.m_counts.m_indexIds, static_cast<long>(ids.size()));
     EXPECT_GT(info.m_counts.m_fissionFiles, 0);
     EXPECT_EQ(info.m_counts.m_electronFiles, info.m_counts.m_bremFiles);
@@ -537,7 +537,7 @@ TEST(OnDemand, AMarkCountsTheElectronSpectrumFiles) {
     ScratchDir dir;
     CopyBundled(dir, kIronSixty, true);
     dir.write("CO60.ELE", ReadText(kBundled + "/CO60.ELE"));
-    DataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
+    SDataFileCounts counts = CountFiles(dir, static_cast<long>(kIronSixty.size()));
     counts.m_electronFiles = 1;
     const std::string line = DataFilesLine(counts);
     EXPECT_NE(line.find("1 electron spectrum files (.ELE)"), std::string::npos) << line;

@@ -136,7 +136,7 @@ TEST_F(SelectionTest, RequestMatchingNothingSelectsNothing) {
 }
 
 TEST_F(SelectionTest, AnySubjectOtherThanBremIsTheLineBinning) {
-    photons().setBinning(static_cast<CPhotonComputer::BinSubject>(5), {0.0, 150.0});
+    photons().setBinning(static_cast<CPhotonComputer::EBinSubject>(5), {0.0, 150.0});
     EXPECT_EQ(photons().getBinnedGammas().m_edges, (std::vector<double>{0.0, 150.0}));
     EXPECT_TRUE(photons().getBrem().m_edges.empty());
 }

@@ -71,7 +71,7 @@ class CPlainWalk {
     void add(const CIsotope& isotope, double amount, std::vector<PathInfo>& path) {
         std::uint64_t equalRates = 0;
         const double v = PlainPathAmount(m_time, path, equalRates);
-        m_result.m_diagnostics.add(DiagnosticTopic::AGING, kEqualHalflivesMessage, equalRates);
+        m_result.m_diagnostics.add(EDiagnosticTopic::AGING, kEqualHalflivesMessage, equalRates);
         CBatemanSolution& solution = m_result.m_solutions[isotope];
         solution.setIsotope(isotope);
         solution.addChainParent(path.front().m_isotope);

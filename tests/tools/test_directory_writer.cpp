@@ -34,7 +34,7 @@ std::vector<SDataFile> Library(const std::string& tag, int files, std::size_t by
         index += id + "\n";
     }
     written.push_back({"Index", index});
-    DataFileCounts counts;
+    SDataFileCounts counts;
     counts.m_decayDataFiles = files;
     counts.m_bremFiles = 0;
     counts.m_indexIds = files;
