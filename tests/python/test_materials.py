@@ -1,8 +1,8 @@
 """Many materials: a source's activities without its line table (the photons computed on first
 use, the same numbers as a source whose lines came first), age_many against a source per
 material, and both from several threads at once."""
+import math
 import threading
-import time
 
 import numpy
 import pytest
@@ -66,23 +66,15 @@ def test_a_source_body_is_refused_when_the_source_is_made():
                       data=BUNDLED_DATA)
 
 
-def best_of_three(call):
-    times = []
-    for _ in range(3):
-        start = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - start)
-    return min(times)
-
-
-def test_activities_alone_do_not_pay_for_the_line_table():
-    # Uranium and plutonium reach about a thousand fission products: their lines take some
-    # twenty times as long as the aging (the bounds leave room for a busy machine).
-    mixture = {"U238": 90, "Pu239": 8, "Pu240": 2}
-    activities = best_of_three(lambda: ostrel.Source(mixture, age=10, data=BUNDLED_DATA)
-                               .activities())
-    lines = best_of_three(lambda: ostrel.Source(mixture, age=10, data=BUNDLED_DATA).lines())
-    assert activities * 4 < lines
+def test_activities_alone_do_not_compute_the_line_table():
+    # A mass whose lines leave the range of double while its activities do not: the activities
+    # and compositions answer, so they never built the photons, and the first photon answer
+    # refuses (a check that holds on a busy machine, where a timing would not).
+    source = ostrel.Source({"Co60": 100}, mass=3e294, age=0, data=BUNDLED_DATA)
+    assert all(math.isfinite(value) for value in source.activities(absolute=True).values())
+    assert source.composition()
+    with pytest.raises(ValueError, match="range of double"):
+        source.lines()
 
 
 def test_threads_asking_a_new_source_for_its_lines_at_once_get_the_same_table():
