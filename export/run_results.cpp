@@ -495,6 +495,17 @@ double escapingOf(const SSourceEscape& escape, const SContinuumColumn& column, s
     return continuum->m_bins[k].m_escaping;
 }
 
+// The bins of a binned spectrum. Value k (k >= 1) is the content of the bin from edge k-1 to
+// edge k; value 0 stands below the first edge and is always 0.
+std::vector<SResultBin> BinsOf(const CPhotonComputer::CBinnedData& binned) {
+    std::vector<SResultBin> bins;
+    const std::size_t count = std::min(binned.m_edges.size(), binned.m_values.size());
+    for (std::size_t k = 1; k < count; ++k) {
+        bins.push_back({binned.m_edges[k - 1], binned.m_edges[k], binned.m_values[k]});
+    }
+    return bins;
+}
+
 }  // namespace
 
 double SNuclideActivities::agedTotal() const {
@@ -586,48 +597,19 @@ SFlooredLines LinesAboveFloor(std::vector<SResultLine> lines, double floor) {
 
 std::vector<SResultBin> CollectBremBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<SResultBin> bins;
-    if (!photons.sampleBrem()) {
-        return bins;
-    }
-    // Value k (k >= 1) is the content of the bin from edge k-1 to edge k; value 0 stands
-    // below the first edge and is always 0.
-    const CPhotonComputer::CBinnedData& brem = photons.getBrem();
-    const std::size_t count = std::min(brem.m_edges.size(), brem.m_values.size());
-    for (std::size_t k = 1; k < count; ++k) {
-        bins.push_back({brem.m_edges[k - 1], brem.m_edges[k], brem.m_values[k]});
-    }
-    return bins;
+    return photons.sampleBrem() ? BinsOf(photons.getBrem()) : std::vector<SResultBin>{};
 }
 
 std::vector<SResultBin> CollectPromptFissionBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<SResultBin> bins;
-    if (!(photons.getFissionRate() > 0.0)) {
-        return bins;
-    }
-    // Laid out as the bremsstrahlung spectrum (CollectBremBins).
-    const CPhotonComputer::CBinnedData& prompt = photons.getPromptFission();
-    const std::size_t count = std::min(prompt.m_edges.size(), prompt.m_values.size());
-    for (std::size_t k = 1; k < count; ++k) {
-        bins.push_back({prompt.m_edges[k - 1], prompt.m_edges[k], prompt.m_values[k]});
-    }
-    return bins;
+    return photons.getFissionRate() > 0.0 ? BinsOf(photons.getPromptFission())
+                                          : std::vector<SResultBin>{};
 }
 
 std::vector<SResultBin> CollectGammaContinuumBins(const CResult& source) {
     const CPhotonComputer& photons = source.photons();
-    std::vector<SResultBin> bins;
-    if (!(photons.getGammaContinuumIntensity() > 0.0)) {
-        return bins;
-    }
-    // Laid out as the bremsstrahlung spectrum (CollectBremBins).
-    const CPhotonComputer::CBinnedData& continuum = photons.getGammaContinuum();
-    const std::size_t count = std::min(continuum.m_edges.size(), continuum.m_values.size());
-    for (std::size_t k = 1; k < count; ++k) {
-        bins.push_back({continuum.m_edges[k - 1], continuum.m_edges[k], continuum.m_values[k]});
-    }
-    return bins;
+    return photons.getGammaContinuumIntensity() > 0.0 ? BinsOf(photons.getGammaContinuum())
+                                                      : std::vector<SResultBin>{};
 }
 
 std::optional<std::string> NonFiniteResult(const CResult& source, const SRunContext& context) {
