@@ -421,18 +421,11 @@ std::optional<Json> decayPowerJson(const CResult& source, const SRunContext& con
     return power;
 }
 
-// What the shares of a problem are, as the outputs name the input units.
+// What the shares of a problem are, as the outputs name the input units: the problem's word for
+// its units, with "percent" after a fraction.
 std::string inputUnitsText(int code) {
-    switch (code) {
-        case CDecayComputer::MASS_FRACTIONS:
-            return "weight percent";
-        case CDecayComputer::BECQUERELS:
-            return "Bq";
-        case CDecayComputer::CURIES:
-            return "Ci";
-        default:
-            return "atom percent";
-    }
+    const std::string word = UnitsName(code);
+    return AreActivities(code) ? word : word + " percent";
 }
 
 // The activities per gram, or none for an input that weighs nothing (the decay engine has no
